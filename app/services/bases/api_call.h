@@ -2,6 +2,7 @@
 // The declarative forms of a client function: send one request, map its answer through a family, read the
 // data. Each client function is one of these calls.
 
+#include "app/models/json_body.h"
 #include "app/services/bases/answer_reading.h"
 #include "app/services/bases/request.h"
 #include "app/services/bases/response_family.h"
@@ -40,4 +41,13 @@ inline JsonBody jsonObject(std::initializer_list<std::pair<const char *, nlohman
     for (const auto &[key, value] : members)
         body.value[key] = value;
     return body;
+}
+
+/// A JSON array of the objects built by a caller, in order.
+inline nlohmann::ordered_json jsonArray(const QList<nlohmann::ordered_json> &elements)
+{
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto &element : elements)
+        array.push_back(element);
+    return array;
 }

@@ -79,12 +79,6 @@ TextFields textFields(const QList<Field> &fields, qint64 companyId)
     return texts;
 }
 
-/// A token that would end its header line early and smuggle in headers or a request of its own.
-bool isUnsafeHeaderValue(const QString &value)
-{
-    return value.contains(u'\r') || value.contains(u'\n') || value.contains(QChar(0));
-}
-
 struct Built
 {
     QNetworkRequest request;
@@ -160,6 +154,11 @@ bool isTransportError(QNetworkReply::NetworkError error)
 
 } // namespace
 
+bool isSendableToken(const QString &token)
+{
+    return !token.contains(u'\r') && !token.contains(u'\n') && !token.contains(QChar(0));
+}
+
 QString apiBaseUrl()
 {
     return baseUrlSetting();
@@ -190,7 +189,7 @@ QCoro::Task<Exchange> exchange(Request request)
         QString token;
         if (carriesToken(request.headers)) {
             token = co_await getToken();
-            if (isUnsafeHeaderValue(token))
+            if (!isSendableToken(token))
                 throw ExchangeFault("the stored token holds a line break and is not sent");
         }
         qint64 companyId = 0;

@@ -76,6 +76,10 @@ struct Request
 /// then, where the request uses it, the company id are read from the sign-in store first.
 QCoro::Task<Exchange> exchange(Request request);
 
+/// Whether a token can go in a header: one with a line break (or a NUL) would end the header early and let
+/// the text after it pass as headers of its own, so it is never sent.
+bool isSendableToken(const QString &token);
+
 /// The base URL of the back end: the build's APP_API_BASE_URL unless a test has set another.
 QString apiBaseUrl();
 
