@@ -8,9 +8,10 @@ namespace {
 
 [[noreturn]] void refuseNonFinite(double value)
 {
-    throw JsonEncodeFault(std::string("a decimal that is not finite cannot be sent: ") + (std::isnan(value) ? "NaN"
-                              : value > 0                                                                 ? "Infinity"
-                                                                                                          : "-Infinity"));
+    throw JsonEncodeFault(std::string("a decimal that is not finite cannot be sent: ")
+        + (std::isnan(value) ? "NaN"
+                : value > 0  ? "Infinity"
+                             : "-Infinity"));
 }
 
 // Texts, booleans, null and integers are written by nlohmann itself (its escaping is JSON's);

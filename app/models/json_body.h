@@ -14,10 +14,7 @@
 class JsonEncodeFault : public std::exception
 {
 public:
-    explicit JsonEncodeFault(std::string message)
-        : _message(std::move(message))
-    {
-    }
+    explicit JsonEncodeFault(std::string message) : _message(std::move(message)) { }
     const char *what() const noexcept override { return _message.c_str(); }
 
 private:

@@ -84,8 +84,7 @@ JsonFault::JsonFault(std::string path, std::string problem)
     : _path(std::move(path))
     , _problem(std::move(problem))
     , _message(_path.empty() ? "JSON record: " + _problem : "JSON key \"" + _path + "\": " + _problem)
-{
-}
+{ }
 
 JsonFault JsonFault::within(std::string_view key, std::optional<qsizetype> index) const
 {
@@ -97,8 +96,7 @@ JsonFault JsonFault::within(std::string_view key, std::optional<qsizetype> index
     return JsonFault(std::move(path), _problem);
 }
 
-JsonRecordReader::JsonRecordReader(const Json &json)
-    : _json(json)
+JsonRecordReader::JsonRecordReader(const Json &json) : _json(json)
 {
     if (!json.is_object())
         throw JsonFault({}, "expected an object, got " + describe(json));

@@ -69,21 +69,15 @@ public:
     /** A JSON boolean; `fallback` when absent. */
     bool flagOr(std::string_view key, bool fallback) const;
     /** A JSON object parsed by R::fromJson; none when absent. */
-    template<class R>
-    Nested<R> object(std::string_view key) const;
+    template<class R> Nested<R> object(std::string_view key) const;
     /** A JSON array of objects, each parsed by R::fromJson in order; empty when absent. */
-    template<class R>
-    QList<R> list(std::string_view key) const;
+    template<class R> QList<R> list(std::string_view key) const;
 
     // Keys read only to validate the answer: a value of the wrong type still fails the parse.
     void validateText(std::string_view key) const { static_cast<void>(text(key)); }
     void validateInteger(std::string_view key) const { static_cast<void>(integer(key)); }
     void validateFlag(std::string_view key) const { static_cast<void>(flagOr(key, false)); }
-    template<class R>
-    void validateObject(std::string_view key) const
-    {
-        static_cast<void>(object<R>(key));
-    }
+    template<class R> void validateObject(std::string_view key) const { static_cast<void>(object<R>(key)); }
 
     /** The value under `key`, or nullptr when it is absent or null. */
     const Json *find(std::string_view key) const;
@@ -105,8 +99,7 @@ private:
     const Json &_json;
 };
 
-template<class R>
-Nested<R> JsonRecordReader::object(std::string_view key) const
+template<class R> Nested<R> JsonRecordReader::object(std::string_view key) const
 {
     const Json *value = find(key);
     if (!value)
@@ -121,8 +114,7 @@ Nested<R> JsonRecordReader::object(std::string_view key) const
     }
 }
 
-template<class R>
-QList<R> JsonRecordReader::list(std::string_view key) const
+template<class R> QList<R> JsonRecordReader::list(std::string_view key) const
 {
     const Json *value = find(key);
     if (!value)

@@ -11,20 +11,13 @@
  * reference count, and T may still be incomplete where a Nested<T> field is declared, so records
  * can hold each other (a distribution's shipment holds distributions).
  */
-template<class T>
-class Nested
+template<class T> class Nested
 {
 public:
     Nested() = default;
     Nested(std::nullopt_t) { }
-    Nested(T record)
-        : _record(std::make_shared<const T>(std::move(record)))
-    {
-    }
-    explicit Nested(std::shared_ptr<const T> record)
-        : _record(std::move(record))
-    {
-    }
+    Nested(T record) : _record(std::make_shared<const T>(std::move(record))) { }
+    explicit Nested(std::shared_ptr<const T> record) : _record(std::move(record)) { }
 
     bool has_value() const { return _record != nullptr; }
     explicit operator bool() const { return has_value(); }

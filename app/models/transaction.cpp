@@ -8,8 +8,7 @@
 
 namespace {
 
-template<class R>
-TransactionRef parsed(const JsonRecordReader &in)
+template<class R> TransactionRef parsed(const JsonRecordReader &in)
 {
     return in.object<R>("ref_model").shared();
 }
@@ -36,8 +35,7 @@ std::optional<TransactionRef> parseRefModel(const JsonRecordReader &in, const st
     return std::nullopt;
 }
 
-template<class R>
-Nested<R> related(const std::optional<TransactionRef> &refModel)
+template<class R> Nested<R> related(const std::optional<TransactionRef> &refModel)
 {
     if (!refModel)
         return std::nullopt;
