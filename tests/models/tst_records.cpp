@@ -492,7 +492,7 @@ void TestRecords::shopQuantitiesAreReadFromText()
     QCOMPARE(stock(R"({"qty_stock": 12})"), 12);
     QCOMPARE(stock(R"({"qty_stock": 12.5})"), 0);
     QCOMPARE(stock("{}"), 0);
-    // A whole number sent as a decimal counts: the server writes 5.0 for a decimal quantity column.
+    // A whole number sent as a decimal is that number, not 0.
     QCOMPARE(ProductSaleItem::fromJson(Json::parse(R"({"qty": 5.0})")).qty, 5);
     QCOMPARE(ProductOrderLine::fromJson(Json::parse(R"({"qty_received": "5.00"})")).qtyReceived, 5);
 }
