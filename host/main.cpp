@@ -1,4 +1,5 @@
-// The program: one main window, 1280 x 720, showing the application's root view.
+// The program: one main window, 1280 x 720, showing the application's root view. Exits with 1 when the
+// application gives no view, and with 0 once the window is closed.
 
 #include "app/main.h"
 

@@ -1,0 +1,18 @@
+#include "app/models/distribution_line.h"
+
+DistributionLine DistributionLine::fromJson(const Json &json)
+{
+    const JsonRecordReader in(json);
+    DistributionLine line;
+    line.id = in.integer("id");
+    line.customerId = in.integer("customer_id");
+    line.article = in.object<Article>("article");
+    line.customer = in.object<Customer>("customer");
+    line.qty = in.integerOr0("qty");
+    line.unitPrice = in.decimalFromText("unit_price");
+    line.total = in.decimalFromText("total");
+    in.validateInteger("article_id");
+    in.validateFlag("is_paid");
+    in.validateText("status");
+    return line;
+}
