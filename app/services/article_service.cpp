@@ -6,19 +6,19 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Article>>> getArticles()
 {
-    co_return co_await fetchList<Article>({Method::Get, path(u"/articles"_s), HeaderSet::Token}, "articles");
+    return fetchList<Article>({Method::Get, path(u"/articles"_s), HeaderSet::Token}, "articles");
 }
 
 QCoro::Task<ApiResponse<Article>> addArticle(QString name, double defaultPrice)
 {
-    co_return co_await sendForRecord<Article>({Method::Post, path(u"/articles"_s), HeaderSet::Json,
-                                               jsonObject({{"name", jsonText(name)}, {"default_price", defaultPrice}})},
-                                              Families::record, "article");
+    return sendForRecord<Article>({Method::Post, path(u"/articles"_s), HeaderSet::Json,
+                                      jsonObject({{"name", jsonText(name)}, {"default_price", defaultPrice}})},
+        Families::record, "article");
 }
 
 QCoro::Task<ApiResponse<Article>> updateArticle(qint64 articleId, QString name, double defaultPrice)
 {
-    co_return co_await sendForRecord<Article>({Method::Put, path(u"/articles/"_s, articleId), HeaderSet::Json,
-                                               jsonObject({{"name", jsonText(name)}, {"default_price", defaultPrice}})},
-                                              Families::record, "article");
+    return sendForRecord<Article>({Method::Put, path(u"/articles/"_s, articleId), HeaderSet::Json,
+                                      jsonObject({{"name", jsonText(name)}, {"default_price", defaultPrice}})},
+        Families::record, "article");
 }

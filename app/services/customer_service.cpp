@@ -6,12 +6,12 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Customer>>> getCustomers()
 {
-    co_return co_await fetchList<Customer>({Method::Get, path(u"/customers"_s), HeaderSet::Token}, "customers");
+    return fetchList<Customer>({Method::Get, path(u"/customers"_s), HeaderSet::Token}, "customers");
 }
 
 QCoro::Task<ApiResponse<Customer>> addCustomer(QString name, QString phone)
 {
-    co_return co_await sendForRecord<Customer>({Method::Post, path(u"/customers"_s), HeaderSet::Json,
-                                                jsonObject({{"name", jsonText(name)}, {"phone", jsonText(phone)}})},
-                                               Families::record, "customer");
+    return sendForRecord<Customer>({Method::Post, path(u"/customers"_s), HeaderSet::Json,
+                                       jsonObject({{"name", jsonText(name)}, {"phone", jsonText(phone)}})},
+        Families::record, "customer");
 }

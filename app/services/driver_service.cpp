@@ -6,12 +6,12 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Driver>>> getDrivers()
 {
-    co_return co_await fetchList<Driver>({Method::Get, path(u"/drivers"_s), HeaderSet::Token}, "drivers");
+    return fetchList<Driver>({Method::Get, path(u"/drivers"_s), HeaderSet::Token}, "drivers");
 }
 
 QCoro::Task<ApiResponse<Driver>> addDriver(QString name)
 {
-    co_return co_await sendForRecord<Driver>(
-        {Method::Post, path(u"/drivers"_s), HeaderSet::Json, jsonObject({{"name", jsonText(name)}})},
-        Families::record, "driver");
+    return sendForRecord<Driver>(
+        {Method::Post, path(u"/drivers"_s), HeaderSet::Json, jsonObject({{"name", jsonText(name)}})}, Families::record,
+        "driver");
 }

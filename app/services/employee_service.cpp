@@ -6,29 +6,25 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Employee>>> getEmployees()
 {
-    co_return co_await fetchList<Employee>({Method::Get, path(u"/employees/"_s, storedCompanyId), HeaderSet::Token},
-                                           "employees");
+    return fetchList<Employee>({Method::Get, path(u"/employees/"_s, storedCompanyId), HeaderSet::Token}, "employees");
 }
 
-QCoro::Task<ApiResponse<Employee>> addEmployee(QString name, QString phone, QString address, QString position,
-                                               double salaryRate)
+QCoro::Task<ApiResponse<Employee>> addEmployee(
+    QString name, QString phone, QString address, QString position, double salaryRate)
 {
-    co_return co_await sendForRecord<Employee>({Method::Post, path(u"/employees"_s), HeaderSet::FullJson,
-                                                jsonObject({{"name", jsonText(name)},
-                                                            {"phone", jsonText(phone)},
-                                                            {"address", jsonText(address)},
-                                                            {"position", jsonText(position)},
-                                                            {"salary_rate", decimalTextJson(salaryRate)}})},
-                                               Families::record, "employee");
+    return sendForRecord<Employee>(
+        {Method::Post, path(u"/employees"_s), HeaderSet::FullJson,
+            jsonObject({{"name", jsonText(name)}, {"phone", jsonText(phone)}, {"address", jsonText(address)},
+                {"position", jsonText(position)}, {"salary_rate", decimalTextJson(salaryRate)}})},
+        Families::record, "employee");
 }
 
-QCoro::Task<ApiResponse<Employee>> updateEmployee(qint64 employeeId, QString name, QString phone, QString position,
-                                                  double salaryRate)
+QCoro::Task<ApiResponse<Employee>> updateEmployee(
+    qint64 employeeId, QString name, QString phone, QString position, double salaryRate)
 {
-    co_return co_await sendForRecord<Employee>({Method::Put, path(u"/employees/"_s, employeeId), HeaderSet::Json,
-                                                jsonObject({{"name", jsonText(name)},
-                                                            {"phone", jsonText(phone)},
-                                                            {"position", jsonText(position)},
-                                                            {"salary_rate", decimalTextJson(salaryRate)}})},
-                                               Families::record, "employee");
+    return sendForRecord<Employee>(
+        {Method::Put, path(u"/employees/"_s, employeeId), HeaderSet::Json,
+            jsonObject({{"name", jsonText(name)}, {"phone", jsonText(phone)}, {"position", jsonText(position)},
+                {"salary_rate", decimalTextJson(salaryRate)}})},
+        Families::record, "employee");
 }

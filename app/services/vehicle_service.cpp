@@ -6,13 +6,13 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Vehicle>>> getVehicles()
 {
-    co_return co_await fetchList<Vehicle>({Method::Get, path(u"/vehicles"_s), HeaderSet::Token}, "vehicles");
+    return fetchList<Vehicle>({Method::Get, path(u"/vehicles"_s), HeaderSet::Token}, "vehicles");
 }
 
 QCoro::Task<ApiResponse<Vehicle>> addVehicle(QString plateNumber, QString brand)
 {
-    co_return co_await sendForRecord<Vehicle>(
+    return sendForRecord<Vehicle>(
         {Method::Post, path(u"/vehicles"_s), HeaderSet::Json,
-         jsonObject({{"plate_number", jsonText(plateNumber)}, {"brand", jsonText(brand)}})},
+            jsonObject({{"plate_number", jsonText(plateNumber)}, {"brand", jsonText(brand)}})},
         Families::recordWithMessageOn422, "vehicle");
 }

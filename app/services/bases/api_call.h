@@ -1,10 +1,20 @@
 #pragma once
 // The declarative forms of a client function: send one request, map its answer through a family, read the
-// data. Each client function is one of these calls.
+// data. Each client function is one of these calls, returned as it is:
+//
+//     QCoro::Task<ApiResponse<QList<Shipment>>> getShipments()
+//     {
+//         return fetchList<Shipment>({Method::Get, path(u"/shipments"_s), HeaderSet::Token}, "shipments");
+//     }
+//
+// The request is built before the call and moved into the coroutine below, so the client function itself
+// need not be a coroutine. (GCC 12 also fails to compile a brace-built request, with its initializer lists,
+// inside a co_await expression: "array used as initializer".)
 
 #include "app/models/json_body.h"
 #include "app/services/bases/answer_reading.h"
 #include "app/services/bases/request.h"
+#include "app/services/bases/request_encoding.h"
 #include "app/services/bases/response_family.h"
 
 #include <QCoroTask>

@@ -64,7 +64,7 @@ QString wireText(const WireValue &value, qint64 companyId)
         qint64 companyId;
         QString operator()(const QString &text) const { return text; }
         QString operator()(qint64 integer) const { return QString::number(integer); }
-        QString operator()(double decimal) const { return decimalText(decimal); }
+        QString operator()(double decimal) const { return sendableDecimalText(decimal); }
         QString operator()(StoredCompanyId) const { return QString::number(companyId); }
     };
     return std::visit(Visitor {companyId}, value);

@@ -33,14 +33,15 @@ struct Multipart
 /// replaced by a new random one.
 Multipart multipartEncode(const TextFields &fields, QByteArray boundary = {});
 
-/// The decimal text of a number: shortest round-trip digits, always a fraction (1500.0); a fault when not finite.
-QString decimalText(double value);
+/// The decimal text of a number (1500.0, 1e-7); a fault when it is not finite.
+QString sendableDecimalText(double value);
 
 /// A decimal as it goes in a JSON body as a text ("salary_rate": "150000.0"). A number that is not finite is
 /// kept as a number, so the JSON body refuses it when it is written.
 nlohmann::ordered_json decimalTextJson(double value);
 
-/// The JSON text of a body, decimals written as decimal texts; a fault for a decimal that is not finite.
+/// The JSON text of a body, decimals written as decimal texts; a fault (JsonEncodeFault) for a decimal that is
+/// not finite.
 QByteArray jsonBody(const nlohmann::ordered_json &value);
 
 /// A JSON text value from a QString.

@@ -6,21 +6,19 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Distribution>>> getDistributions()
 {
-    co_return co_await fetchList<Distribution>({Method::Get, path(u"/distributions"_s), HeaderSet::Token},
-                                               "distributions");
+    return fetchList<Distribution>({Method::Get, path(u"/distributions"_s), HeaderSet::Token}, "distributions");
 }
 
 QCoro::Task<ApiResponse<Distribution>> addDistribution(nlohmann::ordered_json payload)
 {
-    co_return co_await sendForRecord<Distribution>(
-        {Method::Post, path(u"/distributions"_s), HeaderSet::FullJson, JsonBody{std::move(payload)}},
+    return sendForRecord<Distribution>(
+        {Method::Post, path(u"/distributions"_s), HeaderSet::FullJson, JsonBody {std::move(payload)}},
         Families::distribution, "distribution");
 }
 
 QCoro::Task<ApiResponse<Distribution>> syncDistributionLines(qint64 distributionId, nlohmann::ordered_json payload)
 {
-    co_return co_await sendForRecord<Distribution>(
-        {Method::Post, path(u"/distributions/"_s, distributionId, u"/sync-lines"_s), HeaderSet::FullJson,
-         JsonBody{std::move(payload)}},
+    return sendForRecord<Distribution>({Method::Post, path(u"/distributions/"_s, distributionId, u"/sync-lines"_s),
+                                           HeaderSet::FullJson, JsonBody {std::move(payload)}},
         Families::distribution, "distribution");
 }

@@ -3,7 +3,6 @@
 
 #include "app/models/api_response.h"
 
-
 #include <QCoroTask>
 #include <QString>
 

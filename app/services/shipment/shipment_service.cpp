@@ -6,19 +6,19 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Shipment>>> getShipments()
 {
-    co_return co_await fetchList<Shipment>({Method::Get, path(u"/shipments"_s), HeaderSet::Token}, "shipments");
+    return fetchList<Shipment>({Method::Get, path(u"/shipments"_s), HeaderSet::Token}, "shipments");
 }
 
 QCoro::Task<ApiResponse<Shipment>> addShipment(nlohmann::ordered_json payload)
 {
-    co_return co_await sendForRecord<Shipment>(
-        {Method::Post, path(u"/shipments"_s), HeaderSet::FullJson, JsonBody{std::move(payload)}}, Families::record,
+    return sendForRecord<Shipment>(
+        {Method::Post, path(u"/shipments"_s), HeaderSet::FullJson, JsonBody {std::move(payload)}}, Families::record,
         "shipment");
 }
 
 QCoro::Task<ApiResponse<>> updateShipment(qint64 shipmentId, nlohmann::ordered_json payload)
 {
-    co_return co_await sendForMessage(
-        {Method::Put, path(u"/shipments/"_s, shipmentId), HeaderSet::FullJson, JsonBody{std::move(payload)}},
+    return sendForMessage(
+        {Method::Put, path(u"/shipments/"_s, shipmentId), HeaderSet::FullJson, JsonBody {std::move(payload)}},
         Families::record);
 }

@@ -7,14 +7,13 @@ using namespace Qt::StringLiterals;
 QCoro::Task<ApiResponse<QList<ProductCategory>>> getCategories()
 {
     // The answer itself is the list.
-    co_return co_await fetchList<ProductCategory>({Method::Get, path(u"/shops/categories"_s), HeaderSet::Token},
-                                                  nullptr);
+    return fetchList<ProductCategory>({Method::Get, path(u"/shops/categories"_s), HeaderSet::Token}, nullptr);
 }
 
 QCoro::Task<ApiResponse<ProductCategory>> addProductCategory(QString name, QString description)
 {
-    co_return co_await sendForRecord<ProductCategory>(
+    return sendForRecord<ProductCategory>(
         {Method::Post, path(u"/shops/categories"_s), HeaderSet::Token,
-         FormBody{{{u"company_id"_s, storedCompanyId}, {u"name"_s, name}, {u"description"_s, description}}}},
+            FormBody {{{u"company_id"_s, storedCompanyId}, {u"name"_s, name}, {u"description"_s, description}}}},
         Families::category, "category");
 }

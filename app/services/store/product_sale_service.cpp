@@ -8,21 +8,18 @@ namespace ProductSaleService {
 
 QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions()
 {
-    co_return co_await fetchList<Transaction>({Method::Get, path(u"/shops/product-sales"_s), HeaderSet::Token},
-                                              "transactions");
+    return fetchList<Transaction>({Method::Get, path(u"/shops/product-sales"_s), HeaderSet::Token}, "transactions");
 }
 
-QCoro::Task<ApiResponse<ProductSale>> creatTransaction(QString saleDate, QList<nlohmann::ordered_json> items,
-                                                       qint64 customerId, double totalAmount, double paidAmount)
+QCoro::Task<ApiResponse<ProductSale>> creatTransaction(
+    QString saleDate, QList<nlohmann::ordered_json> items, qint64 customerId, double totalAmount, double paidAmount)
 {
-    co_return co_await sendForRecord<ProductSale>({Method::Post, path(u"/shops/product-sales"_s), HeaderSet::FullJson,
-                                                   jsonObject({{"total_amount", decimalTextJson(totalAmount)},
-                                                               {"paid_amount", decimalTextJson(paidAmount)},
-                                                               {"sale_date", jsonText(saleDate)},
-                                                               {"items", jsonArray(items)},
-                                                               {"customer_id", customerId},
-                                                               {"notes", nullptr}})},
-                                                  Families::shopCreation, "sale");
+    return sendForRecord<ProductSale>(
+        {Method::Post, path(u"/shops/product-sales"_s), HeaderSet::FullJson,
+            jsonObject({{"total_amount", decimalTextJson(totalAmount)}, {"paid_amount", decimalTextJson(paidAmount)},
+                {"sale_date", jsonText(saleDate)}, {"items", jsonArray(items)}, {"customer_id", customerId},
+                {"notes", nullptr}})},
+        Families::shopCreation, "sale");
 }
 
 } // namespace ProductSaleService

@@ -18,7 +18,7 @@ namespace ProductSaleService {
 QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions();
 /// `items` holds one object per sold product ("product_id", "qty", "unit_sale_price"); the amounts go as decimal
 /// texts and "notes" as null.
-QCoro::Task<ApiResponse<ProductSale>> creatTransaction(QString saleDate, QList<nlohmann::ordered_json> items,
-                                                       qint64 customerId, double totalAmount, double paidAmount);
+QCoro::Task<ApiResponse<ProductSale>> creatTransaction(
+    QString saleDate, QList<nlohmann::ordered_json> items, qint64 customerId, double totalAmount, double paidAmount);
 
 } // namespace ProductSaleService

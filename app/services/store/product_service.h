@@ -15,4 +15,4 @@
 QCoro::Task<ApiResponse<QList<Product>>> getProducts();
 /// A multipart form of texts; the answer is read as UTF-8 whatever its content type says.
 QCoro::Task<ApiResponse<Product>> creatProduct(qint64 categoryId, QString name, QString description, qint64 qtyStock,
-                                               double transportPrice, double purchasePrice, double salePrice);
+    double transportPrice, double purchasePrice, double salePrice);

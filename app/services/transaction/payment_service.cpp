@@ -6,10 +6,8 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<>> addPayment(qint64 transactionId, QString paymentMethod, QString paymentDate, double amount)
 {
-    co_return co_await sendForMessage({Method::Post, path(u"/transactions/payments"_s), HeaderSet::Token,
-                                       FormBody{{{u"transaction_id"_s, transactionId},
-                                                 {u"amount"_s, amount},
-                                                 {u"payment_method"_s, paymentMethod},
-                                                 {u"payment_date"_s, paymentDate}}}},
-                                      Families::payment);
+    return sendForMessage({Method::Post, path(u"/transactions/payments"_s), HeaderSet::Token,
+                              FormBody {{{u"transaction_id"_s, transactionId}, {u"amount"_s, amount},
+                                  {u"payment_method"_s, paymentMethod}, {u"payment_date"_s, paymentDate}}}},
+        Families::payment);
 }

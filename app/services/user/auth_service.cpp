@@ -25,14 +25,15 @@ void readSignIn(ApiResponse<User> &response, const nlohmann::ordered_json &answe
 
 QCoro::Task<ApiResponse<User>> login(QString username, QString password)
 {
-    const Exchange answer = co_await exchange({Method::Post, path(u"/auth/login"_s), HeaderSet::Accept,
-                                               FormBody{{{u"username"_s, username}, {u"password"_s, password}}}});
+    Request request {Method::Post, path(u"/auth/login"_s), HeaderSet::Accept,
+        FormBody {{{u"username"_s, username}, {u"password"_s, password}}}};
+    const Exchange answer = co_await exchange(std::move(request));
     co_return respond<User>(Families::login, answer, readSignIn);
 }
 
 QCoro::Task<ApiResponse<>> logoutUser()
 {
-    co_return co_await sendForMessage({Method::Post, path(u"/auth/logout"_s), HeaderSet::Token}, Families::logoutUser);
+    return sendForMessage({Method::Post, path(u"/auth/logout"_s), HeaderSet::Token}, Families::logoutUser);
 }
 
 } // namespace AuthService
