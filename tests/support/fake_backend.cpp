@@ -1,0 +1,138 @@
+#include "support/fake_backend.h"
+
+#include "support/fake_resources.h"
+#include "support/http_server_adapter.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString apiPrefix = u"/api"_s;
+const QString idSegment = u"{id}"_s;
+
+QByteArray methodName(FakeBackend::Method method)
+{
+    switch (method) {
+    case FakeBackend::Method::Get:
+        return "GET";
+    case FakeBackend::Method::Post:
+        return "POST";
+    case FakeBackend::Method::Put:
+        return "PUT";
+    case FakeBackend::Method::Patch:
+        return "PATCH";
+    case FakeBackend::Method::Delete:
+        return "DELETE";
+    }
+    return {};
+}
+
+} // namespace
+
+FakeBackend::FakeBackend(QObject *parent)
+    : QObject(parent)
+    , _server(std::make_unique<HttpServerAdapter>([this](const FakeRequest &request) { return answer(request); }))
+{
+    addArticleRoutes(*this);
+}
+
+FakeBackend::~FakeBackend() = default;
+
+bool FakeBackend::start(quint16 port)
+{
+    const auto listening = _server->listen(port);
+    if (!listening)
+        return false;
+    _port = *listening;
+    return true;
+}
+
+QString FakeBackend::baseUrl() const
+{
+    return u"http://127.0.0.1:%1"_s.arg(_port) + apiPrefix;
+}
+
+QUrl FakeBackend::url(const QString &path) const
+{
+    return QUrl(baseUrl() + path);
+}
+
+void FakeBackend::route(Method method, const QString &pattern, Handler handler)
+{
+    _routes.append({compile(method, pattern), std::move(handler)});
+}
+
+void FakeBackend::script(Method method, const QString &pattern, FakeResponse response)
+{
+    _scripts.append({compile(method, pattern), std::move(response)});
+}
+
+FakeBackend::Pattern FakeBackend::compile(Method method, const QString &pattern)
+{
+    Q_ASSERT_X(pattern.startsWith(u'/'), "FakeBackend", "a route pattern starts with a slash");
+    return {method, pattern.split(u'/')};
+}
+
+bool FakeBackend::matches(const Pattern &pattern, const QByteArray &method, const QStringList &segments, Ids *ids)
+{
+    if (methodName(pattern.method) != method || pattern.segments.size() != segments.size())
+        return false;
+    Ids found;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString &expected = pattern.segments.at(i);
+        const QString &segment = segments.at(i);
+        if (expected != idSegment) {
+            if (expected != segment)
+                return false;
+            continue;
+        }
+        const bool digits
+            = !segment.isEmpty() && std::all_of(segment.begin(), segment.end(), [](QChar c) { return c.isDigit(); });
+        bool ok = false;
+        const qint64 id = digits ? segment.toLongLong(&ok) : 0;
+        if (!ok)
+            return false;
+        found.append(id);
+    }
+    if (ids)
+        *ids = found;
+    return true;
+}
+
+FakeResponse FakeBackend::answer(const FakeRequest &request)
+{
+    _requests.append(request);
+    Q_EMIT requestReceived(request);
+
+    if (request.path != apiPrefix && !request.path.startsWith(apiPrefix + u'/'))
+        return FakeResponse::notFound();
+    const QStringList segments = request.path.mid(apiPrefix.size()).split(u'/');
+
+    for (auto script = _scripts.begin(); script != _scripts.end(); ++script) {
+        if (matches(script->pattern, request.method, segments, nullptr)) {
+            FakeResponse response = std::move(script->response);
+            _scripts.erase(script);
+            return response;
+        }
+    }
+
+    for (const Route &route : std::as_const(_routes)) {
+        Ids ids;
+        if (!matches(route.pattern, request.method, segments, &ids))
+            continue;
+        try {
+            return route.handler(request, ids);
+        } catch (const nlohmann::json::exception &error) {
+            // A body that is not the JSON the handler reads: a real back end refuses it too.
+            return FakeResponse::message(QString::fromUtf8(error.what()), 400);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "fake back end:" << request.method << request.path << "failed:" << error.what();
+            return FakeResponse::message(QString::fromUtf8(error.what()), 500);
+        }
+    }
+    return FakeResponse::notFound();
+}

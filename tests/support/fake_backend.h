@@ -1,0 +1,86 @@
+#pragma once
+// The fake back end for tests and local trials: an HTTP server on 127.0.0.1 that serves the back end's
+// resources from an in-memory store, lets a test script the next answers of a route, and records every
+// request it receives.
+
+#include "support/fake_http.h"
+#include "support/fake_store.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class HttpServerAdapter;
+
+/** The back end under "/api", seeded with the fixtures under ":/fake/". Routes are patterns relative to
+    "/api" in which "{id}" stands for one path segment of decimal digits: "/shipments/{id}/lines/{id}". */
+class FakeBackend : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Method { Get, Post, Put, Patch, Delete };
+    /** The "{id}" segments of the matched path, left to right. */
+    using Ids = QList<qint64>;
+    using Handler = std::function<FakeResponse(const FakeRequest &request, const Ids &ids)>;
+
+    /** Registers every resource and seeds the store; call start() to listen. */
+    explicit FakeBackend(QObject *parent = nullptr);
+    ~FakeBackend() override;
+
+    /** Listens on 127.0.0.1; port 0 (the tests' choice) takes a free port. False when it cannot listen. */
+    bool start(quint16 port = 0);
+    quint16 port() const { return _port; }
+    /** "http://127.0.0.1:<port>/api", without a slash at the end. */
+    QString baseUrl() const;
+    /** The base URL followed by a path such as "/articles?x=1". */
+    QUrl url(const QString &path) const;
+
+    /** Adds a route; a later route with the same method and pattern never wins over an earlier one. */
+    void route(Method method, const QString &pattern, Handler handler);
+    FakeStore &store() { return _store; }
+
+    /** Queues one answer for the next request matching method and pattern ("/articles/{id}" matches any id,
+        "/articles/3" only that one), whether or not a route exists for it. Each scripted answer is used once,
+        in the order given, before the route's handler. */
+    void script(Method method, const QString &pattern, FakeResponse response);
+
+    /** Every request received since the start or the last clearRequests(), in order of arrival. */
+    const QList<FakeRequest> &requests() const { return _requests; }
+    void clearRequests() { _requests.clear(); }
+
+Q_SIGNALS:
+    void requestReceived(const FakeRequest &request);
+
+private:
+    struct Pattern
+    {
+        Method method;
+        QStringList segments; // "{id}" or a literal
+    };
+    struct Route
+    {
+        Pattern pattern;
+        Handler handler;
+    };
+    struct Script
+    {
+        Pattern pattern;
+        FakeResponse response;
+    };
+
+    static Pattern compile(Method method, const QString &pattern);
+    static bool matches(const Pattern &pattern, const QByteArray &method, const QStringList &segments, Ids *ids);
+    FakeResponse answer(const FakeRequest &request);
+
+    std::unique_ptr<HttpServerAdapter> _server;
+    quint16 _port = 0;
+    FakeStore _store;
+    QList<Route> _routes;
+    QList<Script> _scripts;
+    QList<FakeRequest> _requests;
+};

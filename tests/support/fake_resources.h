@@ -1,0 +1,7 @@
+#pragma once
+// The resources of the fake back end, one function per resource: each seeds its collections from its
+// fixtures and adds its routes. FakeBackend's constructor calls them all.
+
+class FakeBackend;
+
+void addArticleRoutes(FakeBackend &backend);

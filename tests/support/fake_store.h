@@ -1,0 +1,44 @@
+#pragma once
+// The fake back end's data: named collections of JSON records with an integer "id", kept in memory and
+// seeded from fixture files, with the steps the usual REST handlers need.
+
+#include <QHash>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+
+/** In-memory collections of JSON objects ("articles", "shipments", ...), each an array in insertion order. */
+class FakeStore
+{
+public:
+    using Json = nlohmann::ordered_json;
+
+    /** Replaces the collection with the array of objects in a fixture file (":/fake/articles.json").
+        Throws std::runtime_error when the file is missing or is not an array of objects. */
+    void seed(const QString &collection, const QString &fixturePath);
+    /** Replaces the collection with these records (a JSON array of objects). */
+    void set(const QString &collection, Json records);
+    void clear();
+
+    /** Every record of the collection, in order; an empty array for an unknown collection. */
+    const Json &list(const QString &collection) const;
+    /** The records for which the predicate holds, in order (the lines of one shipment, ...). */
+    Json select(const QString &collection, const std::function<bool(const Json &record)> &predicate) const;
+    std::optional<Json> find(const QString &collection, qint64 id) const;
+
+    /** Adds a record with the next free id (one more than the highest) before the given fields, which keep
+        their order; any "id" among them is ignored. Gives the stored record. */
+    Json create(const QString &collection, const Json &fields);
+    /** Overwrites the given fields of a record (the others and the id stay); nothing when there is none. */
+    std::optional<Json> update(const QString &collection, qint64 id, const Json &fields);
+    /** Removes a record; false when there was none. */
+    bool remove(const QString &collection, qint64 id);
+
+private:
+    Json *findRecord(const QString &collection, qint64 id);
+
+    QHash<QString, Json> _collections;
+};
