@@ -38,13 +38,18 @@ QCoro::Task<qint64> getCompanyId()
 
 QCoro::Task<bool> logout()
 {
-    bool cleared = false;
+    bool signedOut = false;
     try {
-        cleared = co_await store::KeyValueStore::instance().clear();
+        auto &store = store::KeyValueStore::instance();
+        // clear() also answers false when a credential store it cannot reach may still hold a secret it once
+        // took; what signs the user out is that none of the sign-in can be read back.
+        co_await store.clear();
+        const std::optional<QString> token = co_await store.secret(tokenKey);
+        signedOut = !token && !store.integer(userIdKey) && !store.integer(companyIdKey) && !store.text(userKey);
     } catch (...) {
-        cleared = false;
+        signedOut = false;
     }
-    co_return cleared;
+    co_return signedOut;
 }
 
 QCoro::Task<bool> saveSignIn(QString token, User user)

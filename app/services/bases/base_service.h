@@ -13,8 +13,9 @@ QCoro::Task<QString> getToken();
 /// The stored company id; 0 when none is stored. Never throws.
 QCoro::Task<qint64> getCompanyId();
 
-/// Clears the whole sign-in store (every key, not only the sign-in's) and returns true; sends nothing to
-/// the server (the server sign-out is `logoutUser` of the auth service). Never throws.
+/// Clears the whole sign-in store (every key, not only the sign-in's) and returns true once none of the
+/// sign-in can be read back (false when it still can); sends nothing to the server (the server sign-out is
+/// `logoutUser` of the auth service). Never throws.
 QCoro::Task<bool> logout();
 
 /**
