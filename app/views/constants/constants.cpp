@@ -32,8 +32,10 @@ int number(const QRegularExpressionMatch &match, int group)
 std::optional<ReadDate> readDate(const QString &text)
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        uR"(([0-9]{4})-([0-9]{2})-([0-9]{2}))"
-        uR"((?:[T ]([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:[.,]([0-9]+))?)?(?:(Z)|([+-])([0-9]{2})(?::?([0-9]{2}))?)?)?)"_s));
+        uR"(([0-9]{4})-([0-9]{2})-([0-9]{2}))" // 1-3: year, month, day
+        uR"((?:[T ]([0-9]{2}):([0-9]{2}))" // 4-5: hours, minutes
+        uR"((?::([0-9]{2})(?:[.,]([0-9]+))?)?)" // 6-7: seconds, fraction
+        uR"((?:(Z)|([+-])([0-9]{2})(?::?([0-9]{2}))?)?)?)"_s)); // 8: Z; 9-11: sign, hours, minutes
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
