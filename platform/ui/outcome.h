@@ -60,7 +60,8 @@ private:
     std::shared_ptr<State> _state = std::make_shared<State>();
 };
 
-/** The value a variant carries as a T; none for an invalid variant or one that holds something else. */
+/** The value a variant carries as a T; none for an invalid variant or one that holds another type (no conversion:
+    a text is not read as a number). */
 template<class T> std::optional<T> variantAs(const std::optional<QVariant> &value)
 {
     if (!value || !value->isValid())
@@ -68,7 +69,7 @@ template<class T> std::optional<T> variantAs(const std::optional<QVariant> &valu
     if constexpr (std::is_same_v<T, QVariant>) {
         return *value;
     } else {
-        if (value->metaType() == QMetaType::fromType<T>() || value->canConvert<T>())
+        if (value->metaType() == QMetaType::fromType<T>())
             return value->template value<T>();
         return std::nullopt;
     }
