@@ -152,7 +152,8 @@ int BottomSheet::contentHeight(int width) const
 {
     QWidget *content = this->content();
     const int forWidth = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
-    return std::max({forWidth, content->sizeHint().height(), content->minimumSizeHint().height()});
+    return std::max(
+        {forWidth, content->sizeHint().height(), content->minimumSizeHint().height(), content->minimumHeight()});
 }
 
 void BottomSheet::layoutPanel()

@@ -66,7 +66,8 @@ void Dialog::layoutPanel()
     const int width = std::max(0, std::min(area.width() - 48, _options.maxWidth));
     QWidget *content = this->content();
     const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-    const int height = std::min(std::max(wanted, content->minimumSizeHint().height()), std::max(0, area.height() - 48));
+    const int least = std::max(content->minimumSizeHint().height(), content->minimumHeight());
+    const int height = std::min(std::max(wanted, least), std::max(0, area.height() - 48));
     panel()->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
 }
 

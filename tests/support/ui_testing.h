@@ -21,16 +21,19 @@ inline std::unique_ptr<QWidget> shownWindow(QSize size = {480, 800})
     return window;
 }
 
-/** A left-button drag on the widget, from one point to another, in steps, as a user's mouse does it. */
+/** A left-button drag on the widget, from one point to another, in steps, as a user's mouse does it: the screen
+    positions follow the mouse even when the widget moves under it (a sheet dragged by its handle). */
 inline void drag(QWidget *widget, QPoint from, QPoint to, int steps = 6)
 {
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
     QTest::mousePress(widget, Qt::LeftButton, {}, from);
     for (int i = 1; i <= steps; ++i) {
         const QPoint at = from + (to - from) * i / steps;
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, at, origin + at, Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(widget, &move);
     }
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, origin + to, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(widget, &release);
 }
 
 /** Whether the widget (or one inside it) is what the window shows at the window's point. */
