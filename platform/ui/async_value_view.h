@@ -5,7 +5,7 @@
 //
 //     auto *body = new ui::AsyncValueView;
 //     body->setDataWidget(listView);  body->setEmptyText(u"Aucun article enregistré"_s);
-//     state::watchNow(notifier, this, [body](const auto &value) { body->show(value); });
+//     state::watchNow(notifier, this, [body](const auto &value) { body->showValue(value); });
 
 #include "platform/state/async_value.h"
 
@@ -56,7 +56,7 @@ public:
     void showData();
 
     /** Shows the value: loading, its error, or with data the data widget, or the empty state when isEmpty says so. */
-    template<class T, class IsEmpty> void show(const state::AsyncValue<T> &value, IsEmpty isEmpty)
+    template<class T, class IsEmpty> void showValue(const state::AsyncValue<T> &value, IsEmpty isEmpty)
     {
         if (value.isLoading())
             showLoading();
@@ -68,9 +68,9 @@ public:
             showData();
     }
     /** As above, empty when the data has an isEmpty() that says so. */
-    template<class T> void show(const state::AsyncValue<T> &value)
+    template<class T> void showValue(const state::AsyncValue<T> &value)
     {
-        show(value, [](const T &data) {
+        showValue(value, [](const T &data) {
             if constexpr (requires { data.isEmpty(); })
                 return bool(data.isEmpty());
             else

@@ -76,11 +76,15 @@ void GridView::resizeEvent(QResizeEvent *event)
 
 void GridView::relayout()
 {
-    // A scroll bar that comes and goes must not change the columns' width, or the grid would flicker between two.
-    const int available = viewport()->width() - 1;
-    const int width = std::max(1, (available - (_columns - 1) * _hSpacing) / _columns);
-    _tile = QSize(width, std::max(1, int(width * _aspect)));
-    setGridSize(QSize(width + _hSpacing, _tile.height() + _vSpacing));
+    // QListView lays a wrapping grid out in its largest viewport less a scroll bar's width (so that the bar coming
+    // and going does not reflow it); the columns share that width, each cell holding a tile and its spacing.
+    int available = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int cell = std::max(1, available / _columns);
+    _tile = QSize(std::max(1, cell - _hSpacing), 1);
+    _tile.setHeight(std::max(1, int(_tile.width() * _aspect)));
+    setGridSize(QSize(cell, _tile.height() + _vSpacing));
 }
 
 void GridView::updateGeometries()
