@@ -44,6 +44,7 @@ public:
         QTextCharFormat header;
         header.setForeground(color::grey);
         header.setFont(ui::font(13, QFont::DemiBold));
+        header.setBackground(color::white);
         setHeaderTextFormat(header);
         for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
             setWeekdayTextFormat(Qt::DayOfWeek(day), header);
@@ -170,8 +171,10 @@ public:
         _cancel->setObjectName(QStringLiteral("cancelButton"));
         _confirm = new Button(confirmText, Button::Kind::Text, this);
         _confirm->setObjectName(QStringLiteral("confirmButton"));
-        buttons->addWidget(_cancel);
-        buttons->addWidget(_confirm);
+        for (Button *button : {_cancel, _confirm}) {
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            buttons->addWidget(button);
+        }
         column->addLayout(buttons);
         QObject::connect(_cancel, &QPushButton::clicked, this, [this] { closeDialog(this); });
     }
@@ -179,9 +182,12 @@ public:
     Calendar *calendar() const { return _calendar; }
     Button *confirmButton() const { return _confirm; }
     void setHeadline(const QString &text) { _headline->setText(text); }
-    QString dayText(QDate date) const
+    /** The day as the headline shows it: "jeu. 7 mars", or "7 mars" in a range. */
+    QString dayText(QDate date, bool withWeekday = true) const
     {
-        return date.isValid() ? _locale.toString(date, QStringLiteral("ddd d MMM")) : QStringLiteral("—");
+        if (!date.isValid())
+            return QStringLiteral("—");
+        return _locale.toString(date, withWeekday ? QStringLiteral("ddd d MMM") : QStringLiteral("d MMM"));
     }
 
 private:
@@ -229,7 +235,8 @@ private:
     void refresh()
     {
         _content->calendar()->setRange(_start, _end);
-        _content->setHeadline(_content->dayText(_start) + QStringLiteral(" – ") + _content->dayText(_end));
+        _content->setHeadline(
+            _content->dayText(_start, false) + QStringLiteral(" – ") + _content->dayText(_end, false));
     }
 
     PickerContent *_content;

@@ -102,6 +102,7 @@ QWidget *confirmationContent(
         auto *cancel = new Button(cancelText, Button::Kind::Text, content);
         cancel->setObjectName(QStringLiteral("cancelButton"));
         cancel->setColor(color::ink);
+        cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         QObject::connect(cancel, &QPushButton::clicked, content, [content] { closeDialog(content, false); });
         buttons->addWidget(cancel);
     }
@@ -109,6 +110,7 @@ QWidget *confirmationContent(
     ok->setObjectName(QStringLiteral("confirmButton"));
     ok->setColor(destructive ? color::red : color::brandGreen);
     ok->setFixedHeight(40);
+    ok->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QObject::connect(ok, &QPushButton::clicked, content, [content] { closeDialog(content, true); });
     buttons->addWidget(ok);
     column->addLayout(buttons);
