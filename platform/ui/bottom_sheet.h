@@ -2,7 +2,7 @@
 // The modal bottom sheet: a white panel rising from the bottom of the window over a scrim, with rounded top
 // corners and a handle bar, holding a quick form or a picker, and giving a value back to whoever opened it.
 //
-//     auto *form = new DriverForm;                       // calls ui::closeSheet(this, true) once saved
+//     auto *form = new QuickForm;                        // calls ui::closeSheet(this, true) once saved
 //     const std::optional<bool> saved = co_await ui::showModalBottomSheet<bool>(this, form);
 //     if (!self) co_return;
 //
