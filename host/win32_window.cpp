@@ -154,9 +154,9 @@ bool Win32Window::Create(const QString &title, QPoint origin, QSize size)
     window->setWindowTitle(title);
     window->setWindowIcon(registry->icon());
     window->setCursor(Qt::ArrowCursor);
-    // Closing destroys the window, as on Windows; the child content paints the whole client area.
+    // Closing destroys the window, as on Windows. The window keeps Qt's background: the application's
+    // view draws on the window colour rather than filling itself.
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setAttribute(Qt::WA_NoSystemBackground);
     window->move(frame.topLeft());
     window->resize(frame.size());
     _window = window;

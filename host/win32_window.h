@@ -11,7 +11,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-
 #include <QWidget>
 
 // The window class of every main window: its name, the program's icon and the arrow cursor. Registered on
