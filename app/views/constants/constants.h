@@ -1,0 +1,48 @@
+#pragma once
+// The texts that list rows, headers and cards make of server values: dates, amounts, and the label
+// and second line of a transaction row. Pure functions: no state, no widget, never a failure.
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+struct Transaction;
+
+/**
+ * A server date or date-and-time as day-month-year, "07-03-2025" (day and month on two digits, the
+ * year as a plain number); "—" for none or an empty text; the text itself when it does not read as one.
+ *
+ * A date and time ("2025-03-07T23:30:00+02:00", T or a blank between them, seconds, fractions and the
+ * zone optional) is converted to UTC first; one without a zone is local time. A date alone names a
+ * calendar day, not an instant, and is shown as that day in every time zone.
+ */
+QString formatDate(const std::optional<QString> &date);
+
+/** The same date as day.month, "07.03", for the reference of a shipment without a sheet number. */
+QString formatDateToRef(const QString &date);
+
+/** An amount to the nearest whole number, halves away from zero, its digits grouped by three with blanks:
+ *  "1 234 567". "—" for a value that is not a number. */
+QString formatAmount(double amount);
+
+/** An amount to the nearest whole number, halves away from zero, without grouping: "1234567". */
+QString wholeNumberText(double amount);
+
+/** The whole-franc text shown and compared on the money screens: "1235 FCFA" for 1234.5. */
+QString wholeFrancText(double amount);
+
+/**
+ * A date-time as the server reads it in the payment and expense forms, in local time and without a
+ * zone: "2025-03-07 14:05:09.123". QDateTime stops at milliseconds; `microseconds` (0 to 999) are those
+ * beyond them, written as three more digits when they are not zero ("2025-03-07 14:05:09.123456").
+ */
+QString localDateTimeText(const QDateTime &dateTime, int microseconds = 0);
+
+/** The French label of a transaction category key ("sale" is "Vente"); "Transaction" for none; any other
+ *  key, compared exactly, as it is. */
+QString categoryLabel(const std::optional<QString> &category);
+
+/** The second line of a transaction row: the customer's name, else the notes, the employee's name or the
+ *  reference kind, else "—". */
+QString descriptionFor(const Transaction &transaction);

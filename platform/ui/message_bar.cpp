@@ -1,0 +1,214 @@
+#include "platform/ui/message_bar.h"
+
+#include "platform/ui/icon.h"
+#include "platform/ui/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+/** The painted card of one bar; drags in the bar's swipe direction dismiss it. */
+class BarWidget : public QWidget
+{
+public:
+    BarWidget(const MessageBar &bar, QWidget *parent, std::function<void()> dismiss)
+        : QWidget(parent)
+        , _background(bar.background)
+        , _radius(bar.floating ? bar.cornerRadius : 0)
+        , _swipe(bar.swipe)
+        , _dismiss(std::move(dismiss))
+    {
+        setObjectName(QStringLiteral("messageBar"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 14, bar.closeButtonColor.isValid() ? 8 : 16, 14);
+        row->setSpacing(8);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        if (!bar.title.isEmpty()) {
+            auto *title = new QLabel(bar.title, this);
+            title->setObjectName(QStringLiteral("messageBarTitle"));
+            title->setFont(ui::font(bar.titlePixelSize, bar.titleWeight));
+            title->setStyleSheet(QStringLiteral("color: %1;").arg(bar.titleColor.name(QColor::HexArgb)));
+            title->setWordWrap(true);
+            column->addWidget(title);
+        }
+        auto *text = new QLabel(bar.text, this);
+        text->setObjectName(QStringLiteral("messageBarText"));
+        text->setFont(ui::font(bar.textPixelSize, bar.textWeight));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(bar.textColor.name(QColor::HexArgb)));
+        text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText);
+        column->addWidget(text);
+        row->addLayout(column, 1);
+        if (bar.closeButtonColor.isValid()) {
+            auto *close = new QToolButton(this);
+            close->setObjectName(QStringLiteral("messageBarClose"));
+            close->setIcon(icon(QStringLiteral("close"), bar.closeButtonColor, 20));
+            close->setIconSize(QSize(20, 20));
+            close->setAutoRaise(true);
+            close->setCursor(Qt::PointingHandCursor);
+            close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; }"));
+            QObject::connect(close, &QToolButton::clicked, this, [this] { _dismiss(); });
+            row->addWidget(close, 0, Qt::AlignVCenter);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        if (_radius > 0) {
+            // A soft shadow under the card.
+            for (int i = 3; i >= 1; --i) {
+                painter.setBrush(withAlpha(color::black, 0.05));
+                painter.drawRoundedRect(QRectF(rect()).adjusted(4 - i, 4 - i + 1, i - 4, i - 4 + 2), _radius, _radius);
+            }
+            painter.setBrush(_background);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), _radius, _radius);
+        } else {
+            painter.fillRect(rect(), _background);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        _pressY = event->position().y();
+        _dragging = _swipe != MessageBar::Swipe::None;
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!_dragging)
+            return;
+        _dragging = false;
+        const qreal moved = event->position().y() - _pressY;
+        const qreal threshold = std::min(40.0, height() / 2.0);
+        if ((_swipe == MessageBar::Swipe::Up && moved <= -threshold)
+            || (_swipe == MessageBar::Swipe::Down && moved >= threshold))
+            _dismiss();
+    }
+
+private:
+    QColor _background;
+    int _radius;
+    MessageBar::Swipe _swipe;
+    std::function<void()> _dismiss;
+    qreal _pressY = 0;
+    bool _dragging = false;
+};
+
+} // namespace
+
+MessageBarHost::MessageBarHost(QWidget *window) : QObject(window), _window(window)
+{
+    setObjectName(QStringLiteral("messageBarHost"));
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &MessageBarHost::hideCurrent);
+    _window->installEventFilter(this);
+}
+
+MessageBarHost::~MessageBarHost() = default;
+
+MessageBarHost *MessageBarHost::find(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    return widget->window()->findChild<MessageBarHost *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+MessageBarHost *MessageBarHost::of(QWidget *widget)
+{
+    Q_ASSERT(widget);
+    if (auto *host = find(widget))
+        return host;
+    return new MessageBarHost(widget->window());
+}
+
+void MessageBarHost::show(MessageBar bar)
+{
+    _queue.enqueue(std::move(bar));
+    if (!_current)
+        showNext();
+}
+
+void MessageBarHost::hideCurrent()
+{
+    _timer.stop();
+    if (!_current)
+        return;
+    QWidget *bar = _current;
+    _current = nullptr;
+    bar->hide();
+    bar->deleteLater();
+    Q_EMIT barHidden();
+    showNext();
+}
+
+void MessageBarHost::clear()
+{
+    _queue.clear();
+    hideCurrent();
+}
+
+void MessageBarHost::showNext()
+{
+    if (_queue.isEmpty())
+        return;
+    _currentBar = _queue.dequeue();
+    auto *bar = new BarWidget(_currentBar, _window, [this] { hideCurrent(); });
+    _current = bar;
+    place();
+    bar->show();
+    bar->raise();
+    _timer.start(std::max(_currentBar.duration, std::chrono::milliseconds(1)));
+    Q_EMIT barShown(bar);
+}
+
+void MessageBarHost::place()
+{
+    if (!_current)
+        return;
+    const QSize area = _window->size();
+    const QMargins margins = !_currentBar.floating ? QMargins()
+        : _currentBar.marginsForSize               ? _currentBar.marginsForSize(area)
+                                                   : _currentBar.margins;
+    // A floating card is drawn 3 pixels inside its widget, to leave room for the shadow.
+    const int inset = _currentBar.floating && _currentBar.cornerRadius > 0 ? 3 : 0;
+    const int width = std::max(0, area.width() - margins.left() - margins.right() + 2 * inset);
+    const int height
+        = _current->heightForWidth(width) > 0 ? _current->heightForWidth(width) : _current->sizeHint().height();
+    int top = area.height() - margins.bottom() - height + inset;
+    // Margins larger than the window would push the bar off it: it stays on screen, at the top at worst.
+    top = std::clamp(top, std::min(0, area.height() - height), std::max(0, area.height() - height));
+    _current->setGeometry(margins.left() - inset, top, width, height);
+}
+
+void MessageBarHost::raiseBar()
+{
+    if (_current)
+        _current->raise();
+}
+
+bool MessageBarHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window && event->type() == QEvent::Resize)
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ui

@@ -1,0 +1,231 @@
+// Message bars: one at a time, in the order handed over, each for its display time, kept when the pages change
+// (the greeting after sign-in is shown while the stack is replaced), and placed as its kind says. Guards against
+// bars that hide one another, a bar deleted with the page that showed it, and a bar pushed off a low window.
+
+#include "platform/ui/bottom_sheet.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/theme.h"
+#include "support/ui_testing.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <QCoroTask>
+
+using namespace std::chrono_literals;
+using namespace uitesting;
+
+namespace {
+
+ui::MessageBar bar(const QString &text, std::chrono::milliseconds duration = 1h)
+{
+    ui::MessageBar bar;
+    bar.text = text;
+    bar.duration = duration;
+    return bar;
+}
+
+QString shownText(ui::MessageBarHost *host)
+{
+    if (!host->currentBar())
+        return {};
+    return host->currentBar()->findChild<QLabel *>(QStringLiteral("messageBarText"))->text();
+}
+
+// The box of the pixels painted exactly in the colour: what the user sees of a card of that colour.
+QRect boxOf(const QImage &image, QColor color)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == color.rgb())
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The bar's kinds as the screens build them: the simple one, the titled one placed from the top, the plain one.
+ui::MessageBar kind(const QString &name)
+{
+    ui::MessageBar kind = bar(QStringLiteral("Message"));
+    kind.background = QColor(0x12, 0x34, 0x56);
+    if (name == u"simple") {
+        kind.floating = true;
+        kind.margins = {20, 5, 20, 10};
+        kind.cornerRadius = 10;
+    } else if (name == u"titled") {
+        kind.title = QStringLiteral("Important");
+        kind.floating = true;
+        kind.cornerRadius = 12;
+        kind.marginsForSize = [](QSize size) {
+            return QMargins(10, 0, 10, size.height() - 230);
+        };
+        kind.closeButtonColor = ui::color::red;
+        kind.swipe = ui::MessageBar::Swipe::Up;
+    }
+    return kind;
+}
+
+} // namespace
+
+class TestMessageBar : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { QVERIFY(noWindowLeft()); }
+
+    void barsComeOneAtATimeInOrder()
+    {
+        auto window = shownWindow();
+        auto *host = ui::MessageBarHost::of(window.get());
+        QStringList seen;
+        connect(host, &ui::MessageBarHost::barShown, this, [&] { seen.append(shownText(host)); });
+
+        host->show(bar(QStringLiteral("premier"), 30ms));
+        host->show(bar(QStringLiteral("deuxième"), 30ms));
+        host->show(bar(QStringLiteral("troisième")));
+        QCOMPARE(shownText(host), QStringLiteral("premier"));
+        QCOMPARE(host->queuedCount(), 2);
+        QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("messageBar")).size(), 1);
+
+        QTRY_COMPARE(shownText(host), QStringLiteral("troisième"));
+        QCOMPARE(
+            seen, QStringList({QStringLiteral("premier"), QStringLiteral("deuxième"), QStringLiteral("troisième")}));
+        QTRY_COMPARE(window->findChildren<QWidget *>(QStringLiteral("messageBar")).size(), 1);
+        host->clear();
+    }
+
+    void barStaysForItsDisplayTime()
+    {
+        auto window = shownWindow();
+        auto *host = ui::MessageBarHost::of(window.get());
+        QSignalSpy hidden(host, &ui::MessageBarHost::barHidden);
+        host->show(bar(QStringLiteral("long")));
+        // However long the event loop runs meanwhile, a bar with an hour to go is still there.
+        QTest::qWait(100);
+        QCOMPARE(shownText(host), QStringLiteral("long"));
+        QCOMPARE(hidden.size(), 0);
+        host->hideCurrent();
+
+        host->show(bar(QStringLiteral("court"), 20ms));
+        QTRY_VERIFY(!host->currentBar());
+        QCOMPARE(hidden.size(), 2);
+    }
+
+    void defaultDisplayTimeIsTheFacilitysOwn() { QCOMPARE(ui::MessageBar().duration, 4000ms); }
+
+    void barSurvivesTheStackBeingReplaced()
+    {
+        auto window = shownWindow();
+        auto *stack = new ui::NavigationStack(window.get());
+        stack->resize(window->size());
+        stack->show();
+        stack->replaceAll(new QLabel(QStringLiteral("connexion")));
+        // The page that shows the bar is about to go: the greeting after a sign-in.
+        ui::MessageBarHost::of(stack->top())->show(bar(QStringLiteral("Welcome Awa")));
+        stack->replaceAll(new QLabel(QStringLiteral("accueil")));
+        settle();
+
+        auto *host = ui::MessageBarHost::find(window.get());
+        QVERIFY(host->currentBar());
+        QCOMPARE(shownText(host), QStringLiteral("Welcome Awa"));
+        QVERIFY(showsAt(window.get(), host->currentBar(), host->currentBar()->geometry().center()));
+        host->clear();
+    }
+
+    void barStaysAboveASheetOpenedAfterIt()
+    {
+        auto window = shownWindow();
+        auto *host = ui::MessageBarHost::of(window.get());
+        host->show(bar(QStringLiteral("Enregistré")));
+        auto *content = new QLabel(QStringLiteral("formulaire"));
+        content->setMinimumHeight(300);
+        auto sheet = ui::showModalBottomSheet<bool>(window.get(), content);
+        QVERIFY(showsAt(window.get(), host->currentBar(), host->currentBar()->geometry().center()));
+        ui::closeSheet(content);
+        QCoro::waitFor(sheet);
+        host->clear();
+    }
+
+    void barIsPlacedAsItsKindSays_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("bottom"); // the last row of the card, -1: only check it stays on screen
+        QTest::newRow("plain: a strip along the bottom") << QStringLiteral("plain") << 800 << 0 << 479 << 799;
+        QTest::newRow("simple: 20 at the sides, 10 below") << QStringLiteral("simple") << 800 << 20 << 459 << 789;
+        QTest::newRow("titled: bottom edge 230 below the top") << QStringLiteral("titled") << 800 << 10 << 469 << 229;
+        QTest::newRow("titled in a low window stays on it") << QStringLiteral("titled") << 150 << 10 << 469 << -1;
+    }
+    void barIsPlacedAsItsKindSays()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, windowHeight);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QFETCH(int, bottom);
+        auto window = shownWindow({480, windowHeight});
+        window->setStyleSheet(QStringLiteral("background: white;"));
+        auto *host = ui::MessageBarHost::of(window.get());
+        const ui::MessageBar shown = ::kind(kind);
+        host->show(shown);
+        QTRY_VERIFY(host->currentBar()->isVisible());
+
+        const QRect card = boxOf(window->grab().toImage(), shown.background);
+        QVERIFY(!card.isEmpty());
+        QCOMPARE(card.left(), left);
+        QCOMPARE(card.right(), right);
+        if (bottom >= 0) {
+            QCOMPARE(card.bottom(), bottom);
+        } else {
+            QVERIFY(card.top() >= 0);
+            QVERIFY(card.bottom() < windowHeight);
+        }
+        host->clear();
+    }
+
+    void titledBarGoesByItsCloseButtonOrASwipeUp_data()
+    {
+        QTest::addColumn<bool>("swipe");
+        QTest::newRow("close button") << false;
+        QTest::newRow("swipe up") << true;
+    }
+    void titledBarGoesByItsCloseButtonOrASwipeUp()
+    {
+        QFETCH(bool, swipe);
+        auto window = shownWindow();
+        auto *host = ui::MessageBarHost::of(window.get());
+        host->show(kind(QStringLiteral("titled")));
+        host->show(bar(QStringLiteral("suivant")));
+        QWidget *titled = host->currentBar();
+        QCOMPARE(titled->findChild<QLabel *>(QStringLiteral("messageBarTitle"))->text(), QStringLiteral("Important"));
+        if (swipe) {
+            const QPoint middle = titled->rect().center();
+            drag(titled, middle, middle - QPoint(0, 60));
+        } else {
+            QTest::mouseClick(titled->findChild<QToolButton *>(QStringLiteral("messageBarClose")), Qt::LeftButton);
+        }
+        QCOMPARE(shownText(host), QStringLiteral("suivant"));
+        host->clear();
+    }
+
+    void plainBarIgnoresADrag()
+    {
+        auto window = shownWindow();
+        auto *host = ui::MessageBarHost::of(window.get());
+        host->show(bar(QStringLiteral("reste")));
+        QWidget *shown = host->currentBar();
+        drag(shown, shown->rect().center(), shown->rect().center() - QPoint(0, 60));
+        QCOMPARE(host->currentBar(), shown);
+        host->clear();
+    }
+};
+
+QTEST_MAIN(TestMessageBar)
+#include "tst_message_bar.moc"
