@@ -13,6 +13,7 @@
  * A list of lines, at most one per article id (two missing ids count as the same article), in the order
  * the articles were first added. Every change sets a new list; an operation given a position outside the
  * list changes nothing and tells no watcher. No value is checked: the screens decide what they accept.
+ * Emptied by clear() and by a sign-out.
  */
 class ShipmentCartNotifier : public state::StateHolder<QList<ShipmentCartLine>>
 {

@@ -35,6 +35,7 @@ struct ProductOrderCartLine
  * A list of lines, at most one per product id (two missing ids count as the same product), in the order
  * the products were first added. Every change sets a new list; an operation given a position outside the
  * list changes nothing and tells no watcher. No value is checked: the screens decide what they accept.
+ * Emptied by clear() and by a sign-out.
  */
 class ProductOrderCartNotifier : public state::StateHolder<QList<ProductOrderCartLine>>
 {
