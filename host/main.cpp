@@ -1,28 +1,37 @@
-// The program: one main window, 1280 x 720, showing the application's root view. Exits with 1 when the
-// application gives no view, and with 0 once the window is closed.
+// The program: prepares the process, hands the engine project to the main window, which loads the
+// application and shows it, and runs the event loop until the window is closed. Exits with 0 then, and with
+// 1 when the window or the application's view cannot be made.
 
-#include "app/main.h"
+#include "engine_project.h"
+#include "system.h"
+#include "utf8_arguments.h"
+#include "version.h"
+#include "view_host_window.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: the application places its sign-in store in folders of these names.
+    QCoreApplication::setOrganizationName(QStringLiteral(TRAMELO_COMPANY_NAME));
+    QCoreApplication::setApplicationName(QStringLiteral(TRAMELO_PRODUCT_NAME));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TRAMELO_VERSION_TEXT));
+
+    host::attachConsole();
+    host::ComApartment com;
+
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tramelo"));
-    QApplication::setApplicationName(QStringLiteral("trameloapp"));
+    // Only the main window's destruction ends the loop (SetQuitWhenClosed below).
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QWidget *view = appMain();
-    if (!view)
+    EngineProject project(QStringLiteral("data"));
+    project.setEntrypointArguments(CommandLineUtf8Arguments(host::systemCommandLine()));
+
+    ViewHostWindow window(project);
+    if (!window.Create(QStringLiteral("trameloapp"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
+    window.SetQuitWhenClosed(true);
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("trameloapp"));
-    window.setGeometry(10, 10, 1280, 720);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    window.show();
-    return QApplication::exec();
+    QApplication::exec();
+    return 0;
 }

@@ -38,6 +38,11 @@ FakeBackend::FakeBackend(QObject *parent)
     , _server(std::make_unique<HttpServerAdapter>([this](const FakeRequest &request) { return answer(request); }))
 {
     addArticleRoutes(*this);
+    addAccountRoutes(*this);
+    addDirectoryRoutes(*this);
+    addShipmentRoutes(*this);
+    addFinanceRoutes(*this);
+    addShopRoutes(*this);
 }
 
 FakeBackend::~FakeBackend() = default;

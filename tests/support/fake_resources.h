@@ -5,3 +5,8 @@
 class FakeBackend;
 
 void addArticleRoutes(FakeBackend &backend);
+void addAccountRoutes(FakeBackend &backend);
+void addDirectoryRoutes(FakeBackend &backend);
+void addShipmentRoutes(FakeBackend &backend);
+void addFinanceRoutes(FakeBackend &backend);
+void addShopRoutes(FakeBackend &backend);

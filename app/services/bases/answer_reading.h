@@ -1,0 +1,133 @@
+#pragma once
+// Reading the server's answer: its text by the charset it names, its JSON, the server texts, and the mapping
+// of its status through a family into an ApiResponse. Pure functions: no network here.
+
+#include "app/models/api_response.h"
+#include "app/services/bases/response_family.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+
+/** A fault while building, sending or reading one exchange; `what()` is its own description. */
+class ExchangeFault : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+    explicit ExchangeFault(const QString &description) : std::runtime_error(description.toStdString()) { }
+};
+
+/** An HTTP answer as it arrived. */
+struct Answer
+{
+    int status = 0;
+    QByteArray body;
+    /// The value of the answer's "Content-Type" header, empty when it had none.
+    QByteArray contentType;
+};
+
+/** One exchange with the server: an answer, or the description of the fault that stopped it. */
+struct Exchange
+{
+    std::optional<QString> fault;
+    Answer answer;
+};
+
+/**
+ * The answer's text, decoded by the charset its content type names: "application/json" without a charset is
+ * UTF-8, anything else without one ISO-8859-1. An unknown charset or bytes that are not valid in it are a
+ * fault. `alwaysUtf8` reads the text as UTF-8 whatever the content type says.
+ */
+QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool alwaysUtf8 = false);
+
+/// The decoded answer parsed as JSON; a fault when it is not JSON.
+nlohmann::ordered_json parseAnswer(const Answer &answer, bool alwaysUtf8 = false);
+
+/// The text under `key` of the answer's object: none when absent or null; a fault when it is not a text.
+std::optional<QString> serverText(const nlohmann::ordered_json &answer, const char *key);
+
+/**
+ * The first message of the first field of the answer's "errors" object, in the answer's order; a text in
+ * place of the field's list is taken whole. Anything unreadable gives none.
+ */
+std::optional<QString> firstOfErrors(const nlohmann::ordered_json &answer);
+
+/// The text a failure outcome gives; never none (the generic text where the server gave none).
+QString failureText(Outcome outcome, const nlohmann::ordered_json &answer);
+
+/// The text a fault gives in a family.
+QString faultText(const Family &family, const QString &description);
+
+/// The description of the exception being handled.
+QString currentFaultDescription();
+
+/**
+ * Maps one exchange through a family into a response. On success `readData(response, answer)` fills the
+ * data (and may throw a fault); then, where the family says so, the answer's "message" becomes the success
+ * message. Fields set before a fault keep their values. Never throws.
+ */
+template<typename T, typename ReadData>
+ApiResponse<T> respond(const Family &family, const Exchange &exchange, ReadData &&readData, bool alwaysUtf8 = false)
+{
+    ApiResponse<T> response;
+    if (exchange.fault) {
+        response.errorMessage = faultText(family, *exchange.fault);
+        return response;
+    }
+    try {
+        const nlohmann::ordered_json answer = parseAnswer(exchange.answer, alwaysUtf8);
+        const Outcome outcome = family.outcomeFor(exchange.answer.status);
+        if (outcome != Outcome::Success) {
+            response.errorMessage = failureText(outcome, answer);
+            return response;
+        }
+        readData(response, answer);
+        if (family.readsSuccessMessage && !response.errorMessage)
+            response.successMessage = serverText(answer, "message");
+    } catch (...) {
+        response.errorMessage = faultText(family, currentFaultDescription());
+    }
+    return response;
+}
+
+/// The JSON object under `key` of the answer; a fault when it is absent or not an object.
+const nlohmann::ordered_json &objectUnder(const nlohmann::ordered_json &answer, const char *key);
+
+/// The JSON array under `key` of the answer, or the answer itself when `key` is null; a fault when not an array.
+const nlohmann::ordered_json &arrayUnder(const nlohmann::ordered_json &answer, const char *key);
+
+/// Reads one record of type R under `key` of the answer.
+template<typename R> auto recordUnder(const char *key)
+{
+    return [key](ApiResponse<R> &response, const nlohmann::ordered_json &answer) {
+        response.data = R::fromJson(objectUnder(answer, key));
+    };
+}
+
+/// Reads a list of records of type R under `key` of the answer (the answer itself when `key` is null); one
+/// element that is not an object, or that fails to parse, fails the whole list.
+template<typename R> auto listUnder(const char *key)
+{
+    return [key](ApiResponse<QList<R>> &response, const nlohmann::ordered_json &answer) {
+        const auto &elements = arrayUnder(answer, key);
+        QList<R> records;
+        records.reserve(qsizetype(elements.size()));
+        for (const auto &element : elements) {
+            if (!element.is_object())
+                throw ExchangeFault("a list element is not an object");
+            records.append(R::fromJson(element));
+        }
+        response.data = std::move(records);
+    };
+}
+
+/// Reads nothing.
+inline auto noData()
+{
+    return [](auto &, const nlohmann::ordered_json &) {
+    };
+}

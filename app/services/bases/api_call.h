@@ -1,0 +1,63 @@
+#pragma once
+// The declarative forms of a client function: send one request, map its answer through a family, read the
+// data. Each client function is one of these calls, returned as it is:
+//
+//     QCoro::Task<ApiResponse<QList<Shipment>>> getShipments()
+//     {
+//         return fetchList<Shipment>({Method::Get, path(u"/shipments"_s), HeaderSet::Token}, "shipments");
+//     }
+//
+// The request is built before the call and moved into the coroutine below, so the client function itself
+// need not be a coroutine. (GCC 12 also fails to compile a brace-built request, with its initializer lists,
+// inside a co_await expression: "array used as initializer".)
+
+#include "app/models/json_body.h"
+#include "app/services/bases/answer_reading.h"
+#include "app/services/bases/request.h"
+#include "app/services/bases/request_encoding.h"
+#include "app/services/bases/response_family.h"
+
+#include <QCoroTask>
+
+/// A GET of a list: the records under `key` of the answer, or the answer itself when `key` is null.
+template<typename R>
+QCoro::Task<ApiResponse<QList<R>>> fetchList(Request request, const char *key, Family family = Families::list)
+{
+    const bool alwaysUtf8 = request.answerAlwaysUtf8;
+    const Exchange answer = co_await exchange(std::move(request));
+    co_return respond<QList<R>>(family, answer, listUnder<R>(key), alwaysUtf8);
+}
+
+/// A change that answers with one record under `key`.
+template<typename R> QCoro::Task<ApiResponse<R>> sendForRecord(Request request, Family family, const char *key)
+{
+    const bool alwaysUtf8 = request.answerAlwaysUtf8;
+    const Exchange answer = co_await exchange(std::move(request));
+    co_return respond<R>(family, answer, recordUnder<R>(key), alwaysUtf8);
+}
+
+/// A change whose answer gives no data (only, where the family says so, its "message").
+inline QCoro::Task<ApiResponse<>> sendForMessage(Request request, Family family)
+{
+    const bool alwaysUtf8 = request.answerAlwaysUtf8;
+    const Exchange answer = co_await exchange(std::move(request));
+    co_return respond<std::monostate>(family, answer, noData(), alwaysUtf8);
+}
+
+/// A JSON object body from key-value pairs, keys in the order given.
+inline JsonBody jsonObject(std::initializer_list<std::pair<const char *, nlohmann::ordered_json>> members)
+{
+    JsonBody body {nlohmann::ordered_json::object()};
+    for (const auto &[key, value] : members)
+        body.value[key] = value;
+    return body;
+}
+
+/// A JSON array of the objects built by a caller, in order.
+inline nlohmann::ordered_json jsonArray(const QList<nlohmann::ordered_json> &elements)
+{
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto &element : elements)
+        array.push_back(element);
+    return array;
+}

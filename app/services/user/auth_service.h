@@ -1,0 +1,23 @@
+#pragma once
+// Sign-in and the server sign-out.
+
+#include "app/models/api_response.h"
+#include "app/models/user.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace AuthService {
+
+/// Signs in: `data` is the user and `token` the bearer token of the answer. A 200 answer without a token,
+/// or whose user lacks its id or its company's id, is a failed sign-in with the generic text.
+QCoro::Task<ApiResponse<User>> login(QString username, QString password);
+
+/// The server sign-out; the local one, which clears the sign-in store, is `logout` of the base service.
+QCoro::Task<ApiResponse<>> logoutUser();
+
+} // namespace AuthService
