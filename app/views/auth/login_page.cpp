@@ -11,6 +11,7 @@
 #include "platform/ui/theme.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -74,10 +75,15 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     auto *centring = new QVBoxLayout(body);
     centring->setContentsMargins(24, 24, 24, 24);
     centring->addStretch(1);
+    // The form takes the width of the page, at most 420 pixels, in its middle.
     auto *form = new QWidget(body);
-    form->setMaximumWidth(440);
+    form->setMaximumWidth(420);
     form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centring->addWidget(form, 0, Qt::AlignHCenter);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(form, 100);
+    row->addStretch(1);
+    centring->addLayout(row);
     centring->addStretch(1);
 
     auto *column = new QVBoxLayout(form);
