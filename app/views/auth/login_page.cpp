@@ -1,5 +1,6 @@
 #include "app/views/auth/login_page.h"
 
+#include "app/providers/user_provider.h"
 #include "app/services/bases/base_service.h"
 #include "app/services/user/auth_service.h"
 #include "app/views/constants/snack_bars.h"
@@ -195,6 +196,7 @@ QCoro::Task<> LoginPage::_loginUser()
         if (!response.errorMessage && response.data) {
             _user = *response.data;
             _token = response.token;
+            userProvider().setUser(*_user);
             _saveAndRedirectToHome(*_user);
             showSnackBar(this,
                 simpleSnackBarMethod(QStringLiteral("Welcome ") + _user->username, ui::color::green, ui::color::black));

@@ -3,6 +3,7 @@
 // sign-in however often the user presses. Guards against a greeting lost with the page, a sign-in that opens the
 // shell before the store is written, a refusal that leaves the form busy, and two sign-ins from one press.
 
+#include "app/providers/user_provider.h"
 #include "app/views/auth/login_page.h"
 #include "app/views/master_app.h"
 #include "platform/store/key_value_store.h"
@@ -79,6 +80,11 @@ private Q_SLOTS:
         // The greeting, handed over on the sign-in page, is shown over the shell.
         QCOMPARE(signIn.window.shownBar(), QStringLiteral("Welcome demo"));
         QVERIFY(signIn.window.shownBarStyle().contains(ui::color::green.name(QColor::HexArgb), Qt::CaseInsensitive));
+
+        // The user holder knows the user.
+        const UserNotifier::Value &published = userProvider().state();
+        QVERIFY(published.hasData() && published.value());
+        QCOMPARE(published.value()->username, QStringLiteral("demo"));
 
         QCOMPARE(signIn.server.count("POST", loginPath), 1);
         const FakeRequest &request = signIn.server.backend.requests().constFirst();
