@@ -1,6 +1,7 @@
 #include "app/views/master_app.h"
 
 #include "platform/ui/icon.h"
+#include "platform/ui/message_bar.h"
 #include "platform/ui/theme.h"
 
 #include <QAbstractButton>
@@ -236,6 +237,13 @@ void MasterApp::_onDestinationSelected(int index)
     _pages->setCurrentIndex(index);
     static_cast<Navigation *>(_rail)->setSelected(index);
     static_cast<Navigation *>(_bottomBar)->setSelected(index);
+}
+
+void MasterApp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window's bars float above the bottom navigation, as they would above the bottom of a page.
+    ui::MessageBarHost::of(this)->setBottomObstacle(_bottomBar);
 }
 
 void MasterApp::resizeEvent(QResizeEvent *event)

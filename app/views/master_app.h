@@ -27,6 +27,7 @@ public:
     static constexpr int extendedRailAboveWidth = 840;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -3,8 +3,10 @@
 // against a navigation switched at the wrong width, pages rebuilt on a tab change, and a resize or a back press
 // that falls back to the first tab.
 
+#include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/master_app.h"
+#include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 #include "support/ui_testing.h"
@@ -129,6 +131,22 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(shell.master->page(i), pages[i]);
         QVERIFY(pages[2]->isVisible());
+    }
+
+    // A message bar stands above the bottom navigation, never over it; with the rail it keeps to the window's
+    // bottom. Resizing moves it at once.
+    void messageBarsStayClearOfTheBottomBar()
+    {
+        Shell shell(480);
+        showSnackBar(shell.window.get(),
+            simpleSnackBarMethod(QStringLiteral("Welcome demo"), ui::color::green, ui::color::black));
+        QWidget *bar = ui::MessageBarHost::find(shell.window.get())->currentBar();
+        QTRY_VERIFY(bar && bar->isVisible());
+        const int barTop = shell.navigation("bottomNavigationBar")->mapTo(shell.window.get(), QPoint(0, 0)).y();
+        QCOMPARE(bar->geometry().bottom() + 1 - 3, barTop - 10);
+
+        shell.resize(900);
+        QCOMPARE(bar->geometry().bottom() + 1 - 3, shell.window->height() - 10);
     }
 
     // The back arrow of a page pushed over the shell returns to the shell with the same tab.
