@@ -198,9 +198,9 @@ QCoro::Task<> LoginPage::_loginUser()
             _token = response.token;
             userProvider().setUser(*_user);
             _saveAndRedirectToHome(*_user);
+            // The spinner stays until the shell replaces the page: a press meanwhile would sign in twice.
             showSnackBar(this,
                 simpleSnackBarMethod(QStringLiteral("Welcome ") + _user->username, ui::color::green, ui::color::black));
-            setLoading(false);
         } else {
             setLoading(false);
             // An answer without a text and without a user is a refusal all the same.
@@ -228,6 +228,7 @@ QCoro::Task<> LoginPage::_saveAndRedirectToHome(User user)
     if (!self)
         co_return;
     if (!saved) {
+        setLoading(false);
         // Every later request reads its token from the store: without it the shell could load nothing.
         showSnackBar(this,
             simpleSnackBarMethod(QStringLiteral("La connexion n'a pas pu être enregistrée sur cet ordinateur."),
