@@ -195,8 +195,8 @@ private Q_SLOTS:
     void oneSignInAtATime()
     {
         SignIn signIn;
-        signIn.server.backend.script(
-            FakeBackend::Method::Post, QStringLiteral("/auth/login"), FakeResponse::json(signIn.server.signInAnswer()).delayed(300));
+        signIn.server.backend.script(FakeBackend::Method::Post, QStringLiteral("/auth/login"),
+            FakeResponse::json(signIn.server.signInAnswer()).delayed(300));
         signIn.type(QStringLiteral("demo"), QStringLiteral("secret1"));
         signIn.press();
         QVERIFY(signIn.page->isLoading());
