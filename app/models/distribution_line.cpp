@@ -16,3 +16,12 @@ DistributionLine DistributionLine::fromJson(const Json &json)
     in.validateText("status");
     return line;
 }
+
+DistributionLineDraft DistributionLineDraft::copyWith(const Changes &changes) const
+{
+    DistributionLineDraft line = *this;
+    line.id = changes.id.value_or(id);
+    line.quantity = changes.quantity.value_or(quantity);
+    line.unitPrice = changes.unitPrice.value_or(unitPrice);
+    return line;
+}

@@ -19,3 +19,26 @@ struct DistributionLine
 
     static DistributionLine fromJson(const Json &json);
 };
+
+/** One customer's quantity of one article in a distribution being edited, before it is sent; an
+    immutable value, copyWith gives a changed copy. */
+struct DistributionLineDraft
+{
+    /** Id of the line on the server; 0 for a line the server does not have yet. */
+    qint64 id = 0;
+    qint64 customerId = 0;
+    Article article;
+    double quantity = 0;
+    /** Price of one unit, in FCFA. */
+    double unitPrice = 0;
+
+    /** The values to change; a field left none keeps the line's value. */
+    struct Changes
+    {
+        std::optional<qint64> id = std::nullopt;
+        std::optional<double> quantity = std::nullopt;
+        std::optional<double> unitPrice = std::nullopt;
+    };
+    /** The same customer and article with the given values: `line.copyWith({.quantity = 4})`. */
+    DistributionLineDraft copyWith(const Changes &changes) const;
+};

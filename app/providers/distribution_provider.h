@@ -1,0 +1,36 @@
+#pragma once
+// The distributions of every shipment: the application-wide list holder and the per-record holder taken out of it.
+
+#include "app/models/distribution.h"
+#include "app/providers/list_holder.h"
+
+/** Created on first use, which starts its first load; getAllDistributions loads again. Either sets loading at once
+    (the list held until then is dropped), then the list or the failure's text; the most recently started
+    load decides. Reset (loading, loaded again on next use) by a sign-out. */
+class DistributionNotifier : public state::LoadingHolder<QList<Distribution>>
+{
+public:
+    explicit DistributionNotifier(state::Scope &scope);
+
+    /** Never throws; completes once the new state is set (or dropped for a newer load). */
+    QCoro::Task<> getAllDistributions() { return load(); }
+};
+
+inline DistributionNotifier &distributionProvider(state::Scope &scope = state::Scope::current())
+{
+    return scope.get<DistributionNotifier>();
+}
+
+/** One Distribution out of distributionProvider, always in data: the first record with the member's id, or the empty
+   record while the list loads, after a failed load and when no record has that id. Recomputed on every change of the
+   list. */
+class SingleDistributionNotifier : public state::DerivedHolder<Distribution>
+{
+public:
+    SingleDistributionNotifier(state::Scope &scope, qint64 id);
+};
+
+inline SingleDistributionNotifier &singleDistributionProvider(qint64 id, state::Scope &scope = state::Scope::current())
+{
+    return scope.member<SingleDistributionNotifier>(id);
+}

@@ -1,0 +1,7 @@
+#include "app/providers/driver_provider.h"
+
+#include "app/services/driver_service.h"
+
+DriverNotifier::DriverNotifier(state::Scope &)
+    : LoadingHolder([] { return state::mapped(getDrivers(), &listState<Driver>); })
+{ }

@@ -1,0 +1,12 @@
+#include "app/providers/employee_provider.h"
+
+#include "app/services/employee_service.h"
+
+EmployeeNotifier::EmployeeNotifier(state::Scope &)
+    : LoadingHolder([] { return state::mapped(getEmployees(), &listState<Employee>); })
+{ }
+
+SingleEmployeeNotifier::SingleEmployeeNotifier(state::Scope &scope, qint64 id)
+    : DerivedHolder(
+        scope.get<EmployeeNotifier>(), [id](const ListState<Employee> &list) { return firstWithId(list, id); })
+{ }

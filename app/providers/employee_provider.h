@@ -1,0 +1,36 @@
+#pragma once
+// The personnel of the signed-in company: the application-wide list holder and the per-record holder taken out of it.
+
+#include "app/models/employee.h"
+#include "app/providers/list_holder.h"
+
+/** Created on first use, which starts its first load; getAllEmployees loads again. Either sets loading at once
+    (the list held until then is dropped), then the list or the failure's text; the most recently started
+    load decides. Reset (loading, loaded again on next use) by a sign-out. */
+class EmployeeNotifier : public state::LoadingHolder<QList<Employee>>
+{
+public:
+    explicit EmployeeNotifier(state::Scope &scope);
+
+    /** Never throws; completes once the new state is set (or dropped for a newer load). */
+    QCoro::Task<> getAllEmployees() { return load(); }
+};
+
+inline EmployeeNotifier &employeeProvider(state::Scope &scope = state::Scope::current())
+{
+    return scope.get<EmployeeNotifier>();
+}
+
+/** One Employee out of employeeProvider, always in data: the first record with the member's id, or the empty record
+    while the list loads, after a failed load and when no record has that id. Recomputed on every change
+    of the list. */
+class SingleEmployeeNotifier : public state::DerivedHolder<Employee>
+{
+public:
+    SingleEmployeeNotifier(state::Scope &scope, qint64 id);
+};
+
+inline SingleEmployeeNotifier &singleEmployeeProvider(qint64 id, state::Scope &scope = state::Scope::current())
+{
+    return scope.member<SingleEmployeeNotifier>(id);
+}

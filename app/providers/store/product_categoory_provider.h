@@ -1,0 +1,22 @@
+#pragma once
+// The shop's product categories: the application-wide list holder.
+
+#include "app/models/product_category.h"
+#include "app/providers/list_holder.h"
+
+/** Created on first use, which starts its first load; getAllCategories loads again. Either sets loading at once
+    (the list held until then is dropped), then the list or the failure's text; the most recently started
+    load decides. Reset (loading, loaded again on next use) by a sign-out. */
+class ProdutCategoryNotifier : public state::LoadingHolder<QList<ProductCategory>>
+{
+public:
+    explicit ProdutCategoryNotifier(state::Scope &scope);
+
+    /** Never throws; completes once the new state is set (or dropped for a newer load). */
+    QCoro::Task<> getAllCategories() { return load(); }
+};
+
+inline ProdutCategoryNotifier &productCategoryProvider(state::Scope &scope = state::Scope::current())
+{
+    return scope.get<ProdutCategoryNotifier>();
+}

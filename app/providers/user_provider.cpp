@@ -1,0 +1,152 @@
+#include "app/providers/user_provider.h"
+
+#include "app/services/bases/base_service.h"
+#include "app/services/user/user_service.h"
+#include "platform/store/key_value_store.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+UserNotifier::RetryDelays g_retryDelays;
+
+const QString storedUserKey = QStringLiteral("user");
+
+/** A stored "user" text that is not JSON at all: the initial load tries again. */
+struct NotJson
+{
+    QString text;
+};
+
+QString faultText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+UserNotifier::UserNotifier(state::Scope &scope) : StateHolder(Value::loading()), _scope(scope) { }
+
+void UserNotifier::setRetryDelaysForTesting(RetryDelays delays)
+{
+    g_retryDelays = delays;
+}
+
+void UserNotifier::ensureStarted()
+{
+    if (_started)
+        return;
+    _started = true;
+    build();
+}
+
+QCoro::Task<> UserNotifier::build()
+{
+    QPointer<state::HolderBase> self(this);
+    const quint64 epoch = _epoch;
+    std::chrono::milliseconds delay = g_retryDelays.first;
+    try {
+        for (int attempt = 0;; ++attempt) {
+            setState(Value::loading());
+            quint64 published = revision();
+
+            std::optional<NotJson> notJson;
+            if (const auto stored = store::KeyValueStore::instance().text(storedUserKey)) {
+                Json json;
+                try {
+                    json = Json::parse(stored->toStdString());
+                } catch (const Json::parse_error &e) {
+                    notJson = NotJson {faultText(e)};
+                }
+                if (!notJson) {
+                    try {
+                        setState(Value::data(User::fromJson(json)));
+                    } catch (const std::exception &e) {
+                        setState(Value::error(faultText(e))); // the wrong shape: trying again cannot help
+                        co_return;
+                    }
+                    published = revision();
+                }
+            }
+            if (notJson) {
+                if (attempt >= g_retryDelays.retries) {
+                    setState(Value::error(notJson->text));
+                    co_return;
+                }
+                co_await QCoro::sleepFor(delay);
+                if (!self || _epoch != epoch || revision() != published)
+                    co_return; // gone, signed out, or a user was published while waiting
+                delay = std::min(delay * 2, g_retryDelays.longest);
+                continue;
+            }
+
+            const ApiResponse<User> response = co_await getUserDetails();
+            if (!self || _epoch != epoch || revision() != published)
+                co_return; // what was published since this load started stands
+            if (response.errorMessage) {
+                setState(Value::error(*response.errorMessage));
+                setState(Value::data(std::nullopt)); // a failed read ends the initial load with no user
+            } else {
+                setState(Value::data(response.data));
+            }
+            co_return;
+        }
+    } catch (const std::exception &e) {
+        if (self && _epoch == epoch)
+            setState(Value::error(faultText(e)));
+    } catch (...) {
+        if (self && _epoch == epoch)
+            setState(Value::error(QStringLiteral("Unknown error")));
+    }
+}
+
+QCoro::Task<std::optional<User>> UserNotifier::fetchUser()
+{
+    QPointer<state::HolderBase> self(this);
+    const quint64 epoch = _epoch;
+    ApiResponse<User> response;
+    try {
+        response = co_await getUserDetails();
+    } catch (const std::exception &e) {
+        response.errorMessage = faultText(e);
+    } catch (...) {
+        response.errorMessage = QStringLiteral("Unknown error");
+    }
+    if (!self || _epoch != epoch)
+        co_return std::nullopt; // signed out while the server answered
+    if (response.errorMessage) {
+        setState(Value::error(*response.errorMessage));
+        co_return std::nullopt;
+    }
+    setState(Value::data(response.data));
+    co_return response.data;
+}
+
+void UserNotifier::setUser(User user)
+{
+    setState(Value::data(std::move(user)));
+}
+
+QCoro::Task<> UserNotifier::logoutUser()
+{
+    QPointer<state::HolderBase> self(this);
+    try {
+        co_await logout();
+    } catch (...) {
+        // logout() never throws; the scope is reset whatever it answered
+    }
+    if (!self)
+        co_return;
+    _scope.reset(); // this holder included: no user
+}
+
+void UserNotifier::reset()
+{
+    _started = true;
+    ++_epoch;
+    setState(Value::data(std::nullopt));
+}
