@@ -62,7 +62,7 @@ class TestAccountScreens : public QObject
         QString error(const QString &name) const
         {
             auto *label = window.find<QLabel>(name + u"Error"_s);
-            return label->isVisible() ? label->text() : QString();
+            return label->isHidden() ? QString() : label->text();
         }
         void answer(const QString &button) const
         {
@@ -131,12 +131,19 @@ private Q_SLOTS:
         screen.answer(u"yesButton"_s);
         QTRY_VERIFY(qobject_cast<LoginPage *>(screen.window.stack->top()));
         QCOMPARE(screen.window.stack->depth(), 1);
-        QCOMPARE(backend.backend.requests().size(), 2);
-        const FakeRequest &change = backend.backend.requests().at(0);
-        QCOMPARE(change.path, u"/api/user/change-password"_s);
+        // The change, then the server sign-out (the user holder may read the user meanwhile).
+        QStringList posts;
+        QByteArray changeBody;
+        for (const FakeRequest &request : backend.backend.requests()) {
+            if (request.method != "POST")
+                continue;
+            posts.append(request.path);
+            if (request.path == u"/api/user/change-password"_s)
+                changeBody = request.body;
+        }
+        QCOMPARE(posts, (QStringList {u"/api/user/change-password"_s, u"/api/auth/logout"_s}));
         QCOMPARE(
-            change.body, QByteArray("current_password=demo&new_password=secret1&new_password+confirmation=secret1"));
-        QCOMPARE(backend.backend.requests().at(1).path, u"/api/auth/logout"_s);
+            changeBody, QByteArray("current_password=demo&new_password=secret1&new_password+confirmation=secret1"));
         QTRY_COMPARE(storedToken(), QString());
         QVERIFY(userProvider().state().hasData() && !userProvider().state().value());
     }
