@@ -34,7 +34,8 @@ Json transaction(int id, const char *direction, const char *category, const char
     Json payments, const char *notes = "")
 {
     return {{"id", id}, {"direction", direction}, {"category", category}, {"amount", amount}, {"paid_amount", paid},
-        {"status", "pending"}, {"notes", notes}, {"payments", std::move(payments)}};
+        {"status", "pending"}, {"notes", notes}, {"ref_type", "shipment"}, {"ref_id", "1"},
+        {"payments", std::move(payments)}};
 }
 
 Json payment(const char *amount, const char *date)
