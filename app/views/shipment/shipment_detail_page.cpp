@@ -473,6 +473,7 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
     back->setObjectName(u"backButton"_s);
     back->setIconName(u"arrow_back"_s);
     back->setColor(ui::color::ink);
+    back->setFixedSize(40, 40);
     connect(back, &QPushButton::clicked, this, [this] { ui::goBack(this); });
     barRow->addWidget(back);
     auto *title = label(u"Détails du chargement"_s, 17, QFont::DemiBold, ui::color::ink);

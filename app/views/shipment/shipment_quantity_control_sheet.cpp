@@ -1,5 +1,7 @@
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 
+#include "app/providers/shipment_provider.h"
+#include "app/providers/transaction_provider.h"
 #include "app/services/shipment/shipment_line_service.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -218,6 +220,13 @@ void showSnackBar(QWidget *origin, const QString &text, const QColor &textColor,
     ui::MessageBarHost::of(origin)->show(bar);
 }
 
+/** The reloads of a check that succeeded after its sheet was closed: nobody is left to do them. */
+QCoro::Task<> reloadShipmentsThenTransactions()
+{
+    co_await shipmentProvider().getAllShipments();
+    co_await transactionProvider().getAllTransactions();
+}
+
 } // namespace
 
 std::optional<qint64> parseReceivedQuantity(const QString &text)
@@ -389,8 +398,11 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
     const nlohmann::ordered_json body = {{"validate_all", true}, {"lines", lines}, {"force", true}};
     const int differences = _discrepanciesCount();
     const auto response = co_await addShipmentLine(*shipment.id, body);
-    if (!self)
+    if (!self) {
+        if (!response.errorMessage)
+            reloadShipmentsThenTransactions();
         co_return;
+    }
     if (response.errorMessage) {
         isSaving = false;
         ui::setSheetBusy(this, false);

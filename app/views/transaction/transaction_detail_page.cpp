@@ -600,6 +600,7 @@ TransactionDetailPage::TransactionDetailPage(qint64 transactionId, QWidget *pare
     back->setObjectName(u"backButton"_s);
     back->setIconName(u"arrow_back"_s);
     back->setColor(ui::color::ink);
+    back->setFixedSize(40, 40);
     connect(back, &QPushButton::clicked, this, [this] { ui::goBack(this); });
     barRow->addWidget(back);
     auto *title = label(u"Détails de la transaction"_s, 17, QFont::DemiBold, ui::color::ink);
