@@ -536,6 +536,7 @@ private Q_SLOTS:
 
     void mainRoad()
     {
+        QTRY_VERIFY(!transactionProvider().state().isLoading()); // started with the shell's tabs
         const qsizetype start = _backend->requests().size();
         auto *list = new ShipmentsPage;
         open(list);
