@@ -31,6 +31,12 @@ Button::Button(const QString &text, Kind kind, QWidget *parent)
     _spinner->hide();
 }
 
+void Button::setCornerRadius(int radius)
+{
+    _cornerRadius = radius;
+    update();
+}
+
 void Button::setKind(Kind kind)
 {
     _kind = kind;
@@ -130,7 +136,7 @@ void Button::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = std::min<qreal>(12.0, height() / 2.0);
+    const qreal radius = std::min<qreal>(_cornerRadius, height() / 2.0);
     const bool enabled = isEnabled();
     const bool hovered = underMouse() && enabled && !_busy;
     const bool pressed = isDown() && !_busy;

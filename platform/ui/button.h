@@ -35,6 +35,9 @@ public:
     QString iconName() const { return _iconName; }
     void setIconName(const QString &name);
 
+    /** The corners' radius; 12 unless a screen sets its own (never more than half the height). */
+    int cornerRadius() const { return _cornerRadius; }
+    void setCornerRadius(int radius);
     QString busyText() const { return _busyText; }
     void setBusyText(const QString &text);
     bool isBusy() const { return _busy; }
@@ -58,6 +61,7 @@ private:
     QString _iconName;
     QString _busyText = QStringLiteral("Enregistrement...");
     bool _busy = false;
+    int _cornerRadius = 12;
     Spinner *_spinner;
 };
 

@@ -10,7 +10,9 @@ IconLabel::IconLabel(const QString &name, const QColor &color, int size, QWidget
     : QWidget(parent), _name(name), _color(color), _size(size)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    hasIcon(_name); // an unknown name is reported when it is set, not at the first paint
+    // An unknown name is reported when it is set, not at the first paint; no name means no icon yet.
+    if (!_name.isEmpty())
+        hasIcon(_name);
 }
 
 void IconLabel::setIconName(const QString &name)
@@ -18,7 +20,8 @@ void IconLabel::setIconName(const QString &name)
     if (name == _name)
         return;
     _name = name;
-    hasIcon(_name);
+    if (!_name.isEmpty())
+        hasIcon(_name);
     update();
 }
 

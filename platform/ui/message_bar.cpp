@@ -183,7 +183,11 @@ void MessageBarHost::place()
 {
     if (!_current)
         return;
-    const QSize area = _window->size();
+    QSize area = _window->size();
+    if (_obstacle && _obstacle->isVisible() && _obstacle->window() == _window) {
+        const int obstacleTop = _obstacle->mapTo(_window, QPoint(0, 0)).y();
+        area.setHeight(std::clamp(obstacleTop, 0, area.height()));
+    }
     const QMargins margins = !_currentBar.floating ? QMargins()
         : _currentBar.marginsForSize               ? _currentBar.marginsForSize(area)
                                                    : _currentBar.margins;
@@ -204,10 +208,32 @@ void MessageBarHost::raiseBar()
         _current->raise();
 }
 
+void MessageBarHost::setBottomObstacle(QWidget *widget)
+{
+    if (_obstacle)
+        _obstacle->removeEventFilter(this);
+    _obstacle = widget;
+    if (widget)
+        widget->installEventFilter(this);
+    place();
+}
+
 bool MessageBarHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _window && event->type() == QEvent::Resize)
         place();
+    if (watched == _obstacle && watched != _window) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            place();
+            break;
+        default:
+            break;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

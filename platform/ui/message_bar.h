@@ -85,6 +85,9 @@ public:
     int queuedCount() const { return int(_queue.size()); }
     /** Puts the shown bar above everything else of the window. */
     void raiseBar();
+    /** While the widget (a bottom navigation bar) is shown, bars stand above it rather than over it. One at a
+        time; nullptr for none. The host forgets it when it is deleted. */
+    void setBottomObstacle(QWidget *widget);
 
 Q_SIGNALS:
     void barShown(QWidget *bar);
@@ -100,6 +103,7 @@ private:
     QWidget *_window;
     QQueue<MessageBar> _queue;
     QPointer<QWidget> _current;
+    QPointer<QWidget> _obstacle;
     MessageBar _currentBar;
     QTimer _timer;
 };

@@ -1,0 +1,47 @@
+#include "app/views/constants/snack_bars.h"
+
+#include "platform/ui/theme.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+ui::MessageBar simpleSnackBarMethod(const QString &message, const QColor &textColor, const QColor &background)
+{
+    ui::MessageBar bar;
+    bar.text = message;
+    bar.textColor = textColor;
+    bar.background = background;
+    bar.floating = true;
+    bar.margins = QMargins(20, 5, 20, 10);
+    bar.cornerRadius = 10;
+    return bar;
+}
+
+ui::MessageBar snackBarMethod(const QString &message)
+{
+    ui::MessageBar bar;
+    bar.title = QStringLiteral("Important");
+    bar.titleColor = ui::color::white;
+    bar.titlePixelSize = 16;
+    bar.text = message;
+    bar.textColor = ui::color::white;
+    bar.textWeight = QFont::Light;
+    bar.background = ui::color::black;
+    bar.floating = true;
+    bar.cornerRadius = 12;
+    // The bottom edge 230 pixels below the window's top; a window lower than that keeps the bar at its bottom
+    // rather than pushing it above the window.
+    bar.marginsForSize = [](QSize size) {
+        return QMargins(10, 0, 10, std::max(0, size.height() - 230));
+    };
+    bar.closeButtonColor = ui::color::red;
+    bar.swipe = ui::MessageBar::Swipe::Up;
+    return bar;
+}
+
+void showSnackBar(QWidget *context, ui::MessageBar bar)
+{
+    if (context)
+        ui::MessageBarHost::of(context)->show(std::move(bar));
+}

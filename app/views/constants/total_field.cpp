@@ -1,0 +1,31 @@
+#include "app/views/constants/total_field.h"
+
+#include "platform/ui/theme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TotalField::TotalField(const QString &label, QLineEdit *controller, bool enabled,
+    std::function<void(const QString &)> onChange, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *title = new QLabel(label, this);
+    title->setFont(ui::font(ui::defaultFontPixelSize, QFont::Bold));
+    column->addWidget(title, 0, Qt::AlignLeft);
+    controller->setParent(this);
+    controller->setFixedSize(150, 35);
+    controller->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Disabled, it still shows its text; it only refuses input.
+    controller->setReadOnly(!enabled);
+    controller->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
+    controller->setStyleSheet(QStringLiteral("QLineEdit { background: #EEEEEE; border: none; border-radius: 10px;"
+                                             " padding: 8px; color: %1; }")
+                                  .arg(ui::color::ink.name()));
+    column->addWidget(controller, 0, Qt::AlignLeft);
+    if (onChange)
+        connect(controller, &QLineEdit::textChanged, this, std::move(onChange));
+}

@@ -1,0 +1,20 @@
+#include "app/views/constants/widgets/back_button_widget.h"
+
+#include "platform/ui/icon.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/theme.h"
+
+BackButtonWidget::BackButtonWidget(QWidget *parent) : QToolButton(parent)
+{
+    setObjectName(QStringLiteral("backButton"));
+    setIcon(ui::icon(QStringLiteral("arrow_back"), ui::color::black, 24));
+    setIconSize(QSize(24, 24));
+    setFixedSize(40, 40);
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Retour"));
+    setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
+                                 "QToolButton:hover { background: rgba(31, 36, 33, 0.06); }"
+                                 "QToolButton:pressed { background: rgba(31, 36, 33, 0.12); }"));
+    connect(this, &QToolButton::clicked, this, [this] { ui::goBack(this); });
+}

@@ -1,0 +1,263 @@
+#include "app/views/master_app.h"
+
+#include "platform/ui/icon.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/theme.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QPainter>
+#include <QStackedLayout>
+
+#include <functional>
+
+namespace {
+
+/** The selected tab's indicator. */
+constexpr QColor indicatorColor(0xFF, 0x98, 0x00);
+
+enum class NavForm { BottomBar, Rail, ExtendedRail };
+
+/** One destination of a navigation: the icon on its indicator when selected, and the label under it (bottom
+    bar: always; compact rail: only when selected) or beside it (extended rail). */
+class Destination : public QAbstractButton
+{
+public:
+    Destination(const QString &label, const QString &icon, const QString &selectedIcon, QWidget *parent)
+        : QAbstractButton(parent), _icon(icon), _selectedIcon(selectedIcon)
+    {
+        setObjectName(QStringLiteral("navDestination"));
+        setText(label);
+        setCheckable(true);
+        setAutoExclusive(false);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(label);
+    }
+
+    void setForm(NavForm form)
+    {
+        _form = form;
+        switch (form) {
+        case NavForm::BottomBar:
+            setFixedSize(QWIDGETSIZE_MAX, 80);
+            setMinimumWidth(0);
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            break;
+        case NavForm::Rail:
+            setFixedSize(80, 72);
+            break;
+        case NavForm::ExtendedRail:
+            setFixedSize(extendedWidth, 56);
+            break;
+        }
+        update();
+    }
+
+    static constexpr int extendedWidth = 232;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool selected = isChecked();
+        QRectF indicator;
+        QRectF label;
+        int align = Qt::AlignHCenter | Qt::AlignTop;
+        switch (_form) {
+        case NavForm::BottomBar:
+            indicator = QRectF(width() / 2.0 - 32, 12, 64, 32);
+            label = QRectF(0, 50, width(), 18);
+            break;
+        case NavForm::Rail:
+            indicator = QRectF(width() / 2.0 - 28, 8, 56, 32);
+            label = QRectF(0, 44, width(), 18);
+            break;
+        case NavForm::ExtendedRail:
+            indicator = QRectF(12, height() / 2.0 - 16, 56, 32);
+            label = QRectF(indicator.right() + 12, 0, width() - indicator.right() - 24, height());
+            align = Qt::AlignLeft | Qt::AlignVCenter;
+            break;
+        }
+        if (selected || isDown() || underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(selected ? indicatorColor : ui::withAlpha(ui::color::ink, isDown() ? 0.10 : 0.05));
+            painter.drawRoundedRect(indicator, 16, 16);
+        }
+        const QRectF glyph(indicator.center() - QPointF(12, 12), QSizeF(24, 24));
+        ui::drawIcon(
+            painter, glyph, selected ? _selectedIcon : _icon, selected ? ui::color::background : ui::color::ink);
+        if (_form == NavForm::Rail && !selected)
+            return;
+        painter.setFont(ui::font(_form == NavForm::ExtendedRail ? 14 : 12, selected ? QFont::Bold : QFont::Medium));
+        painter.setPen(selected ? ui::color::ink : ui::withAlpha(ui::color::ink, 0.8));
+        painter.drawText(label, align, text());
+    }
+
+private:
+    QString _icon;
+    QString _selectedIcon;
+    NavForm _form = NavForm::BottomBar;
+};
+
+/** A navigation: the bottom bar or the side rail, on the light background. */
+class Navigation : public QWidget
+{
+public:
+    Navigation(bool rail, QWidget *parent) : QWidget(parent), _rail(rail)
+    {
+        setObjectName(rail ? QStringLiteral("navigationRail") : QStringLiteral("bottomNavigationBar"));
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, ui::color::background);
+        setPalette(palette);
+        _layout = new QBoxLayout(rail ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+        _layout->setContentsMargins(0, rail ? 12 : 0, 0, 0);
+        _layout->setSpacing(rail ? 4 : 0);
+        if (rail)
+            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        setExtended(false);
+    }
+
+    void add(Destination *destination)
+    {
+        _destinations.append(destination);
+        destination->setForm(form());
+        _layout->insertWidget(_destinations.size() - 1, destination, 0, _rail ? Qt::AlignLeft : Qt::Alignment());
+        if (_rail && _destinations.size() == 1)
+            _layout->addStretch();
+    }
+
+    void setSelected(int index)
+    {
+        for (int i = 0; i < _destinations.size(); ++i)
+            _destinations[i]->setChecked(i == index);
+    }
+
+    void setExtended(bool extended)
+    {
+        _extended = extended;
+        setProperty("extended", extended);
+        if (_rail)
+            setFixedWidth(extended ? Destination::extendedWidth : 80);
+        for (Destination *destination : std::as_const(_destinations))
+            destination->setForm(form());
+    }
+
+private:
+    NavForm form() const
+    {
+        if (!_rail)
+            return NavForm::BottomBar;
+        return _extended ? NavForm::ExtendedRail : NavForm::Rail;
+    }
+
+    bool _rail;
+    bool _extended = false;
+    QBoxLayout *_layout;
+    QList<Destination *> _destinations;
+};
+
+/** The screen of a tab whose content comes later: an empty page. */
+QWidget *emptyPage(const QString &objectName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, ui::color::white);
+    page->setPalette(palette);
+    return page;
+}
+
+} // namespace
+
+MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("masterApp"));
+    // The dashboard first (it is handed the tab handler), then the other four.
+    _items = {
+        {QStringLiteral("Accueil"), QStringLiteral("dashboard"), QStringLiteral("dashboard"),
+            emptyPage(QStringLiteral("homeDashPage"))},
+        {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"),
+            emptyPage(QStringLiteral("shipmentsPage"))},
+        {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
+            emptyPage(QStringLiteral("distributionsPage"))},
+        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),
+            emptyPage(QStringLiteral("homeStorePage"))},
+        {QStringLiteral("Finances"), QStringLiteral("swap_vertical_circle"), QStringLiteral("swap_vertical_circle"),
+            emptyPage(QStringLiteral("financesPage"))},
+    };
+
+    auto *rail = new Navigation(true, this);
+    auto *bottomBar = new Navigation(false, this);
+    _rail = rail;
+    _bottomBar = bottomBar;
+    _divider = new QFrame(this);
+    _divider->setObjectName(QStringLiteral("navigationDivider"));
+    _divider->setFixedWidth(1);
+    _divider->setStyleSheet(QStringLiteral("background: #E2E3E0; border: none;"));
+
+    auto *content = new QWidget(this);
+    _pages = new QStackedLayout(content);
+    for (int i = 0; i < _items.size(); ++i) {
+        _pages->addWidget(_items[i].page);
+        auto *forRail = new Destination(_items[i].label, _items[i].icon, _items[i].selectedIcon, rail);
+        auto *forBar = new Destination(_items[i].label, _items[i].icon, _items[i].selectedIcon, bottomBar);
+        rail->add(forRail);
+        bottomBar->add(forBar);
+        connect(forRail, &QAbstractButton::clicked, this, [this, i] { _onDestinationSelected(i); });
+        connect(forBar, &QAbstractButton::clicked, this, [this, i] { _onDestinationSelected(i); });
+    }
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_rail);
+    row->addWidget(_divider);
+    row->addWidget(content, 1);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(row, 1);
+    column->addWidget(_bottomBar);
+    _onDestinationSelected(0);
+    applyWidth();
+}
+
+QWidget *MasterApp::page(int index) const
+{
+    return index >= 0 && index < _items.size() ? _items[index].page : nullptr;
+}
+
+void MasterApp::_onDestinationSelected(int index)
+{
+    _selected = index;
+    _pages->setCurrentIndex(index);
+    static_cast<Navigation *>(_rail)->setSelected(index);
+    static_cast<Navigation *>(_bottomBar)->setSelected(index);
+}
+
+void MasterApp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window's bars float above the bottom navigation, as they would above the bottom of a page.
+    ui::MessageBarHost::of(this)->setBottomObstacle(_bottomBar);
+}
+
+void MasterApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyWidth();
+}
+
+void MasterApp::applyWidth()
+{
+    const int width = this->width();
+    const bool rail = width >= railFromWidth;
+    _bottomBar->setVisible(!rail);
+    _rail->setVisible(rail);
+    _divider->setVisible(rail);
+    static_cast<Navigation *>(_rail)->setExtended(width > extendedRailAboveWidth);
+}

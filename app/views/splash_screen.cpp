@@ -1,0 +1,123 @@
+#include "app/views/splash_screen.h"
+
+#include "app/services/bases/base_service.h"
+#include "app/views/auth/login_page.h"
+#include "app/views/master_app.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/theme.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int logoHeight = 400;
+
+/** The logo, drawn at its height times the screen's scale, about its centre. */
+class Logo : public QWidget
+{
+public:
+    Logo(const qreal *scale, QWidget *parent)
+        : QWidget(parent), _scale(scale), _image(QStringLiteral(":/assets/logo-tramelo.png"))
+    {
+        setObjectName(QStringLiteral("splashLogo"));
+        // Room for the largest pulse, so that the logo never leaves its box.
+        setFixedSize(int(logoHeight * 1.1), int(logoHeight * 1.1));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const qreal height = logoHeight * *_scale;
+        const qreal width = height * _image.width() / _image.height();
+        const QPointF centre = QRectF(rect()).center();
+        painter.drawPixmap(
+            QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height), _image, QRectF(_image.rect()));
+    }
+
+private:
+    const qreal *_scale;
+    QPixmap _image;
+};
+
+} // namespace
+
+SplashScreen::SplashScreen(std::chrono::milliseconds delay, QWidget *parent)
+    : QWidget(parent)
+    , _delay(delay)
+    , _animationController(new QVariantAnimation(this))
+    , _curve(QEasingCurve::BezierSpline)
+{
+    setObjectName(QStringLiteral("splashScreen"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::color::white);
+    setPalette(palette);
+    // The standard ease-in-out: a cubic from (0, 0) to (1, 1) through (0.42, 0) and (0.58, 1).
+    _curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *topBar = new QWidget(this);
+    topBar->setObjectName(QStringLiteral("splashTopBar"));
+    topBar->setFixedHeight(56);
+    column->addWidget(topBar);
+    column->addStretch(1);
+    _logo = new Logo(&_scale, this);
+    column->addWidget(_logo, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+    column->addStretch(1);
+
+    // Forwards and backwards without end: one loop of 0 to 1 and back, the way back folded in
+    // setControllerValue, so that a full pulse takes twice the controller's period.
+    _animationController->setStartValue(0.0);
+    _animationController->setEndValue(1.0);
+    _animationController->setDuration(int(2 * pulseDuration.count()));
+    _animationController->setLoopCount(-1);
+    connect(_animationController, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { setControllerValue(value.toReal()); });
+}
+
+void SplashScreen::setControllerValue(qreal value)
+{
+    const qreal forth = value <= 0.5 ? value * 2 : 2 - value * 2;
+    _scale = 0.9 + 0.2 * _curve.valueForProgress(forth);
+    _logo->update();
+}
+
+void SplashScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    _animationController->start();
+    QTimer::singleShot(_delay, this, [this] { _loadUserInfo(); });
+}
+
+QCoro::Task<> SplashScreen::_loadUserInfo()
+{
+    QPointer self(this);
+    QString token;
+    try {
+        token = co_await getToken();
+    } catch (...) {
+        token.clear(); // getToken never throws; an unreadable store counts as no sign-in
+    }
+    if (!self || !isVisible())
+        co_return;
+    if (auto *stack = ui::NavigationStack::of(this)) {
+        if (token.isEmpty())
+            stack->replaceAll(new LoginPage);
+        else
+            stack->replaceAll(new MasterApp);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The vehicles directory's new-vehicle form: the sheet that the vehicle pickers open from their "Ajouter" (and
+// close once it saved) and that the directory keeps open for the next vehicle.
+
+#include <QCoroTask>
+#include <QWidget>
+
+class TextFormField;
+
+namespace ui {
+class Button;
+}
+
+class AddVehiculeSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /** What a successful save does: the pickers' sheet closes, the directory's stays open, emptied. */
+    enum class AfterSave { Close, StayOpen };
+
+    explicit AddVehiculeSheet(AfterSave afterSave, QWidget *parent = nullptr);
+
+    bool isSaving() const { return _isSaving; }
+
+private:
+    void setSaving(bool saving);
+    /** Validates the plate, sends the trimmed plate and brand, and reports the answer; presses while it runs
+        are ignored. */
+    QCoro::Task<> _submit();
+
+    AfterSave _afterSave;
+    TextFormField *_plate;
+    TextFormField *_brand;
+    ui::Button *_button;
+    bool _isSaving = false;
+};
+
+/** Opens the new-vehicle sheet over the origin's window, without waiting for it; it gives nothing back. */
+void openAddVehiculeSheet(QWidget *origin, AddVehiculeSheet::AfterSave afterSave);

@@ -1,0 +1,149 @@
+// The message bars the screens build and the small shared components: where each kind of bar stands and how it
+// looks, bars shown one after the other and kept while the page changes, the titled bar kept on screen in a low
+// window, and a disabled total field that shows its text but refuses input.
+
+#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/total_field.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/theme.h"
+#include "support/ui_testing.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+using namespace uitesting;
+
+namespace {
+
+QString shownText(ui::MessageBarHost *host)
+{
+    if (!host->currentBar())
+        return {};
+    return host->currentBar()->findChild<QLabel *>(QStringLiteral("messageBarText"))->text();
+}
+
+// The card the user sees: the bar's widget leaves 3 pixels around it for the shadow.
+QRect cardOf(QWidget *bar)
+{
+    return bar->geometry().adjusted(3, 3, -3, -3);
+}
+
+ui::NavigationStack *stackIn(QWidget *window)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *stack = new ui::NavigationStack(window);
+    layout->addWidget(stack);
+    return stack;
+}
+
+} // namespace
+
+class TestSharedComponents : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ui::applyTheme(*qApp); }
+    void cleanup() { QVERIFY(noWindowLeft()); }
+
+    void simpleBarFloatsAtTheBottomInItsColours()
+    {
+        auto window = shownWindow(QSize(480, 800));
+        showSnackBar(
+            window.get(), simpleSnackBarMethod(QStringLiteral("Chauffeur ajouté"), ui::color::green, ui::color::black));
+        auto *host = ui::MessageBarHost::find(window.get());
+        QVERIFY(host && host->currentBar());
+        QWidget *bar = host->currentBar();
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(shownText(host), QStringLiteral("Chauffeur ajouté"));
+        const QRect card = cardOf(bar);
+        QCOMPARE(card.left(), 20);
+        QCOMPARE(window->width() - card.right() - 1, 20);
+        QCOMPARE(window->height() - card.bottom() - 1, 10);
+        auto *text = bar->findChild<QLabel *>(QStringLiteral("messageBarText"));
+        QVERIFY(text->styleSheet().contains(ui::color::green.name(QColor::HexArgb), Qt::CaseInsensitive));
+        const QImage image = bar->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, 6), ui::color::black);
+        QVERIFY(!bar->findChild<QWidget *>(QStringLiteral("messageBarClose")));
+    }
+
+    // The titled bar's bottom edge lies 230 pixels below the window's top, whatever the window's height; in a
+    // window lower than that it stays inside the window.
+    void titledBarHangsFromTheTop_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("bottomEdgeFromTop");
+        QTest::newRow("800 high: 570 above the bottom") << 800 << 230;
+        QTest::newRow("400 high") << 400 << 230;
+        QTest::newRow("200 high: at the bottom") << 200 << 197;
+    }
+    void titledBarHangsFromTheTop()
+    {
+        QFETCH(int, height);
+        QFETCH(int, bottomEdgeFromTop);
+        auto window = shownWindow(QSize(480, height));
+        showSnackBar(window.get(), snackBarMethod(QStringLiteral("Montant supérieur au reste à payer")));
+        QWidget *bar = ui::MessageBarHost::find(window.get())->currentBar();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        const QRect card = cardOf(bar);
+        QCOMPARE(card.bottom() + 1, bottomEdgeFromTop);
+        QVERIFY(card.top() >= 0);
+        QCOMPARE(card.left(), 10);
+        QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("messageBarTitle"))->text(), QStringLiteral("Important"));
+        QVERIFY(bar->findChild<QWidget *>(QStringLiteral("messageBarClose")));
+    }
+
+    // Two bars handed over while the page is replaced: the first stays over the new page until its time is up,
+    // then the second follows.
+    void barsFollowOneAnotherAcrossAPageChange()
+    {
+        auto window = shownWindow();
+        ui::NavigationStack *stack = stackIn(window.get());
+        auto *first = new QWidget;
+        stack->replaceAll(first);
+        auto bar = simpleSnackBarMethod(QStringLiteral("Premier"), ui::color::green, ui::color::black);
+        bar.duration = 300ms;
+        showSnackBar(first, bar);
+        bar.text = QStringLiteral("Second");
+        showSnackBar(first, bar);
+        auto *host = ui::MessageBarHost::find(window.get());
+        QCOMPARE(shownText(host), QStringLiteral("Premier"));
+
+        stack->replaceAll(new QWidget);
+        settle();
+        QCOMPARE(shownText(host), QStringLiteral("Premier"));
+        QVERIFY(host->currentBar()->isVisible());
+        QTRY_COMPARE(shownText(host), QStringLiteral("Second"));
+        QTRY_VERIFY(!host->currentBar());
+    }
+
+    void disabledTotalFieldShowsItsTextButRefusesInput()
+    {
+        auto window = shownWindow();
+        auto *layout = new QVBoxLayout(window.get());
+        auto *total = new QLineEdit(QStringLiteral("15000"));
+        auto *toPay = new QLineEdit;
+        QStringList changes;
+        layout->addWidget(new TotalField(QStringLiteral("Total"), total, false));
+        layout->addWidget(new TotalField(
+            QStringLiteral("Total à payer"), toPay, true, [&changes](const QString &text) { changes << text; }));
+        settle();
+        QVERIFY(window->findChild<QLabel *>()->text() == u"Total");
+        QTest::keyClicks(total, QStringLiteral("9"));
+        QCOMPARE(total->text(), QStringLiteral("15000"));
+        toPay->setFocus();
+        QTest::keyClicks(toPay, QStringLiteral("12"));
+        QCOMPARE(toPay->text(), QStringLiteral("12"));
+        QCOMPARE(changes, (QStringList {QStringLiteral("1"), QStringLiteral("12")}));
+    }
+};
+
+QTEST_MAIN(TestSharedComponents)
+#include "tst_shared_components.moc"

@@ -1,0 +1,109 @@
+#pragma once
+// What the screen tests share: a fake back end the client talks to, an empty sign-in store in the test folder,
+// a fresh scope of state holders, and a window whose navigation stack holds the page under test.
+
+#include "app/models/user.h"
+#include "app/services/bases/base_service.h"
+#include "app/services/bases/request.h"
+#include "platform/state/scope.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/navigation_stack.h"
+#include "support/fake_backend.h"
+#include "support/ui_testing.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace screentesting {
+
+/** Call once, in initTestCase, before anything touches the store: the sign-in store goes to a test folder. */
+inline void useTestFolders()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+/** One test's world: the back end (started, the client pointed at it), the sign-in store emptied, a fresh
+    scope current for as long as it lives. */
+struct Backend
+{
+    Backend()
+    {
+        if (!backend.start())
+            qFatal("the fake back end could not listen");
+        setApiBaseUrlForTesting(backend.baseUrl());
+        if (!QCoro::waitFor(logout()))
+            qWarning("the sign-in store could not be emptied");
+    }
+    ~Backend() { QCoro::waitFor(logout()); }
+
+    /** The back end's demo user as the sign-in answers it: {"token", "user"}. */
+    nlohmann::ordered_json signInAnswer(const std::string &token = "demo-token-1")
+    {
+        auto user = backend.store().list(QStringLiteral("users")).front();
+        user.erase("password");
+        return {{"token", token}, {"user", user}};
+    }
+    /** Counts the requests received with this method and path ("/api/auth/login"). */
+    int count(const QByteArray &method, const QString &path) const
+    {
+        int n = 0;
+        for (const FakeRequest &request : backend.requests())
+            n += request.method == method && request.path == path;
+        return n;
+    }
+
+    FakeBackend backend;
+    state::ScopeOverride scope;
+};
+
+/** A shown window whose navigation stack fills it. */
+struct Window
+{
+    explicit Window(QSize size = {480, 800}) : window(uitesting::shownWindow(size))
+    {
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        stack = new ui::NavigationStack(window.get());
+        layout->addWidget(stack);
+    }
+    ~Window()
+    {
+        window.reset();
+        uitesting::settle();
+    }
+
+    /** The text of the message bar shown now; empty when none is. */
+    QString shownBar() const
+    {
+        auto *host = ui::MessageBarHost::find(window.get());
+        if (!host || !host->currentBar() || !host->currentBar()->isVisible())
+            return {};
+        return host->currentBar()->findChild<QLabel *>(QStringLiteral("messageBarText"))->text();
+    }
+    /** The colour the shown bar's text is written in. */
+    QString shownBarStyle() const
+    {
+        auto *host = ui::MessageBarHost::find(window.get());
+        if (!host || !host->currentBar())
+            return {};
+        return host->currentBar()->findChild<QLabel *>(QStringLiteral("messageBarText"))->styleSheet();
+    }
+    template<class T> T *find(const QString &name) const { return window->findChild<T *>(name); }
+
+    std::unique_ptr<QWidget> window;
+    ui::NavigationStack *stack;
+};
+
+/** A user whose sign-in the store can keep. */
+inline User storableUser()
+{
+    return User::fromJson(nlohmann::ordered_json::parse(R"({"id": 7, "username": "awa", "name": "Awa",
+        "company": {"id": 3, "name": "Tramelo"}})"));
+}
+
+} // namespace screentesting

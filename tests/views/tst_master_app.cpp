@@ -1,0 +1,173 @@
+// The shell: the form of its navigation at each width (bottom bar, compact rail, extended rail), the five tabs
+// kept alive while another is shown, the selected tab kept through a resize and under a pushed page. Guards
+// against a navigation switched at the wrong width, pages rebuilt on a tab change, and a resize or a back press
+// that falls back to the first tab.
+
+#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/master_app.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/theme.h"
+#include "support/ui_testing.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace uitesting;
+
+namespace {
+
+const QStringList tabLabels {QStringLiteral("Accueil"), QStringLiteral("Chargments"), QStringLiteral("Répartition"),
+    QStringLiteral("Shop"), QStringLiteral("Finances")};
+
+/** A window holding a navigation stack with the shell as its only page. */
+struct Shell
+{
+    explicit Shell(int width) : window(shownWindow(QSize(width, 720)))
+    {
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        stack = new ui::NavigationStack(window.get());
+        layout->addWidget(stack);
+        master = new MasterApp;
+        stack->replaceAll(master);
+        settle();
+    }
+
+    QWidget *navigation(const char *name) const { return master->findChild<QWidget *>(QString::fromLatin1(name)); }
+    QWidget *shownNavigation() const
+    {
+        QWidget *bar = navigation("bottomNavigationBar");
+        return bar->isVisible() ? bar : navigation("navigationRail");
+    }
+    /** The destination with the label in the navigation that is shown. */
+    QAbstractButton *destination(const QString &label) const
+    {
+        for (auto *button : shownNavigation()->findChildren<QAbstractButton *>(QStringLiteral("navDestination")))
+            if (button->text() == label)
+                return button;
+        return nullptr;
+    }
+    void resize(int width)
+    {
+        window->resize(width, 720);
+        settle();
+    }
+
+    std::unique_ptr<QWidget> window;
+    ui::NavigationStack *stack;
+    MasterApp *master;
+};
+
+} // namespace
+
+class TestMasterApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ui::applyTheme(*qApp); }
+    void cleanup() { QVERIFY(noWindowLeft()); }
+
+    void navigationFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("bottomBar");
+        QTest::addColumn<bool>("rail");
+        QTest::addColumn<bool>("extended");
+        QTest::newRow("599: bottom bar") << 599 << true << false << false;
+        QTest::newRow("600: compact rail") << 600 << false << true << false;
+        QTest::newRow("840: compact rail") << 840 << false << true << false;
+        QTest::newRow("841: extended rail") << 841 << false << true << true;
+    }
+    void navigationFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, bottomBar);
+        QFETCH(bool, rail);
+        QFETCH(bool, extended);
+        Shell shell(width);
+        QCOMPARE(shell.navigation("bottomNavigationBar")->isVisible(), bottomBar);
+        QCOMPARE(shell.navigation("navigationRail")->isVisible(), rail);
+        QCOMPARE(shell.navigation("navigationDivider")->isVisible(), rail);
+        if (rail) {
+            QCOMPARE(shell.navigation("navigationRail")->property("extended").toBool(), extended);
+            // Extended, the labels stand beside the icons: the rail is wider than an icon column.
+            QCOMPARE(shell.navigation("navigationRail")->width() > 80, extended);
+        }
+        // Either way the five tabs, in order, and "Accueil" selected.
+        QStringList labels;
+        for (auto *button : shell.shownNavigation()->findChildren<QAbstractButton *>(QStringLiteral("navDestination")))
+            labels << button->text();
+        QCOMPARE(labels, tabLabels);
+        QVERIFY(shell.destination(QStringLiteral("Accueil"))->isChecked());
+        QVERIFY(shell.master->page(0)->isVisible());
+        // The content takes the width the navigation leaves.
+        const int navigationWidth = rail ? shell.navigation("navigationRail")->width() + 1 : 0;
+        QCOMPARE(shell.master->page(0)->width(), width - navigationWidth);
+    }
+
+    void tabsStayAliveAndTheChoiceSurvivesAResize()
+    {
+        Shell shell(500);
+        QList<QWidget *> pages;
+        for (int i = 0; i < 5; ++i)
+            pages << shell.master->page(i);
+        QTest::mouseClick(shell.destination(QStringLiteral("Répartition")), Qt::LeftButton);
+        QCOMPARE(shell.master->selectedIndex(), 2);
+        QVERIFY(pages[2]->isVisible());
+        QVERIFY(!pages[0]->isVisible());
+
+        shell.resize(1000);
+        QVERIFY(shell.navigation("navigationRail")->isVisible());
+        QVERIFY(shell.destination(QStringLiteral("Répartition"))->isChecked());
+        QVERIFY(!shell.destination(QStringLiteral("Accueil"))->isChecked());
+        QVERIFY(pages[2]->isVisible());
+
+        QTest::mouseClick(shell.destination(QStringLiteral("Finances")), Qt::LeftButton);
+        QTest::mouseClick(shell.destination(QStringLiteral("Répartition")), Qt::LeftButton);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(shell.master->page(i), pages[i]);
+        QVERIFY(pages[2]->isVisible());
+    }
+
+    // A message bar stands above the bottom navigation, never over it; with the rail it keeps to the window's
+    // bottom. Resizing moves it at once.
+    void messageBarsStayClearOfTheBottomBar()
+    {
+        Shell shell(480);
+        showSnackBar(shell.window.get(),
+            simpleSnackBarMethod(QStringLiteral("Welcome demo"), ui::color::green, ui::color::black));
+        QWidget *bar = ui::MessageBarHost::find(shell.window.get())->currentBar();
+        QTRY_VERIFY(bar && bar->isVisible());
+        const int barTop = shell.navigation("bottomNavigationBar")->mapTo(shell.window.get(), QPoint(0, 0)).y();
+        QCOMPARE(bar->geometry().bottom() + 1 - 3, barTop - 10);
+
+        shell.resize(900);
+        QCOMPARE(bar->geometry().bottom() + 1 - 3, shell.window->height() - 10);
+    }
+
+    // The back arrow of a page pushed over the shell returns to the shell with the same tab.
+    void backButtonReturnsToTheSameTab()
+    {
+        Shell shell(700);
+        QTest::mouseClick(shell.destination(QStringLiteral("Shop")), Qt::LeftButton);
+        auto *pushed = new QWidget;
+        auto *back = new BackButtonWidget(pushed);
+        shell.stack->pushPage(pushed);
+        settle();
+        QCOMPARE(shell.stack->depth(), 2);
+        QTest::mouseClick(back, Qt::LeftButton);
+        settle();
+        QCOMPARE(shell.stack->depth(), 1);
+        QCOMPARE(shell.stack->top(), shell.master);
+        QCOMPARE(shell.master->selectedIndex(), 3);
+        QVERIFY(shell.master->page(3)->isVisible());
+        QVERIFY(shell.destination(QStringLiteral("Shop"))->isChecked());
+    }
+};
+
+QTEST_MAIN(TestMasterApp)
+#include "tst_master_app.moc"

@@ -1,0 +1,137 @@
+// Screenshots for a person to look at: the splash screen, the sign-in screen with a refusal under a field, and
+// the shell in each form of its navigation with the greeting over it.
+
+#include "app/providers/driver_provider.h"
+#include "app/views/auth/login_page.h"
+#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/master_app.h"
+#include "app/views/splash_screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/overlay.h"
+#include "platform/ui/theme.h"
+#include "support/screenshot.h"
+#include "views/screen_testing.h"
+
+#include <QLineEdit>
+
+using namespace std::chrono_literals;
+using namespace screentesting;
+
+class TestScreenshots : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useTestFolders();
+        ui::applyTheme(*qApp);
+    }
+    void cleanup() { QVERIFY(uitesting::noWindowLeft()); }
+
+    void splash()
+    {
+        Window window(QSize(1280, 720));
+        window.stack->replaceAll(new SplashScreen(1h));
+        QTest::qWait(300);
+        QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_splash")).isEmpty());
+    }
+
+    void signIn()
+    {
+        Window window(QSize(1280, 720));
+        auto *page = new LoginPage;
+        window.stack->replaceAll(page);
+        uitesting::settle();
+        QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_login")).isEmpty());
+
+        auto *user = window.find<QLineEdit>(QStringLiteral("usernameField"));
+        user->setFocus();
+        QTest::keyClicks(user, QStringLiteral("demo"));
+        auto *password = window.find<QLineEdit>(QStringLiteral("passwordField"));
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("123"));
+        QTest::mouseClick(window.find<ui::Button>(QStringLiteral("loginButton")), Qt::LeftButton);
+        uitesting::settle();
+        QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_login_refused")).isEmpty());
+    }
+
+    void pickerAndNewDriverSheet()
+    {
+        Backend server;
+        Window window(QSize(480, 800));
+        auto *page = new QWidget;
+        window.stack->replaceAll(page);
+        uitesting::settle();
+        AsyncPickerOptions<Driver> options;
+        options.title = QStringLiteral("Choisir un chauffeur");
+        options.emptyText = QStringLiteral("Aucun chauffeur enregistré");
+        options.labelOf = [](const Driver &driver) {
+            return driver.name.value_or(QStringLiteral("—"));
+        };
+        options.subtitleOf = [](const Driver &driver) {
+            return driver.phone;
+        };
+        options.isSelected = [](const Driver &driver) {
+            return driver.id == 1;
+        };
+        auto picking = showAsyncPicker<Driver>(
+            page, driverProvider(), [](const DriverNotifier::State &drivers) { return drivers; }, options);
+        QTRY_VERIFY(driverProvider().state().hasData());
+        uitesting::settle();
+        QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_driver_picker")).isEmpty());
+
+        QTest::mouseClick(window.find<ui::Button>(QStringLiteral("sheetAddButton")), Qt::LeftButton);
+        uitesting::settle();
+        QTest::mouseClick(window.find<ui::Button>(QStringLiteral("saveButton")), Qt::LeftButton);
+        uitesting::settle();
+        QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_new_driver_required")).isEmpty());
+
+        server.backend.script(FakeBackend::Method::Post, QStringLiteral("/drivers"),
+            FakeResponse::json({{"message", "Chauffeur ajouté avec succès."}}).delayed(2000));
+        auto *name = window.find<QLineEdit>(QStringLiteral("driverNameField"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Awa Ndiaye"));
+        QTest::mouseClick(window.find<ui::Button>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_new_driver_saving")).isEmpty());
+        ui::Overlay::closeAll(window.window.get());
+        QTRY_VERIFY(picking.isReady());
+    }
+
+    void pickerFields()
+    {
+        auto window = uitesting::shownWindow(QSize(360, 160));
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(16, 16, 16, 16);
+        layout->addWidget(
+            new PickerField(QStringLiteral("Chauffeur"), std::nullopt, QStringLiteral("person"), false, {}));
+        layout->addWidget(new PickerField(QStringLiteral("Véhicule"), QStringLiteral("DK-4521-AB · Mercedes"),
+            QStringLiteral("local_shipping"), true, {}));
+        layout->addStretch();
+        uitesting::settle();
+        QVERIFY(!saveScreenshot(*window, QStringLiteral("views_picker_fields")).isEmpty());
+    }
+
+    void shell_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("views_shell_bottom_bar") << QSize(480, 800);
+        QTest::newRow("views_shell_rail") << QSize(760, 720);
+        QTest::newRow("views_shell_extended_rail") << QSize(1280, 720);
+    }
+    void shell()
+    {
+        QFETCH(QSize, size);
+        Window window(size);
+        window.stack->replaceAll(new MasterApp);
+        showSnackBar(window.window.get(),
+            simpleSnackBarMethod(QStringLiteral("Welcome demo"), ui::color::green, ui::color::black));
+        uitesting::settle();
+        QVERIFY(!saveScreenshot(*window.window, QString::fromLatin1(QTest::currentDataTag())).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestScreenshots)
+#include "tst_screenshots.moc"
