@@ -1,5 +1,7 @@
 #include "app/views/master_app.h"
 
+#include "app/views/shipment/shipments_page.h"
+
 #include "platform/ui/icon.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/theme.h"
@@ -181,7 +183,7 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
         {QStringLiteral("Accueil"), QStringLiteral("dashboard"), QStringLiteral("dashboard"),
             emptyPage(QStringLiteral("homeDashPage"))},
         {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"),
-            emptyPage(QStringLiteral("shipmentsPage"))},
+            new ShipmentsPage},
         {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
             emptyPage(QStringLiteral("distributionsPage"))},
         {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),

@@ -71,7 +71,11 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(stack->top(), first);
         QCOMPARE(stack->depth(), 1);
-        QVERIFY(server.backend.requests().isEmpty());
+        // The tabs load their lists; nothing asks after the user or the token.
+        for (const FakeRequest &request : server.backend.requests())
+            QVERIFY2(request.method == "GET" && !request.path.startsWith(u"/api/user")
+                    && !request.path.startsWith(u"/api/auth"),
+                qPrintable(request.path));
     }
 
     // The logo grows from 0.9 to 1.1 in the first half of a pulse, and never beyond.
