@@ -46,6 +46,7 @@ TransactionInfoRow::TransactionInfoRow(const QString &label, const QString &valu
     row->setSpacing(0);
     auto *caption = text(label, 12, QFont::Normal, ui::color::grey);
     caption->setFixedWidth(90);
+    caption->setWordWrap(true);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(caption, 0, Qt::AlignTop);
     auto *shown = text(value, 12, QFont::DemiBold, ui::color::ink);

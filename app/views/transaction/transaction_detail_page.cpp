@@ -513,6 +513,8 @@ private:
         }
         QPointer self(this);
         QPointer<QWidget> page(_page);
+        // Read before the wait: the sheet may be gone when the answer comes.
+        const QString refType = _transaction.refType.value_or(QString());
         _save->setBusy(true);
         ui::setSheetBusy(this, true);
         const auto response = co_await addPayment(
@@ -520,7 +522,6 @@ private:
         if (!response.errorMessage) {
             // The lists reload whether or not the sheet and the page are still shown: the payment is recorded.
             transactionProvider().getAllTransactions();
-            const QString refType = _transaction.refType.value_or(QString());
             if (refType == u"shipment")
                 shipmentProvider().getAllShipments();
             else if (refType == u"distribution")
