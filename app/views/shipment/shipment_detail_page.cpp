@@ -4,6 +4,8 @@
 #include "app/providers/transaction_provider.h"
 #include "app/services/shipment/shipment_line_service.h"
 #include "app/views/constants/constants.h"
+#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/bottom_sheet.h"
@@ -438,14 +440,7 @@ public:
 
 void showBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
 {
-    ui::MessageBar bar;
-    bar.text = text;
-    bar.textColor = textColor;
-    bar.background = background;
-    bar.floating = true;
-    bar.margins = {20, 5, 20, 10};
-    bar.cornerRadius = 10;
-    ui::MessageBarHost::of(origin)->show(bar);
+    ui::MessageBarHost::of(origin)->show(simpleSnackBarMethod(text, textColor, background));
 }
 
 } // namespace
@@ -469,12 +464,7 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
     appBar->setPalette(white);
     auto *barRow = new QHBoxLayout(appBar);
     barRow->setContentsMargins(8, 8, 8, 8);
-    auto *back = new ui::Button(QString(), ui::Button::Kind::Text, appBar);
-    back->setObjectName(u"backButton"_s);
-    back->setIconName(u"arrow_back"_s);
-    back->setColor(ui::color::ink);
-    back->setFixedSize(40, 40);
-    connect(back, &QPushButton::clicked, this, [this] { ui::goBack(this); });
+    auto *back = new BackButtonWidget(appBar);
     barRow->addWidget(back);
     auto *title = label(u"Détails du chargement"_s, 17, QFont::DemiBold, ui::color::ink);
     title->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/services/shipment/shipment_line_service.h"
+#include "app/views/constants/snack_bars.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -208,16 +209,9 @@ void showPlainBar(QWidget *origin, const QString &text, const QColor &background
     ui::MessageBarHost::of(origin)->show(bar);
 }
 
-void showSnackBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
+void showBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
 {
-    ui::MessageBar bar;
-    bar.text = text;
-    bar.textColor = textColor;
-    bar.background = background;
-    bar.floating = true;
-    bar.margins = {20, 5, 20, 10};
-    bar.cornerRadius = 10;
-    ui::MessageBarHost::of(origin)->show(bar);
+    ui::MessageBarHost::of(origin)->show(simpleSnackBarMethod(text, textColor, background));
 }
 
 /** The reloads of a check that succeeded after its sheet was closed: nobody is left to do them. */
@@ -388,8 +382,8 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
         isSaving = false;
         ui::setSheetBusy(this, false);
         refresh();
-        showSnackBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s,
-            Qt::red, ui::color::black);
+        showBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s, Qt::red,
+            ui::color::black);
         co_return;
     }
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
@@ -407,7 +401,7 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
         isSaving = false;
         ui::setSheetBusy(this, false);
         refresh();
-        showSnackBar(this, *response.errorMessage, Qt::red, ui::color::black);
+        showBar(this, *response.errorMessage, Qt::red, ui::color::black);
         co_return;
     }
     if (differences > 0)

@@ -12,6 +12,7 @@
 #include "app/providers/transaction_provider.h"
 #include "app/services/transaction/payment_service.h"
 #include "app/views/constants/constants.h"
+#include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -597,12 +598,7 @@ TransactionDetailPage::TransactionDetailPage(qint64 transactionId, QWidget *pare
     appBar->setPalette(white);
     auto *barRow = new QHBoxLayout(appBar);
     barRow->setContentsMargins(8, 8, 8, 8);
-    auto *back = new ui::Button(QString(), ui::Button::Kind::Text, appBar);
-    back->setObjectName(u"backButton"_s);
-    back->setIconName(u"arrow_back"_s);
-    back->setColor(ui::color::ink);
-    back->setFixedSize(40, 40);
-    connect(back, &QPushButton::clicked, this, [this] { ui::goBack(this); });
+    auto *back = new BackButtonWidget(appBar);
     barRow->addWidget(back);
     auto *title = label(u"Détails de la transaction"_s, 17, QFont::DemiBold, ui::color::ink);
     title->setAlignment(Qt::AlignCenter);
