@@ -7,6 +7,7 @@
 #include "app/services/user/auth_service.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "app/views/transaction/transaction_detail_page.h"
+#include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
@@ -15,9 +16,11 @@
 #include "support/ui_testing.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
@@ -334,6 +337,34 @@ private Q_SLOTS:
         QCOMPARE(form[0], std::pair(u"transaction_id"_s, u"8"_s));
         QCOMPARE(form[2], std::pair(u"payment_method"_s, u"bank_transfer"_s));
         QTRY_COMPARE(textOf(page, u"amount:Déjà payé"_s), u"41000 FCFA"_s);
+    }
+
+    void aPickedDateOutlivesTheSheetAndIsSent()
+    {
+        auto *page = openTransaction(transaction({{"ref_type", "employee"}}));
+        QWidget *sheet = openSheet(page);
+        QTest::mouseClick(sheet->findChild<ui::Button *>(u"paymentDateButton"_s), Qt::LeftButton);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = _window->findChild<QCalendarWidget *>()));
+        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        calendar->setSelectedDate(first);
+        for (auto *button : _window->findChildren<QPushButton *>(u"confirmButton"_s))
+            if (button->isVisible() && calendar->window()->isAncestorOf(button) && button->text() == u"OK")
+                QTest::mouseClick(button, Qt::LeftButton);
+        const QString shown = first.toString(u"dd/MM/yyyy"_s);
+        QTRY_VERIFY(sheet->findChild<ui::Button *>(u"paymentDateButton"_s)->text().endsWith(shown));
+        ui::closeSheet(sheet); // dismissed: the date stays the page's
+        QTRY_VERIFY(!_window->findChild<QWidget *>(u"paymentSheet"_s));
+        sheet = openSheet(page);
+        QVERIFY(sheet->findChild<ui::Button *>(u"paymentDateButton"_s)->text().endsWith(shown));
+        auto *amount = sheet->findChild<QLineEdit *>(u"paymentAmountField"_s);
+        amount->selectAll();
+        QTest::keyClicks(amount, u"100"_s);
+        const qsizetype before = _backend->requests().size();
+        QTest::mouseClick(sheet->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
+        QTRY_VERIFY(_backend->requests().size() > before);
+        QCOMPARE(_backend->requests()[before].form()[3],
+            std::pair(u"payment_date"_s, first.toString(u"yyyy-MM-dd"_s) + u" 00:00:00.000"_s));
     }
 
     void aRefusedPaymentKeepsTheSheet()
