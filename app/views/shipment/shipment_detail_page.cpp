@@ -22,6 +22,7 @@
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -303,8 +305,6 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return lineTitle(line);
-        case Qt::ToolTipRole:
-            return _editable ? u"Supprimer ce colis"_s : QVariant();
         case PriceTextRole:
             return line.unitPrice > 0 ? u"PU : "_s + francs(line.unitPrice) : QString();
         case DepartureRole:
