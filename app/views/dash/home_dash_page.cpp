@@ -9,6 +9,7 @@
 #include "app/views/constants/widgets/round_icon_button.h"
 #include "app/views/customer/customers_page.h"
 #include "app/views/dash/latest_transactions_model.h"
+#include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -424,7 +425,8 @@ void HomeDashPage::_openTransaction(const Transaction &transaction)
 {
     if (!transaction.id)
         return;
-    // The transaction's detail opens here once that screen exists.
+    if (auto *stack = ui::NavigationStack::of(this))
+        stack->pushPage(new TransactionDetailPage(*transaction.id));
 }
 
 void HomeDashPage::_openTransactions()

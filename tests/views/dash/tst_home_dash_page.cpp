@@ -8,6 +8,7 @@
 #include "app/views/customer/customers_page.h"
 #include "app/views/dash/home_dash_page.h"
 #include "app/views/dash/latest_transactions_model.h"
+#include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/theme.h"
 #include "support/screenshot.h"
@@ -122,6 +123,19 @@ private Q_SLOTS:
         QCOMPARE(
             list->model()->index(1, 0).data(LatestTransactionsModel::SignedAmountRole).toString(), u"-8000 FCFA"_s);
         QCOMPARE(list->model()->index(1, 0).data(LatestTransactionsModel::StatusLabelRole).toString(), u"Payée"_s);
+    }
+
+    void tappingALatestTransactionOpensItsDetail()
+    {
+        Backend backend;
+        Dashboard dash(backend);
+        QTRY_VERIFY(dash.loaded());
+        auto *list = dash.window.find<QListView>(u"latestTransactionsList"_s);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(dash.window.stack->depth(), 2);
+        auto *detail = qobject_cast<TransactionDetailPage *>(dash.window.stack->top());
+        QVERIFY(detail);
+        dash.window.stack->pop();
     }
 
     void emptyListShowsZeroTotals()
