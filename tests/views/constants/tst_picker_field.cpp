@@ -205,6 +205,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("form");
         QTest::newRow("drivers") << QStringLiteral("Choisir un chauffeur") << QStringLiteral("addDriverSheet");
         QTest::newRow("vehicles") << QStringLiteral("Choisir un véhicule") << QStringLiteral("addVehiculeSheet");
+        QTest::newRow("parcel owners") << QStringLiteral("Choisir le propriétaire du colis")
+                                       << QStringLiteral("addCustomerSheet");
+        QTest::newRow("customers") << QStringLiteral("Ajouter un client") << QStringLiteral("addCustomerSheet");
         QTest::newRow("any other title") << QStringLiteral("Chauffeur") << QStringLiteral("addDriverSheet");
     }
     void ajouterOpensTheFormTheTitleNames()

@@ -1,5 +1,6 @@
 #include "app/views/constants/widgets/picker_field.h"
 
+#include "app/views/customer/customers_page.h"
 #include "app/views/driver/drivers_page.h"
 #include "app/views/vehicle/vehicles_page.h"
 #include "platform/ui/async_value_view.h"
@@ -192,7 +193,7 @@ void SheetTitle::openAddSheet()
     if (_title == u"Choisir un véhicule")
         openAddVehiculeSheet(this, AddVehiculeSheet::AfterSave::Close);
     else if (_title == u"Choisir le propriétaire du colis" || _title == u"Ajouter un client")
-        return; // the new-customer form belongs to the customer directory
+        ui::BottomSheet::open(this, new AddCustomerSheet);
     else
         openAddDriverSheet(this, AddDriverSheet::AfterSave::Close);
 }
