@@ -155,7 +155,6 @@ ArticlesPage::ArticlesPage(QWidget *parent) : QWidget(parent)
     grid->setTileAspect(1 / 0.78);
     grid->setSpacing(12, 18);
     grid->setBottomSpace(100);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setModel(new _ArticleListModel(grid));
     grid->setItemDelegate(new _ArticleTile(grid));
     connect(grid, &QListView::clicked, this, [this, grid](const QModelIndex &index) {
