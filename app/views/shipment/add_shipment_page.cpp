@@ -176,7 +176,7 @@ AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
     bar->setContentsMargins(4, 8, 12, 8);
     bar->setSpacing(6);
     bar->addWidget(new BackButtonWidget(this));
-    _title = label(QStringLiteral("Nouveau chargement"), 20, QFont::Bold, ui::color::ink, this);
+    _title = label(QStringLiteral("Nouveau chargement"), 19, QFont::Bold, ui::color::ink, this);
     _title->setObjectName(QStringLiteral("pageTitle"));
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(_title, 1);
@@ -203,6 +203,7 @@ AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
     addArticle->setObjectName(QStringLiteral("newArticleButton"));
     addArticle->setIconName(QStringLiteral("add"));
     addArticle->setColor(ui::color::green);
+    addArticle->setFixedWidth(110);
     connect(addArticle, &QPushButton::clicked, this, [this] { _openAddArticleSheet(); });
     bar->addWidget(addArticle);
     column->addLayout(bar);
