@@ -150,10 +150,16 @@ public:
                 .arg(ui::color::background.name(), ui::withAlpha(ui::color::amber, 0.5).name(QColor::HexArgb)));
         manual->addWidget(_text);
         column->addWidget(_manualBox);
-        _toggle = textLink(QString(), QString(), QStringLiteral("toggleModeLink"), this);
+        // A link that wraps, so that the two fields stay side by side in a narrow window.
+        _toggle = new QLabel(this);
+        _toggle->setObjectName(QStringLiteral("toggleModeLink"));
+        _toggle->setWordWrap(true);
         _toggle->setFont(ui::font(12, QFont::DemiBold));
-        connect(_toggle, &QPushButton::clicked, this, std::move(onToggle));
-        column->addWidget(_toggle, 0, Qt::AlignLeft);
+        _toggle->setCursor(Qt::PointingHandCursor);
+        _toggle->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        _toggle->setContentsMargins(4, 2, 4, 2);
+        connect(_toggle, &QLabel::linkActivated, this, std::move(onToggle));
+        column->addWidget(_toggle);
         setManual(false);
     }
 
@@ -161,8 +167,10 @@ public:
     {
         _picker->setVisible(!manual);
         _manualBox->setVisible(manual);
-        _toggle->setText(
-            manual ? QStringLiteral("Choisir dans la liste") : QStringLiteral("Non enregistré ? Saisir manuellement"));
+        const QString text
+            = manual ? QStringLiteral("Choisir dans la liste") : QStringLiteral("Non enregistré ? Saisir manuellement");
+        _toggle->setText(QStringLiteral("<a href=\"toggle\" style=\"color: %1; text-decoration: none;\">%2</a>")
+                             .arg(ui::color::green.name(), text.toHtmlEscaped()));
     }
     void setValue(std::optional<QString> value) { _picker->setValue(std::move(value)); }
     void setLoading(bool loading) { _picker->setLoading(loading); }
@@ -171,7 +179,7 @@ private:
     PickerField *_picker;
     QWidget *_manualBox;
     QLineEdit *_text;
-    ui::Button *_toggle;
+    QLabel *_toggle;
 };
 
 /** One cart line: its article with the delete icon, the departure quantity and unit price as typed, and the

@@ -73,14 +73,18 @@ struct Recap
     }
     AddShipmentRecapPage *recap() const { return window.find<AddShipmentRecapPage>(u"addShipmentRecapPage"_s); }
     QWidget *field(const QString &name) const { return recap()->findChild<QWidget *>(name); }
-    QPushButton *link(const QString &fieldName) const
+    /** Follows the field's link between the directory and the free text. */
+    void toggle(const QString &fieldName) const
     {
-        return field(fieldName)->findChild<QPushButton *>(u"toggleModeLink"_s);
+        auto *link = field(fieldName)->findChild<QLabel *>(u"toggleModeLink"_s);
+        QVERIFY(link && link->isVisible());
+        link->linkActivated(u"toggle"_s);
+        settle();
     }
     ui::Button *saveButton() const { return window.find<ui::Button>(u"saveShipmentButton"_s); }
     void typeVehicle(const QString &text)
     {
-        QTest::mouseClick(link(u"vehicleField"_s), Qt::LeftButton);
+        toggle(u"vehicleField"_s);
         QTest::keyClicks(window.find<QLineEdit>(u"vehicleInfoField"_s), text);
     }
     void pickRow(const QString &pickerName, int row)
@@ -220,7 +224,7 @@ private Q_SLOTS:
         // An empty cart: the parcel alone makes the shipment.
         Recap recap(false);
         recap.typeVehicle(vehicle);
-        QTest::mouseClick(recap.link(u"driverField"_s), Qt::LeftButton);
+        recap.toggle(u"driverField"_s);
         QTest::keyClicks(recap.window.find<QLineEdit>(u"driverInfoField"_s), u"Awa"_s);
         recap.pickLoadingDate(QDate(2025, 1, 2));
         QVERIFY(!recap.saveButton()->isEnabled());
@@ -243,7 +247,7 @@ private Q_SLOTS:
         auto *picker = recap.field(u"vehicleField"_s)->findChild<PickerField *>();
         QCOMPARE(picker->value(), std::optional<QString>(u"DK-2045-AB"_s));
         recap.typeVehicle(u"XY"_s);
-        QTest::mouseClick(recap.link(u"vehicleField"_s), Qt::LeftButton);
+        recap.toggle(u"vehicleField"_s);
         QCOMPARE(picker->value(), std::nullopt);
         QCOMPARE(recap.window.find<QLineEdit>(u"vehicleInfoField"_s)->text(), QString());
         // A removed cart line takes its card away; the others keep what was typed in theirs.
