@@ -1,5 +1,7 @@
 #include "app/views/master_app.h"
 
+#include "app/views/dash/home_dash_page.h"
+
 #include "platform/ui/icon.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/theme.h"
@@ -179,7 +181,7 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
     // The dashboard first (it is handed the tab handler), then the other four.
     _items = {
         {QStringLiteral("Accueil"), QStringLiteral("dashboard"), QStringLiteral("dashboard"),
-            emptyPage(QStringLiteral("homeDashPage"))},
+            new HomeDashPage([this](int index) { _onDestinationSelected(index); })},
         {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"),
             emptyPage(QStringLiteral("shipmentsPage"))},
         {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),

@@ -78,6 +78,20 @@ bool removeFile(const QString &path)
     return false;
 }
 
+// A write killed before its commit leaves QSaveFile's copy ("store.json.XXXXXX", owner-only) behind; a copy of
+// the secrets file holds secrets, so clearing removes them too.
+bool removeLeftoverCopies(const QString &folder)
+{
+    bool removed = true;
+    const QDir dir(folder);
+    for (const char *name : {storeFileName, secretsFileName}) {
+        const QString pattern = QString::fromLatin1(name) + u".??????"_s;
+        for (const QString &copy : dir.entryList({pattern}, QDir::Files | QDir::Hidden))
+            removed = removeFile(dir.filePath(copy)) && removed;
+    }
+    return removed;
+}
+
 // The store file as we keep it in memory: the three members, each of its own type.
 ordered_json normalised(ordered_json document)
 {
@@ -395,6 +409,7 @@ QCoro::Task<bool> KeyValueStore::clear()
             }
         }
         bool cleared = removeFile(secretsFilePath());
+        cleared = removeLeftoverCopies(_folder) && cleared;
         auto document = normalised(ordered_json::object());
         if (toForget.empty()) {
             if (removeFile(filePath()))

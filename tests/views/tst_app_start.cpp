@@ -71,7 +71,10 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(stack->top(), first);
         QCOMPARE(stack->depth(), 1);
-        QVERIFY(server.backend.requests().isEmpty());
+        // The shell's tabs load their lists (the dashboard its transactions); nothing else is asked.
+        for (const FakeRequest &request : server.backend.requests())
+            QVERIFY2(request.method == "GET" && request.path == QStringLiteral("/api/transactions"),
+                qPrintable(request.path));
     }
 
     // The logo grows from 0.9 to 1.1 in the first half of a pulse, and never beyond.

@@ -63,6 +63,10 @@ QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool
 ordered_json parseAnswer(const Answer &answer, bool alwaysUtf8)
 {
     const QByteArray utf8 = decodeAnswer(answer.body, answer.contentType, alwaysUtf8).toUtf8();
+    // No JSON text holds a raw NUL, yet nlohmann's reader stops at one and takes what came before as the
+    // whole answer.
+    if (utf8.contains('\0'))
+        throw ExchangeFault("the answer is not JSON: it holds a NUL character");
     // Throws nlohmann's parse_error, whose text is the fault's own description.
     return ordered_json::parse(utf8.cbegin(), utf8.cend());
 }

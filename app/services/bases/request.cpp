@@ -11,6 +11,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QUrl>
 
 #include <memory>
@@ -21,6 +23,12 @@ QString &baseUrlSetting()
 {
     static QString baseUrl = QStringLiteral(APP_API_BASE_URL);
     return baseUrl;
+}
+
+QList<QSslCertificate> &extraTrustedCertificates()
+{
+    static QList<QSslCertificate> certificates;
+    return certificates;
 }
 
 /** A cookie jar that keeps nothing: the back end's cookies are neither stored nor sent back. */
@@ -97,6 +105,11 @@ Built build(const Request &request, const QString &token, qint64 companyId)
     Built built {QNetworkRequest(url), {}};
     built.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     built.request.setTransferTimeout(0);
+    if (!extraTrustedCertificates().isEmpty()) {
+        QSslConfiguration tls = built.request.sslConfiguration();
+        tls.addCaCertificates(extraTrustedCertificates());
+        built.request.setSslConfiguration(tls);
+    }
 
     HeaderList headers = headersFor(request.headers, token);
     const auto setContentType = [&headers](const QByteArray &contentType) {
@@ -167,6 +180,11 @@ QString apiBaseUrl()
 void setApiBaseUrlForTesting(const QString &baseUrl)
 {
     baseUrlSetting() = baseUrl;
+}
+
+void setExtraTrustedCertificatesForTesting(const QList<QSslCertificate> &certificates)
+{
+    extraTrustedCertificates() = certificates;
 }
 
 QNetworkAccessManager &networkManager()

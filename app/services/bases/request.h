@@ -15,6 +15,7 @@
 #include <variant>
 
 class QNetworkAccessManager;
+class QSslCertificate;
 
 /// Stands, in a path or a body, for the company id of the sign-in store (0 when none is stored).
 struct StoredCompanyId
@@ -85,6 +86,10 @@ QString apiBaseUrl();
 
 /// Points the client at another back end; for tests only.
 void setApiBaseUrlForTesting(const QString &baseUrl);
+
+/// Trusts these certificate authorities too, besides the system's, when the back end's certificate is verified
+/// (verification stays on); an empty list trusts the system's alone again. For tests only.
+void setExtraTrustedCertificatesForTesting(const QList<QSslCertificate> &certificates);
 
 /// The application's one network manager: no cookies kept, redirects not followed, no time-out.
 QNetworkAccessManager &networkManager();

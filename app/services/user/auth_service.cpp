@@ -36,4 +36,12 @@ QCoro::Task<ApiResponse<>> logoutUser()
     return sendForMessage({Method::Post, path(u"/auth/logout"_s), HeaderSet::Token}, Families::logoutUser);
 }
 
+QCoro::Task<LogoutAnswer> logoutUserAnswer()
+{
+    Request request {Method::Post, path(u"/auth/logout"_s), HeaderSet::Token};
+    const Exchange answer = co_await exchange(std::move(request));
+    co_return LogoutAnswer {
+        respond<std::monostate>(Families::logoutUser, answer, noData()), !answer.fault && answer.answer.status == 401};
+}
+
 } // namespace AuthService

@@ -1,0 +1,16 @@
+#pragma once
+// The sign-out of the screens that end the session (the dashboard, the account screen, the password change).
+
+#include <QCoroTask>
+
+class QWidget;
+
+/**
+ * Sends the server sign-out and waits for it. Once the server accepts it — or answers 401, the token being no
+ * longer valid there, so that a user with an expired token is never stuck — the local sign-out runs (it clears
+ * the sign-in store and resets the holders), a bar says so in black on green and the sign-in screen becomes the
+ * only page. Any other refusal changes nothing: the screen stays, the token stays stored, and the refusal shows
+ * in red on black. Nothing follows the answer when the screen is gone by then. Never throws: a fault shows
+ * "Erreur lors de la déconnexion : " and its text.
+ */
+QCoro::Task<> signOut(QWidget *screen);

@@ -1,0 +1,494 @@
+#include "app/views/dash/home_dash_page.h"
+
+#include "app/models/shipment.h"
+#include "app/providers/transaction_provider.h"
+#include "app/providers/user_provider.h"
+#include "app/views/account/account_page.h"
+#include "app/views/account/sign_out.h"
+#include "app/views/auth/login_page.h"
+#include "app/views/constants/widgets/round_icon_button.h"
+#include "app/views/customer/customers_page.h"
+#include "app/views/dash/latest_transactions_model.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/icon_label.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/spinner.h"
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *text(const QString &content, int size, QFont::Weight weight, const QColor &colour)
+{
+    auto *label = new QLabel(content);
+    label->setFont(ui::font(size, weight));
+    label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(colour.name()));
+    return label;
+}
+
+QWidget *centred(QWidget *content)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(content, 0, Qt::AlignCenter);
+    layout->addStretch();
+    return page;
+}
+
+/** A round badge of the colour's light wash with the icon in the colour. */
+void drawBadge(QPainter &painter, const QRectF &rect, const QString &icon, const QColor &colour)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ui::withAlpha(colour, 0.12));
+    painter.drawEllipse(rect);
+    const qreal inset = rect.width() * 0.25;
+    ui::drawIcon(painter, rect.adjusted(inset, inset, -inset, -inset), icon, colour);
+}
+
+/** One row of the latest transactions. */
+class TransactionTileDelegate : public ui::ItemDelegate
+{
+public:
+    explicit TransactionTileDelegate(QObject *parent) : ui::ItemDelegate(parent)
+    {
+        setRowHeight(78);
+        setDivider(QColor(0xEE, 0xEE, 0xEE), 16, 16);
+    }
+
+protected:
+    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF row = QRectF(option.rect).adjusted(16, 0, -16, 0);
+        const bool credit = index.data(LatestTransactionsModel::CreditRole).toBool();
+        const QColor colour = credit ? ui::color::green : ui::color::red;
+        drawBadge(*painter, QRectF(row.left(), row.center().y() - 20, 40, 40),
+            credit ? u"arrow_downward"_s : u"arrow_upward"_s, colour);
+
+        const QFont amountFont = ui::font(14, QFont::Bold);
+        const QFont dateFont = ui::font(11);
+        const QString amount = index.data(LatestTransactionsModel::SignedAmountRole).toString();
+        const QString date = index.data(LatestTransactionsModel::PaymentDateRole).toString();
+        const qreal rightWidth = std::max(QFontMetricsF(amountFont).horizontalAdvance(amount),
+                                     QFontMetricsF(dateFont).horizontalAdvance(date))
+            + 4;
+        const QRectF right(row.right() - rightWidth, row.top(), rightWidth, row.height());
+        painter->setFont(amountFont);
+        painter->setPen(colour);
+        painter->drawText(right.adjusted(0, 0, 0, -row.height() / 2 + 2), Qt::AlignRight | Qt::AlignBottom, amount);
+        painter->setFont(dateFont);
+        painter->setPen(ui::color::grey);
+        painter->drawText(right.adjusted(0, row.height() / 2 + 2, 0, 0), Qt::AlignRight | Qt::AlignTop, date);
+
+        const qreal left = row.left() + 52;
+        const qreal width = right.left() - 10 - left;
+        const QFont titleFont = ui::font(14, QFont::DemiBold);
+        const QFont smallFont = ui::font(12);
+        qreal top = row.center().y() - 29;
+        painter->setFont(titleFont);
+        painter->setPen(ui::color::ink);
+        painter->drawText(QRectF(left, top, width, 20), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(titleFont).elidedText(
+                index.data(LatestTransactionsModel::CategoryRole).toString(), Qt::ElideRight, width));
+        top += 20;
+        painter->setFont(smallFont);
+        painter->setPen(ui::color::grey);
+        painter->drawText(QRectF(left, top, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(smallFont).elidedText(
+                index.data(LatestTransactionsModel::DescriptionRole).toString(), Qt::ElideRight, width));
+        top += 20;
+        const QColor statusColour = index.data(LatestTransactionsModel::StatusColorRole).value<QColor>();
+        ui::drawIcon(*painter, QRectF(left, top + 2, 14, 14),
+            index.data(LatestTransactionsModel::StatusIconRole).toString(), statusColour);
+        const QFont statusFont = ui::font(12, QFont::DemiBold);
+        painter->setFont(statusFont);
+        painter->setPen(statusColour);
+        const QString status = index.data(LatestTransactionsModel::StatusLabelRole).toString();
+        const qreal statusLeft = left + 18;
+        painter->drawText(QRectF(statusLeft, top, width - 18, 18), Qt::AlignLeft | Qt::AlignVCenter, status);
+        const QString paid = index.data(LatestTransactionsModel::PaidOfAmountRole).toString();
+        if (!paid.isEmpty()) {
+            const qreal paidLeft = statusLeft + QFontMetricsF(statusFont).horizontalAdvance(status) + 6;
+            painter->setFont(smallFont);
+            painter->setPen(ui::color::grey);
+            painter->drawText(QRectF(paidLeft, top, left + width - paidLeft, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetricsF(smallFont).elidedText(paid, Qt::ElideRight, left + width - paidLeft));
+        }
+        painter->restore();
+    }
+};
+
+/** A white card with a light border. */
+QFrame *card(const QString &objectName)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(objectName);
+    frame->setStyleSheet(
+        u"QFrame#%1 { background: white; border: 1px solid #E4E6E3; border-radius: 16px; }"_s.arg(objectName));
+    return frame;
+}
+
+/** One month total: the badge, "Ce mois-ci", the label and the amount. */
+QWidget *financialCard(
+    const QString &objectName, const QString &label, double amount, const QString &icon, const QColor &colour)
+{
+    auto *frame = card(objectName);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    auto *badge = new QLabel;
+    badge->setFixedSize(36, 36);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(
+        u"background: %1; border-radius: 18px;"_s.arg(ui::withAlpha(colour, 0.12).name(QColor::HexArgb)));
+    badge->setPixmap(ui::iconPixmap(icon, colour, 20, badge->devicePixelRatioF()));
+    top->addWidget(badge);
+    top->addStretch();
+    top->addWidget(text(u"Ce mois-ci"_s, 11, QFont::Normal, ui::color::grey), 0, Qt::AlignTop);
+    layout->addLayout(top);
+    layout->addSpacing(4);
+    layout->addWidget(text(label, 13, QFont::Normal, ui::color::grey));
+    auto *shown = text(dash::formatMoney(amount), 20, QFont::Bold, colour);
+    shown->setObjectName(objectName + u"Amount"_s);
+    layout->addWidget(shown);
+    return frame;
+}
+
+/** A tile that answers a tap as a whole. */
+class MenuCard : public QFrame
+{
+public:
+    MenuCard(const QString &label, const QString &icon, const QColor &colour, std::function<void()> onTap)
+        : _onTap(std::move(onTap))
+    {
+        setObjectName(u"menu:"_s + label);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(92);
+        setStyleSheet(u"QFrame { background: white; border: 1px solid #E4E6E3; border-radius: 14px; }"
+                      u"QFrame:hover { border-color: #0F6E56; }"_s);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(8, 14, 8, 12);
+        layout->setSpacing(8);
+        auto *glyph = new ui::IconLabel(icon, colour, 28);
+        glyph->setStyleSheet(u"border: none;"_s);
+        layout->addWidget(glyph, 0, Qt::AlignHCenter);
+        auto *caption = text(label, 13, QFont::DemiBold, ui::color::ink);
+        caption->setStyleSheet(caption->styleSheet() + u" border: none;"_s);
+        caption->setAlignment(Qt::AlignCenter);
+        layout->addWidget(caption);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+QWidget *sectionTitle(const QString &title, QWidget *action = nullptr)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 14, 0, 4);
+    layout->addWidget(text(title, 16, QFont::Bold, ui::color::ink), 1);
+    if (action)
+        layout->addWidget(action);
+    return row;
+}
+
+} // namespace
+
+HomeDashPage::HomeDashPage(std::function<void(int)> onTabSelected, DashClock clock, QWidget *parent)
+    : QWidget(parent), onTabSelected(std::move(onTabSelected)), _clock(std::move(clock))
+{
+    setObjectName(u"homeDashPage"_s);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::color::background);
+    setPalette(palette);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *appBar = new QWidget;
+    appBar->setAutoFillBackground(true);
+    QPalette barPalette = appBar->palette();
+    barPalette.setColor(QPalette::Window, ui::color::white);
+    appBar->setPalette(barPalette);
+    auto *bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(20, 10, 16, 10);
+    auto *title = text(u"Tableau de bord"_s, 20, QFont::Bold, ui::color::ink);
+    title->setObjectName(u"pageTitle"_s);
+    bar->addWidget(title, 1);
+    auto *refresh = new RoundIconButton(u"refresh"_s, [] { transactionProvider().getAllTransactions(); });
+    refresh->setObjectName(u"refreshButton"_s);
+    refresh->setToolTip(u"Actualiser"_s);
+    bar->addWidget(refresh);
+    layout->addWidget(appBar);
+
+    auto *body = new QWidget;
+    _pages = new QStackedLayout(body);
+    layout->addWidget(body, 1);
+
+    state::watchNow(transactionProvider(), this, [this] { build(); });
+}
+
+void HomeDashPage::build()
+{
+    const TransactionNotifier::State &value = transactionProvider().state();
+    QWidget *page;
+    if (value.isLoading()) {
+        page = centred(new ui::Spinner(ui::color::brandGreen, 32));
+        page->setObjectName(u"loadingState"_s);
+    } else if (value.hasError()) {
+        page = _buildErrorState(value.errorText());
+    } else {
+        page = buildDashboard(value.value());
+    }
+    _pages->addWidget(page);
+    _pages->setCurrentWidget(page);
+    if (_current)
+        _current->deleteLater();
+    _current = page;
+}
+
+QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions)
+{
+    const QDateTime now = _clock.localNow();
+    auto *content = new QWidget;
+    content->setObjectName(u"dashboardContent"_s);
+    content->setStyleSheet(u"QWidget#dashboardContent { background: #F7F7F5; }"_s);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(10);
+
+    auto *greeting = text(dash::greeting(now.time()), 14, QFont::Normal, ui::color::grey);
+    greeting->setObjectName(u"greeting"_s);
+    column->addWidget(greeting);
+    column->addWidget(text(u"Activité du mois"_s, 22, QFont::Bold, ui::color::ink));
+
+    auto *summary = new QHBoxLayout;
+    summary->setSpacing(12);
+    summary->addWidget(financialCard(u"incomeCard"_s, u"Encaissements"_s,
+                           dash::monthTotal(transactions, u"credit"_s, now), u"arrow_downward"_s, ui::color::green),
+        1);
+    summary->addWidget(financialCard(u"expensesCard"_s, u"Dépenses"_s, dash::monthTotal(transactions, u"debit"_s, now),
+                           u"arrow_upward"_s, ui::color::red),
+        1);
+    column->addLayout(summary);
+
+    auto *newShipment = new ui::Button(u"Nouveau chargement"_s);
+    newShipment->setObjectName(u"newShipmentButton"_s);
+    newShipment->setIconName(u"add"_s);
+    newShipment->setColor(ui::color::brandGreen);
+    newShipment->setFixedHeight(50);
+    // The new-shipment screen opens here once it exists.
+    column->addWidget(newShipment);
+
+    auto *seeAll = new ui::Button(u"Voir tout"_s, ui::Button::Kind::Text);
+    seeAll->setObjectName(u"seeAllButton"_s);
+    seeAll->setColor(ui::color::brandGreen);
+    connect(seeAll, &QPushButton::clicked, this, [this] { _openTransactions(); });
+    column->addWidget(sectionTitle(u"Dernières transactions"_s, seeAll));
+    column->addWidget(_buildTransactions(dash::lastTransactions(transactions, _clock.zone)));
+
+    column->addWidget(sectionTitle(u"Accès rapide"_s));
+    column->addWidget(_buildMenuGrid());
+    column->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *refresher = new ui::PullToRefresh(scroll);
+    refresher->setObjectName(u"dashboard"_s);
+    refresher->setIndicatorColor(ui::color::brandGreen);
+    refresher->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
+    return refresher;
+}
+
+QWidget *HomeDashPage::_buildTransactions(const QList<Transaction> &latest)
+{
+    auto *frame = card(u"latestTransactions"_s);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 4, 0, 4);
+    if (latest.isEmpty()) {
+        layout->setContentsMargins(16, 24, 16, 24);
+        layout->addWidget(new ui::IconLabel(u"receipt_long"_s, ui::color::grey, 36), 0, Qt::AlignHCenter);
+        auto *none = text(u"Aucune transaction récente"_s, 14, QFont::Normal, ui::color::grey);
+        none->setObjectName(u"noTransactions"_s);
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none);
+        return frame;
+    }
+    auto *model = new LatestTransactionsModel(frame);
+    model->setTransactions(latest, _clock.zone);
+    auto *list = new ui::ListView;
+    list->setObjectName(u"latestTransactionsList"_s);
+    list->setModel(model);
+    auto *delegate = new TransactionTileDelegate(list);
+    list->setItemDelegate(delegate);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFixedHeight(delegate->rowHeight() * int(latest.size()));
+    list->setStyleSheet(u"QListView { background: transparent; border: none; }"_s);
+    connect(list, &QListView::clicked, this, [this, model](const QModelIndex &index) {
+        if (index.isValid())
+            _openTransaction(model->transactionAt(index.row()));
+    });
+    layout->addWidget(list);
+    return frame;
+}
+
+QWidget *HomeDashPage::_buildMenuGrid()
+{
+    struct Entry
+    {
+        QString label;
+        QString icon;
+    };
+    const QList<Entry> entries {
+        {u"Articles"_s, u"inventory_2"_s},
+        {u"Clients"_s, u"groups"_s},
+        {u"Véhicules"_s, u"local_shipping"_s},
+        {u"Chauffeurs"_s, u"groups"_s},
+        {u"Personnel"_s, u"groups"_s},
+        {u"Compte"_s, u"account_circle"_s},
+        {u"Se déconnecter"_s, u"logout"_s},
+    };
+    auto *grid = new QWidget;
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const Entry &entry = entries.at(i);
+        const bool signOutEntry = entry.label == u"Se déconnecter"_s;
+        std::function<void()> onTap;
+        if (signOutEntry)
+            onTap = [this] {
+                _logout();
+            };
+        else
+            onTap = [this, label = entry.label] {
+                openMenu(label);
+            };
+        layout->addWidget(
+            new MenuCard(entry.label, entry.icon, signOutEntry ? ui::color::red : ui::color::brandGreen, onTap), i / 3,
+            i % 3);
+    }
+    for (int c = 0; c < 3; ++c)
+        layout->setColumnStretch(c, 1);
+    return grid;
+}
+
+void HomeDashPage::openMenu(const QString &label)
+{
+    ui::NavigationStack *stack = ui::NavigationStack::of(this);
+    if (label == u"Se déconnecter"_s) {
+        _logout();
+        return;
+    }
+    if (!stack)
+        return;
+    if (label == u"Clients"_s)
+        stack->pushPage(new CustomersPage(u"Clients"_s, false, Shipment()));
+    else if (label == u"Compte"_s)
+        stack->pushPage(new AccountPage);
+    // "Articles", "Véhicules", "Chauffeurs" and "Personnel" open their screens here once those exist.
+}
+
+void HomeDashPage::_openTransaction(const Transaction &transaction)
+{
+    if (!transaction.id)
+        return;
+    // The transaction's detail opens here once that screen exists.
+}
+
+void HomeDashPage::_openTransactions()
+{
+    if (onTabSelected)
+        onTabSelected(4);
+}
+
+QWidget *HomeDashPage::_buildErrorState(const QString &error)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setSpacing(10);
+    column->addWidget(new ui::IconLabel(u"cloud_off"_s, ui::color::grey, 56), 0, Qt::AlignCenter);
+    auto *heading = text(u"Impossible de charger les transactions"_s, 16, QFont::Bold, ui::color::ink);
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    auto *detail = text(error, 13, QFont::Normal, ui::color::grey);
+    detail->setObjectName(u"errorText"_s);
+    detail->setAlignment(Qt::AlignCenter);
+    detail->setWordWrap(true);
+    column->addWidget(detail);
+    auto *retry = new ui::Button(u"Réessayer"_s);
+    retry->setObjectName(u"retryButton"_s);
+    retry->setColor(ui::color::brandGreen);
+    connect(retry, &QPushButton::clicked, this, [] { transactionProvider().getAllTransactions(); });
+    column->addWidget(retry, 0, Qt::AlignCenter);
+    auto *orText = text(u"Ou"_s, 13, QFont::Normal, ui::color::grey);
+    orText->setAlignment(Qt::AlignCenter);
+    column->addWidget(orText);
+    auto *again = new ui::Button(u"Reconnectez-vous"_s);
+    again->setObjectName(u"signInAgainButton"_s);
+    again->setColor(ui::color::red);
+    connect(again, &QPushButton::clicked, this, [this] { signInAgain(); });
+    column->addWidget(again, 0, Qt::AlignCenter);
+    QWidget *page = centred(box);
+    page->setObjectName(u"errorState"_s);
+    return page;
+}
+
+QCoro::Task<> HomeDashPage::signInAgain()
+{
+    try {
+        QPointer self(this);
+        co_await userProvider().logoutUser();
+        if (!self)
+            co_return;
+        if (ui::NavigationStack *stack = ui::NavigationStack::of(this))
+            stack->replaceAll(new LoginPage);
+    } catch (...) {
+        qWarning("the sign-out stopped on a fault");
+    }
+}
+
+QCoro::Task<> HomeDashPage::_logout()
+{
+    try {
+        QPointer self(this);
+        const bool confirmed = co_await ui::confirm(this, u"Se déconnecter ?"_s,
+            u"Voulez-vous vraiment vous déconnecter de votre compte ?"_s, u"Se déconnecter"_s, u"Annuler"_s, true);
+        if (!self || !confirmed)
+            co_return;
+        co_await signOut(this);
+    } catch (...) {
+        qWarning("the sign-out stopped on a fault");
+    }
+}

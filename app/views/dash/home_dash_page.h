@@ -1,0 +1,42 @@
+#pragma once
+// "Accueil", the first tab: the month's money in and out, the three transactions paid most recently, a new
+// shipment, and quick access to the directories, the personnel, the account and the sign-out.
+
+#include "app/views/dash/dash_figures.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+class LatestTransactionsModel;
+class QStackedLayout;
+
+class HomeDashPage : public QWidget
+{
+    Q_OBJECT
+public:
+    /** onTabSelected makes a tab of the main navigation the visible one. The clock gives "now" and the local
+        time zone of the greeting and the month totals. */
+    explicit HomeDashPage(
+        std::function<void(int)> onTabSelected, DashClock clock = DashClock::system(), QWidget *parent = nullptr);
+
+    /** Opens what the quick-access label names; any other text does nothing. */
+    void openMenu(const QString &label);
+
+private:
+    void build();
+    QWidget *buildDashboard(const QList<Transaction> &transactions);
+    QWidget *_buildErrorState(const QString &error);
+    QWidget *_buildTransactions(const QList<Transaction> &latest);
+    QWidget *_buildMenuGrid();
+    void _openTransaction(const Transaction &transaction);
+    void _openTransactions();
+    QCoro::Task<> _logout();
+    QCoro::Task<> signInAgain();
+
+    std::function<void(int)> onTabSelected;
+    DashClock _clock;
+    QStackedLayout *_pages;
+    QWidget *_current = nullptr;
+};

@@ -1,0 +1,18 @@
+// The answer's decoding: any content type (charset named or not, known or not) and any bytes. Faults are
+// allowed (they become the connection text); crashes, hangs and sanitizer reports are not.
+
+#include "app/services/bases/answer_reading.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const FuzzAnswer input = splitFuzzInput(data, size);
+    const Answer answer {input.status, input.body, input.contentType};
+    try {
+        (void)decodeAnswer(answer.body, answer.contentType, (input.selector & 1) != 0);
+    } catch (...) { }
+    try {
+        (void)parseAnswer(answer, (input.selector & 1) != 0);
+    } catch (...) { }
+    return 0;
+}

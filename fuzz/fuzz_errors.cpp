@@ -1,0 +1,31 @@
+// The server texts of a failure: "message", "error", the first of "errors" and "errors" as a text, for every
+// outcome; and the failure mapping of every family. None but a fault may escape.
+
+#include "app/services/bases/answer_reading.h"
+#include "fuzz/fuzz_input.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const FuzzAnswer input = splitFuzzInput(data, size);
+    const auto answer = nlohmann::ordered_json::parse(input.body.cbegin(), input.body.cend(), nullptr, false);
+    if (answer.is_discarded())
+        return 0;
+    (void)firstOfErrors(answer);
+    for (const Outcome outcome : {Outcome::GenericText, Outcome::AuthorisationText, Outcome::Message, Outcome::Error,
+             Outcome::FirstOfErrors, Outcome::ErrorsAsText}) {
+        try {
+            if (failureText(outcome, answer).isNull())
+                std::abort(); // never none
+        } catch (const ExchangeFault &) {
+        } catch (const nlohmann::ordered_json::exception &) { }
+    }
+    for (const Family &family :
+        {Families::login, Families::logoutUser, Families::changePassword, Families::payment, Families::category}) {
+        Exchange exchange;
+        exchange.answer = {input.status, input.body, "application/json"};
+        (void)respond<std::monostate>(family, exchange, noData());
+    }
+    return 0;
+}

@@ -1,0 +1,339 @@
+// What the wire can do to a client function, against the fake back end and a raw socket: refused and cut
+// connections, answers that never end (and callers that give up on them), answers that are not JSON or not
+// in the record's types, statuses outside the families, huge bodies and bodies in charsets that cannot be
+// read. Each ends in the text the families give, and nothing crashes (the tests run under ASan and UBSan).
+
+#include "app/models/api_response.h"
+#include "app/services/article_service.h"
+#include "app/services/bases/base_service.h"
+#include "app/services/bases/request.h"
+#include "app/services/shipment/shipment_service.h"
+#include "support/fake_backend.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using nlohmann::ordered_json;
+using Verb = FakeBackend::Method;
+
+namespace {
+
+/// A shipment list answer whose one shipment carries one line; `change` edits the shipment before it goes.
+ordered_json shipmentList(const std::function<void(ordered_json &)> &change = {})
+{
+    ordered_json shipment
+        = {{"id", 1}, {"status", "loaded"}, {"payment_status", "paid"}, {"driver", {{"id", 2}, {"name", "Moussa"}}},
+            {"shipment_lines",
+                ordered_json::array({{{"id", 3}, {"type", "article"}, {"article", {{"id", 4}, {"name", "Riz"}}},
+                    {"qty_departure", 10}, {"unit_price", "1500"}}})},
+            {"notes", "ok"}};
+    if (change)
+        change(shipment);
+    return {{"shipments", ordered_json::array({shipment})}};
+}
+
+/// One value put in place of a key of the shipment (or of its first line, when `inLine`).
+ordered_json withValue(const char *key, const ordered_json &value, bool inLine)
+{
+    return shipmentList(
+        [&](ordered_json &shipment) { (inLine ? shipment["shipment_lines"][0] : shipment)[key] = value; });
+}
+
+QByteArray text(const ordered_json &json)
+{
+    return QByteArray::fromStdString(json.dump());
+}
+
+/// A waiting caller of the kind a screen is: it checks that it still exists after its await.
+class Waiter : public QObject
+{
+public:
+    bool *resumed;
+    explicit Waiter(bool *resumedFlag) : resumed(resumedFlag) { }
+
+    QCoro::Task<> load()
+    {
+        QPointer<Waiter> self(this);
+        const auto response = co_await getShipments();
+        if (!self)
+            co_return;
+        *resumed = true;
+        answer = response.errorMessage;
+    }
+    std::optional<QString> answer;
+};
+
+} // namespace
+
+class FaultsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> _backend;
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QVERIFY(QCoro::waitFor(logout()));
+        _backend = std::make_unique<FakeBackend>();
+        QVERIFY(_backend->start());
+        setApiBaseUrlForTesting(_backend->baseUrl());
+    }
+
+    void cleanup() { _backend.reset(); }
+
+    // The answers of the shipment list (list family) and of the article creation (record family).
+    void answerEndsInItsText_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<bool>("create"); // the article creation rather than the shipment list
+        QTest::addColumn<QString>("expected"); // null: success
+
+        const QString connection = ApiTexts::connection;
+        const QString generic = ApiTexts::generic;
+        const auto json = [](const QByteArray &body, int status = 200) {
+            return FakeResponse::bytes(body, "application/json", status);
+        };
+
+        QTest::newRow("sound list") << FakeResponse::json(shipmentList()) << false << QString();
+        QTest::newRow("malformed JSON") << json(R"({"shipments":[{"id":1},)") << false << connection;
+        QTest::newRow("empty body") << json({}) << false << connection;
+        QTest::newRow("JSON then rubbish") << json(R"({"shipments":[]} x)") << false << connection;
+        QTest::newRow("answer a JSON text") << json(R"("shipments")") << false << connection;
+        QTest::newRow("list key missing") << json(R"({"items":[]})") << false << connection;
+        QTest::newRow("list an object") << json(R"({"shipments":{"id":1}})") << false << connection;
+        QTest::newRow("element a number") << json(R"({"shipments":[1]})") << false << connection;
+        QTest::newRow("deeply nested") << json(QByteArray(100000, '[')) << false << connection;
+
+        QTest::newRow("302 with JSON") << FakeResponse::json({{"message", "Moved"}}, 302) << false << generic;
+        QTest::newRow("301 without body")
+            << FakeResponse::redirect(301, "http://127.0.0.1:1/api/shipments") << false << connection;
+        QTest::newRow("304 without body") << FakeResponse::bytes({}, {}, 304) << false << connection;
+        QTest::newRow("500 HTML") << FakeResponse::bytes(
+            "<html><body>Internal Server Error</body></html>", "text/html; charset=utf-8", 500)
+                                  << false << connection;
+        QTest::newRow("502 HTML on create")
+            << FakeResponse::bytes("<html>Bad Gateway</html>", "text/html", 502) << true << connection;
+        QTest::newRow("503 JSON") << FakeResponse::json({{"message", "maintenance"}}, 503) << false << generic;
+        QTest::newRow("500 JSON on create") << FakeResponse::json({{"message", "boom"}}, 500) << true << generic;
+
+        QTest::newRow("huge HTML 500") << FakeResponse::bytes("<html>" + QByteArray(8 << 20, 'x') + "</html>",
+            "text/html", 500) << false << connection;
+        QTest::newRow("huge sound list") << FakeResponse::json(
+            shipmentList([](ordered_json &shipment) { shipment["notes"] = std::string(16 << 20, 'n'); }))
+                                         << false << QString();
+
+        QTest::newRow("not UTF-8, no charset") << json("{\"shipments\":[],\"x\":\"\xff\xfe\"}") << false << connection;
+        QTest::newRow("not UTF-8, charset utf-8")
+            << FakeResponse::bytes("{\"shipments\":[],\"x\":\"\xc3\x28\"}", "application/json; charset=utf-8") << false
+            << connection;
+        QTest::newRow("overlong UTF-8") << json("{\"shipments\":[],\"x\":\"\xc0\xaf\"}") << false << connection;
+        QTest::newRow("Latin-1 declared")
+            << FakeResponse::bytes("{\"shipments\":[],\"x\":\"caf\xe9\"}", "application/json; charset=iso-8859-1")
+            << false << QString();
+        QTest::newRow("unknown charset") << FakeResponse::bytes(
+            text(shipmentList()), "application/json; charset=x-no-such-charset")
+                                         << false << connection;
+        QTest::newRow("empty charset") << FakeResponse::bytes(text(shipmentList()), "application/json; charset=")
+                                       << false << connection;
+        QTest::newRow("UTF-16 declared, UTF-8 sent")
+            << FakeResponse::bytes(text(shipmentList()), "application/json; charset=utf-16") << false << connection;
+        QTest::newRow("UTF-16 declared and sent") << FakeResponse::bytes(
+            QByteArray(reinterpret_cast<const char *>(u"{\"shipments\":[]}"), 32), "application/json; charset=utf-16le")
+                                                  << false << QString();
+        QTest::newRow("NUL after the JSON")
+            << json(QByteArray("{\"shipments\":[]}\0<html>", 23)) << false << connection;
+        QTest::newRow("NUL in a text") << json(QByteArray("{\"shipments\":[],\"x\":\"a\0b\"}", 26)) << false
+                                       << connection;
+    }
+
+    void answerEndsInItsText()
+    {
+        QFETCH(FakeResponse, response);
+        QFETCH(bool, create);
+        QFETCH(QString, expected);
+        const std::optional<QString> want = expected.isNull() ? std::nullopt : std::optional(expected);
+        if (create) {
+            _backend->script(Verb::Post, u"/articles"_s, response);
+            const auto answer = QCoro::waitFor(addArticle(u"Riz"_s, 1500));
+            QCOMPARE(answer.errorMessage, want);
+            QCOMPARE(answer.data.has_value(), !want);
+        } else {
+            _backend->script(Verb::Get, u"/shipments"_s, response);
+            const auto answer = QCoro::waitFor(getShipments());
+            QCOMPARE(answer.errorMessage, want);
+            QCOMPARE(answer.data.has_value(), !want);
+        }
+    }
+
+    // Every JSON type but the accepted one, under each reading rule of a record inside a list: a fault (the
+    // connection text, no data) for the strict rules, 0 for the rules that read numbers from text.
+    void wrongTypeInRecord_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("expected"); // null: success
+
+        struct Rule
+        {
+            const char *name;
+            const char *key;
+            bool inLine;
+            QList<const char *> accepted; // the kinds of value the rule takes
+            bool tolerant;
+        };
+        const QList<std::pair<const char *, ordered_json>> values = {{"null", nullptr}, {"false", false},
+            {"integer", 7}, {"negative", -7}, {"fraction", 7.5}, {"exponent", ordered_json::parse("7e0")},
+            {"huge integer", ordered_json::parse("123456789012345678901234567890")}, {"text", "7"}, {"empty text", ""},
+            {"object", ordered_json::object()}, {"array", ordered_json::array()},
+            {"array of number", ordered_json::array({1})}};
+        const QList<Rule> rules = {
+            {"integer", "id", false, {"null", "integer", "negative"}, false},
+            {"text", "status", false, {"null", "text", "empty text"}, false},
+            {"text with default", "payment_status", false, {"null", "text", "empty text"}, false},
+            {"object", "driver", false, {"null", "object"}, false},
+            {"list", "shipment_lines", false, {"null", "array"}, false},
+            {"nested object", "article", true, {"null", "object"}, false},
+            {"integer, default 0", "qty_departure", true, {"null", "integer", "negative"}, false},
+            {"decimal from text", "unit_price", true, {}, true},
+        };
+        for (const Rule &rule : rules)
+            for (const auto &[valueName, value] : values) {
+                const bool accepted = rule.tolerant || rule.accepted.contains(QByteArrayView(valueName));
+                QTest::addRow("%s %s: %s", rule.name, rule.key, valueName)
+                    << text(withValue(rule.key, value, rule.inLine)) << (accepted ? QString() : ApiTexts::connection);
+            }
+        // An element of a record's list that is not an object fails the list.
+        QTest::newRow("line a number") << text(withValue("shipment_lines", ordered_json::array({1}), false))
+                                       << ApiTexts::connection;
+    }
+
+    void wrongTypeInRecord()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, expected);
+        _backend->script(Verb::Get, u"/shipments"_s, FakeResponse::bytes(answer, "application/json"));
+        const auto response = QCoro::waitFor(getShipments());
+        if (expected.isNull()) {
+            QCOMPARE(response.errorMessage, std::nullopt);
+            QCOMPARE(response.data->size(), 1);
+        } else {
+            QCOMPARE(response.errorMessage, std::optional(expected));
+            QCOMPARE(response.data, std::nullopt);
+        }
+    }
+
+    void connectionRefused()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close(); // nothing listens there any more
+        setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(port));
+        QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
+        QCOMPARE(QCoro::waitFor(addArticle(u"Riz"_s, 1)).errorMessage, std::optional(ApiTexts::connection));
+    }
+
+    // The status line, the headers and part of the body arrive, then the server closes the connection.
+    void droppedMidAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("mid body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                                "Content-Length: 400\r\n\r\n{\"shipments\":[{\"id\":1,");
+        // The part that arrived is itself a whole JSON answer: still not an answer.
+        QTest::newRow("whole JSON, short of its length")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 400\r\n\r\n{\"shipments\":[]}");
+        // Qt's reply may end without an error when a chunked answer stops after a whole chunk, so the chunk that
+        // arrived holds part of a JSON answer: either way the call must fail.
+        QTest::newRow("mid chunked") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                                   "Transfer-Encoding: chunked\r\n\r\ne\r\n{\"shipments\":[\r\n");
+        QTest::newRow("mid headers") << QByteArray("HTTP/1.1 200 OK\r\nContent-Ty");
+        QTest::newRow("status line only") << QByteArray("HTTP/1.1 200 OK\r\n");
+        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n");
+    }
+
+    void droppedMidAnswer()
+    {
+        QFETCH(QByteArray, written);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&server, written] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, written] {
+                socket->readAll();
+                socket->write(written);
+                socket->flush();
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+        setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
+        QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
+    }
+
+    // No request has a time-out: an answer that never ends is waited for until its caller goes away or the
+    // connection closes. A caller that is destroyed while it waits is never resumed into, and the client
+    // keeps working.
+    void neverEndingAnswerCanBeAbandoned_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::newRow("no answer") << FakeResponse::noAnswer();
+        QTest::newRow("body never finished") << FakeResponse::unfinished(200, R"({"shipments":[)");
+    }
+
+    void neverEndingAnswerCanBeAbandoned()
+    {
+        QFETCH(FakeResponse, response);
+        _backend->script(Verb::Get, u"/shipments"_s, response);
+        _backend->script(Verb::Get, u"/shipments"_s, response);
+
+        bool resumed = false;
+        auto *waiter = new Waiter(&resumed);
+        QCoro::Task<> waiting = waiter->load();
+        // A task dropped by its caller while it waits.
+        {
+            auto dropped = getShipments();
+        }
+        QTRY_COMPARE(_backend->requests().size(), 2);
+        QTest::qWait(200);
+        QVERIFY(!waiting.isReady());
+
+        delete waiter; // the screen goes away while its call waits
+        // The connection closes at last: both calls end, and neither touches what is gone.
+        const QString base = _backend->baseUrl();
+        _backend.reset();
+        QTRY_VERIFY(waiting.isReady());
+        QVERIFY(!resumed);
+
+        // The client goes on as before.
+        _backend = std::make_unique<FakeBackend>();
+        QVERIFY(_backend->start());
+        setApiBaseUrlForTesting(_backend->baseUrl());
+        const auto after = QCoro::waitFor(getShipments());
+        QCOMPARE(after.errorMessage, std::nullopt);
+    }
+
+    // A caller that stays and sees the connection close gets the connection text.
+    void neverEndingAnswerEndsWhenTheConnectionCloses()
+    {
+        _backend->script(Verb::Get, u"/shipments"_s, FakeResponse::unfinished(200, R"({"shipments":[)"));
+        bool resumed = false;
+        Waiter waiter(&resumed);
+        QCoro::Task<> waiting = waiter.load();
+        QTRY_COMPARE(_backend->requests().size(), 1);
+        QTest::qWait(100);
+        _backend.reset();
+        QTRY_VERIFY(resumed);
+        QCOMPARE(waiter.answer, std::optional(ApiTexts::connection));
+    }
+};
+
+QTEST_GUILESS_MAIN(FaultsTest)
+#include "tst_faults.moc"
