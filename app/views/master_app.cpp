@@ -1,6 +1,7 @@
 #include "app/views/master_app.h"
 
 #include "app/views/dash/home_dash_page.h"
+#include "app/views/shipment/shipments_page.h"
 
 #include "platform/ui/icon.h"
 #include "platform/ui/message_bar.h"
@@ -183,7 +184,7 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
         {QStringLiteral("Accueil"), QStringLiteral("dashboard"), QStringLiteral("dashboard"),
             new HomeDashPage([this](int index) { _onDestinationSelected(index); })},
         {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"),
-            emptyPage(QStringLiteral("shipmentsPage"))},
+            new ShipmentsPage},
         {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
             emptyPage(QStringLiteral("distributionsPage"))},
         {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),

@@ -71,9 +71,10 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(stack->top(), first);
         QCOMPARE(stack->depth(), 1);
-        // The shell's tabs load their lists (the dashboard its transactions); nothing else is asked.
+        // The tabs load their lists; nothing asks after the user or the token.
         for (const FakeRequest &request : server.backend.requests())
-            QVERIFY2(request.method == "GET" && request.path == QStringLiteral("/api/transactions"),
+            QVERIFY2(request.method == "GET" && !request.path.startsWith(u"/api/user")
+                    && !request.path.startsWith(u"/api/auth"),
                 qPrintable(request.path));
     }
 

@@ -1,0 +1,661 @@
+#include "app/views/shipment/shipment_detail_page.h"
+
+#include "app/providers/shipment_provider.h"
+#include "app/providers/transaction_provider.h"
+#include "app/services/shipment/shipment_line_service.h"
+#include "app/views/constants/constants.h"
+#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/shipment/shipment_quantity_control_sheet.h"
+#include "app/views/transaction/transaction_detail_page.h"
+#include "platform/ui/bottom_sheet.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/icon_label.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/spinner.h"
+#include "platform/ui/theme.h"
+
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor lightBorder(0xE3, 0xE3, 0xDF);
+const QColor lightFill(0xF2, 0xF2, 0xEF);
+
+QString statusLabel(const std::optional<QString> &status)
+{
+    if (!status)
+        return u"—"_s;
+    if (*status == u"arrived")
+        return u"Arrivé — à contrôler"_s;
+    if (*status == u"checked" || *status == u"controlled")
+        return u"Contrôlé"_s;
+    if (*status == u"distributed")
+        return u"Distribué"_s;
+    return *status;
+}
+
+QColor statusColor(const std::optional<QString> &status)
+{
+    if (status == u"arrived"_s)
+        return ui::color::amber;
+    if (status == u"checked"_s || status == u"controlled"_s)
+        return ui::color::brandGreen;
+    if (status == u"distributed"_s)
+        return ui::color::green;
+    return ui::color::grey;
+}
+
+bool linesEditable(const Shipment &shipment)
+{
+    return shipment.status == u"arrived"_s || shipment.status == u"checked"_s;
+}
+
+QString francs(double amount)
+{
+    return wholeNumberText(amount) + u" FCFA"_s;
+}
+
+QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color, QWidget *parent = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(ui::font(size, weight));
+    l->setStyleSheet(u"color: %1; background: transparent;"_s.arg(color.name(QColor::HexArgb)));
+    return l;
+}
+
+QFrame *card(const QString &objectName, const QColor &fill = ui::color::white, const QColor &border = lightBorder)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(objectName);
+    frame->setStyleSheet(u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }"_s.arg(
+        objectName, fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+    return frame;
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(u"background: #E6E6E3; border: none;"_s);
+    return line;
+}
+
+QWidget *infoRow(const QString &icon, const QString &labelText, const QString &value)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(8);
+    layout->addWidget(new ui::IconLabel(icon, ui::color::grey, 18));
+    layout->addWidget(label(labelText + u" : "_s, 13, QFont::Normal, ui::color::grey));
+    auto *shown = label(value, 13, QFont::DemiBold, ui::color::ink);
+    shown->setObjectName(u"info:"_s + labelText);
+    shown->setMinimumWidth(10);
+    shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(shown, 1);
+    return row;
+}
+
+QWidget *paymentAmountRow(const QString &labelText, double amount, bool isRemaining)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(label(labelText, 12, isRemaining ? QFont::DemiBold : QFont::Normal,
+        isRemaining ? ui::color::amber : ui::color::grey));
+    layout->addStretch(1);
+    auto *value = label(francs(amount), 12, QFont::Bold, isRemaining ? ui::color::amber : ui::color::ink);
+    value->setObjectName(u"amount:"_s + labelText);
+    layout->addWidget(value);
+    return row;
+}
+
+/** The reference, status pill, dates, driver, vehicle, distribution date and payment state of the shipment. */
+QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> &distribution,
+    const std::optional<Transaction> &transaction, QObject *receiver, const std::function<void()> &onAddPayment)
+{
+    auto *frame = card(u"headerCard"_s);
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+
+    auto *top = new QHBoxLayout;
+    const QString reference = shipment.sheetNumber
+        ? *shipment.sheetNumber
+        : u"Fiche"_s + formatDateToRef(shipment.loadingDate.value_or(QString()));
+    auto *title = label(reference, 22, QFont::Bold, ui::color::ink);
+    title->setObjectName(u"shipmentReference"_s);
+    top->addWidget(title, 1);
+    const QColor color = statusColor(shipment.status);
+    auto *pill = label(statusLabel(shipment.status), 12, QFont::DemiBold, color);
+    pill->setObjectName(u"statusPill"_s);
+    pill->setStyleSheet(u"color: %1; background: %2; border-radius: 10px; padding: 4px 10px;"_s.arg(
+        color.name(), ui::withAlpha(color, 0.12).name(QColor::HexArgb)));
+    top->addWidget(pill, 0, Qt::AlignTop);
+    column->addLayout(top);
+    column->addWidget(label(formatDate(shipment.loadingDate), 13, QFont::Normal, ui::color::grey));
+
+    auto *edit = new ui::Button(u"Modifier le chargement"_s, ui::Button::Kind::Text);
+    edit->setObjectName(u"editShipmentButton"_s);
+    edit->setIconName(u"edit"_s);
+    edit->setColor(ui::color::blue);
+    column->addWidget(edit, 0, Qt::AlignHCenter);
+    column->addWidget(divider());
+
+    QString driver = u"—"_s;
+    if (shipment.driver && shipment.driver->name)
+        driver = *shipment.driver->name;
+    else if (shipment.driverInfo)
+        driver = *shipment.driverInfo;
+    QString vehicle = u"—"_s;
+    if (shipment.vehicle && shipment.vehicle->plateNumber)
+        vehicle = *shipment.vehicle->plateNumber;
+    else if (shipment.vehicleInfo)
+        vehicle = *shipment.vehicleInfo;
+    column->addWidget(infoRow(u"person"_s, u"Chauffeur"_s, driver));
+    column->addWidget(infoRow(u"local_shipping"_s, u"Véhicule"_s, vehicle));
+    column->addWidget(infoRow(u"tag"_s, u"ig"_s, shipment.ig.value_or(u"—"_s)));
+    column->addWidget(infoRow(u"tag"_s, u"s/c"_s, shipment.sc.value_or(u"—"_s)));
+    column->addWidget(infoRow(u"event"_s, u"Date de déchargement"_s, formatDate(shipment.unloadingDate)));
+
+    if (distribution) {
+        column->addWidget(divider());
+        auto *row = new QHBoxLayout;
+        row->addWidget(new ui::IconLabel(u"call_split"_s, ui::color::green, 18));
+        auto *text = label(
+            u"Répartition : "_s + formatDate(distribution->distributionDate), 13, QFont::DemiBold, ui::color::green);
+        text->setObjectName(u"distributionDate"_s);
+        row->addWidget(text, 1);
+        column->addLayout(row);
+    }
+
+    column->addWidget(divider());
+    const double remaining = transaction ? transaction->remainingAmount() : 0;
+    const bool isPaid = transaction && remaining <= 0;
+    const bool canAddPayment = transaction && remaining > 0;
+    const QString stateText
+        = !transaction ? u"Transaction non disponible"_s : (isPaid ? u"Paiement soldé"_s : u"Paiement en attente"_s);
+    const QColor stateColor = !transaction ? ui::color::grey : (isPaid ? ui::color::green : ui::color::amber);
+    const QString stateIcon = !transaction ? u"help_outline"_s : (remaining > 0 ? u"payments"_s : u"check_circle"_s);
+    auto *payment = new QHBoxLayout;
+    payment->addWidget(new ui::IconLabel(stateIcon, stateColor, 18));
+    payment->addWidget(label(u"Paiement : "_s, 13, QFont::Normal, ui::color::grey));
+    auto *state = label(stateText, 13, QFont::DemiBold, stateColor);
+    state->setObjectName(u"paymentState"_s);
+    payment->addWidget(state, 1);
+    column->addLayout(payment);
+
+    if (transaction) {
+        auto *box = card(u"paymentBox"_s, lightFill, lightFill);
+        auto *amounts = new QVBoxLayout(box);
+        amounts->setContentsMargins(12, 8, 12, 8);
+        amounts->addWidget(paymentAmountRow(u"Montant"_s, transaction->amount.value_or(0), false));
+        amounts->addWidget(paymentAmountRow(u"Déjà payé"_s, transaction->paidAmount.value_or(0), false));
+        if (remaining > 0)
+            amounts->addWidget(paymentAmountRow(u"Reste à payer"_s, remaining, true));
+        column->addWidget(box);
+    }
+    if (canAddPayment) {
+        auto *add = new ui::Button(u"Ajouter un paiement"_s, ui::Button::Kind::Outlined);
+        add->setObjectName(u"addPaymentButton"_s);
+        add->setIconName(u"add"_s);
+        add->setColor(ui::color::brandGreen);
+        QObject::connect(add, &QPushButton::clicked, receiver, onAddPayment);
+        column->addWidget(add);
+    }
+    if (isPaid) {
+        auto *band
+            = card(u"settledBand"_s, ui::withAlpha(ui::color::green, 0.08), ui::withAlpha(ui::color::green, 0.08));
+        auto *row = new QHBoxLayout(band);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->addWidget(new ui::IconLabel(u"check"_s, ui::color::green, 18));
+        row->addWidget(label(u"Transaction soldée"_s, 13, QFont::DemiBold, ui::color::green), 1);
+        column->addWidget(band);
+    }
+    return frame;
+}
+
+QWidget *distributionStatusCard(const Distribution &distribution)
+{
+    const auto &status = distribution.status;
+    const QColor color = status == u"completed"_s ? ui::color::green
+        : status == u"in_progress"_s              ? ui::color::amber
+                                                  : ui::color::brandGreen;
+    QString text;
+    if (!status)
+        text = u"Distribution créée"_s;
+    else if (*status == u"arrived")
+        text = u"Arrivé"_s;
+    else if (*status == u"checked")
+        text = u"Contrôlé"_s;
+    else if (*status == u"in_progress")
+        text = u"Distribution en cours"_s;
+    else
+        text = *status;
+    auto *frame = card(u"distributionCard"_s, ui::withAlpha(color, 0.07), ui::withAlpha(color, 0.2));
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    row->addWidget(new ui::IconLabel(u"call_split"_s, color, 24));
+    auto *texts = new QVBoxLayout;
+    auto *title = label(text, 14, QFont::Bold, color);
+    title->setObjectName(u"distributionStatus"_s);
+    texts->addWidget(title);
+    const auto count = distribution.distributionLines.value_or(QList<DistributionLine>()).size();
+    texts->addWidget(
+        label(QString::number(count) + u" ligne(s) de distribution"_s, 12, QFont::Normal, ui::color::grey));
+    row->addLayout(texts, 1);
+    return frame;
+}
+
+enum LineRole {
+    PriceTextRole = Qt::UserRole + 1,
+    DepartureRole,
+    ArrivalRole,
+    EditableRole,
+    EstimateRole,
+    DifferenceTextRole,
+};
+
+QString lineTitle(const ShipmentLine &line)
+{
+    if (line.type == u"article"_s)
+        return line.article && line.article->name ? *line.article->name : u"Article inconnu"_s;
+    return line.description.value_or(QString());
+}
+
+/** The lines of the shown shipment, for the painted line cards. */
+class LineModel : public QAbstractListModel
+{
+public:
+    LineModel(QList<ShipmentLine> lines, bool editable, QObject *parent)
+        : QAbstractListModel(parent), _lines(std::move(lines)), _editable(editable)
+    { }
+
+    const ShipmentLine &line(int row) const { return _lines[row]; }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_lines.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const ShipmentLine &line = _lines[index.row()];
+        const qint64 difference = line.qtyArrival - line.qtyDeparture;
+        switch (role) {
+        case Qt::DisplayRole:
+            return lineTitle(line);
+        case PriceTextRole:
+            return line.unitPrice > 0 ? u"PU : "_s + francs(line.unitPrice) : QString();
+        case DepartureRole:
+            return line.qtyDeparture;
+        case ArrivalRole:
+            return line.qtyArrival;
+        case EditableRole:
+            return _editable;
+        case EstimateRole:
+            return line.unitPrice == 0 && line.type == u"parcel"_s;
+        case DifferenceTextRole:
+            return difference == 0
+                ? QString()
+                : u"Différence : "_s + (difference >= 1 ? u"+"_s : QString()) + QString::number(difference);
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<ShipmentLine> _lines;
+    bool _editable;
+};
+
+/** A shipment line as a white card: title, unit price, remove icon, the two quantities, the estimate action
+    of an unpriced parcel and, in amber, the difference between the quantities. */
+class LineCardDelegate : public QStyledItemDelegate
+{
+public:
+    std::function<void(int)> onRemove;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QRect cardRect(const QRect &row) { return row.adjusted(0, 6, 0, -6); }
+    static QRect removeRect(const QRect &row)
+    {
+        const QRect c = cardRect(row);
+        return QRect(c.right() - 12 - 28, c.top() + 10, 28, 28);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        int height = 12 + 16 + 26 + 10 + 52 + 16;
+        if (index.data(EstimateRole).toBool())
+            height += 34;
+        if (!index.data(DifferenceTextRole).toString().isEmpty())
+            height += 26;
+        return QSize(300, height);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect c = cardRect(option.rect);
+        const QString difference = index.data(DifferenceTextRole).toString();
+        const bool differs = !difference.isEmpty();
+        painter->setPen(QPen(differs ? ui::color::amber : lightBorder, differs ? 1.4 : 1));
+        painter->setBrush(ui::color::white);
+        painter->drawRoundedRect(QRectF(c).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
+
+        const bool editable = index.data(EditableRole).toBool();
+        const QString price = index.data(PriceTextRole).toString();
+        const QFont priceFont = ui::font(12);
+        const int priceWidth = price.isEmpty() ? 0 : QFontMetrics(priceFont).horizontalAdvance(price) + 8;
+        const int right = c.right() - 16 - (editable ? 36 : 0);
+        const QFont titleFont = ui::font(15, QFont::Bold);
+        painter->setFont(titleFont);
+        painter->setPen(ui::color::ink);
+        const QRect titleRect(c.left() + 16, c.top() + 12, right - priceWidth - c.left() - 16, 26);
+        painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, titleRect.width()));
+        if (!price.isEmpty()) {
+            painter->setFont(priceFont);
+            painter->setPen(ui::color::grey);
+            painter->drawText(
+                QRect(right - priceWidth, c.top() + 12, priceWidth, 26), Qt::AlignRight | Qt::AlignVCenter, price);
+        }
+        if (editable)
+            ui::drawIcon(
+                *painter, QRectF(removeRect(option.rect)).adjusted(3, 3, -3, -3), u"delete_outline"_s, ui::color::red);
+
+        int y = c.top() + 12 + 26 + 10;
+        const int boxWidth = (c.width() - 32 - 12) / 2;
+        const std::pair<QString, int> boxes[] = {
+            {u"Qté chargée"_s, index.data(DepartureRole).toInt()}, {u"Qté arrivée"_s, index.data(ArrivalRole).toInt()}};
+        int x = c.left() + 16;
+        for (const auto &[caption, value] : boxes) {
+            const QRect box(x, y, boxWidth, 52);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(lightFill);
+            painter->drawRoundedRect(box, 10, 10);
+            painter->setPen(ui::color::grey);
+            painter->setFont(ui::font(11));
+            painter->drawText(box.adjusted(12, 6, -12, -26), Qt::AlignLeft | Qt::AlignVCenter, caption);
+            painter->setPen(ui::color::ink);
+            painter->setFont(ui::font(15, QFont::DemiBold));
+            painter->drawText(box.adjusted(12, 24, -12, -6), Qt::AlignLeft | Qt::AlignVCenter, QString::number(value));
+            x += boxWidth + 12;
+        }
+        y += 52 + 8;
+        if (index.data(EstimateRole).toBool()) {
+            ui::drawIcon(*painter, QRectF(c.left() + 16, y + 6, 18, 18), u"calculate"_s, ui::color::brandGreen);
+            painter->setPen(ui::color::brandGreen);
+            painter->setFont(ui::font(13, QFont::DemiBold));
+            painter->drawText(
+                QRect(c.left() + 40, y, 200, 30), Qt::AlignLeft | Qt::AlignVCenter, u"Estimation du prix"_s);
+            y += 34;
+        }
+        if (differs) {
+            ui::drawIcon(*painter, QRectF(c.left() + 16, y + 2, 18, 18), u"warning"_s, ui::color::amber);
+            painter->setPen(ui::color::amber);
+            painter->setFont(ui::font(13, QFont::DemiBold));
+            painter->drawText(
+                QRect(c.left() + 40, y, c.width() - 56, 22), Qt::AlignLeft | Qt::AlignVCenter, difference);
+        }
+        painter->restore();
+    }
+
+    bool editorEvent(
+        QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && index.data(EditableRole).toBool()) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (removeRect(option.rect).contains(mouse->position().toPoint()) && onRemove) {
+                onRemove(index.row());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+};
+
+void showBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
+{
+    ui::MessageBarHost::of(origin)->show(simpleSnackBarMethod(text, textColor, background));
+}
+
+} // namespace
+
+ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWidget(parent), _shipmentId(shipmentId)
+{
+    setObjectName(u"shipmentDetailPage"_s);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::color::background);
+    setPalette(palette);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *appBar = new QWidget(this);
+    appBar->setAutoFillBackground(true);
+    QPalette white = appBar->palette();
+    white.setColor(QPalette::Window, ui::color::white);
+    appBar->setPalette(white);
+    auto *barRow = new QHBoxLayout(appBar);
+    barRow->setContentsMargins(8, 8, 8, 8);
+    auto *back = new BackButtonWidget(appBar);
+    barRow->addWidget(back);
+    auto *title = label(u"Détails du chargement"_s, 17, QFont::DemiBold, ui::color::ink);
+    title->setAlignment(Qt::AlignCenter);
+    barRow->addWidget(title, 1);
+    barRow->addSpacing(back->sizeHint().width());
+    column->addWidget(appBar);
+
+    _pages = new QStackedWidget(this);
+    auto *waiting = new QWidget;
+    auto *waitingLayout = new QVBoxLayout(waiting);
+    auto *spinner = new ui::Spinner(ui::color::brandGreen, 32, waiting);
+    spinner->setObjectName(u"detailSpinner"_s);
+    waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    _pages->addWidget(waiting);
+
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(u"detailScroll"_s);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *pull = new ui::PullToRefresh(_scroll);
+    pull->setOnRefresh([]() -> QCoro::Task<> {
+        co_await shipmentProvider().getAllShipments();
+        co_await transactionProvider().getAllTransactions();
+    });
+    _pages->addWidget(pull);
+    column->addWidget(_pages, 1);
+
+    _bottomBar = new QWidget(this);
+    auto *bottomRow = new QHBoxLayout(_bottomBar);
+    bottomRow->setContentsMargins(16, 8, 16, 16);
+    _bottomButton = new ui::Button(QString(), ui::Button::Kind::Filled, _bottomBar);
+    _bottomButton->setObjectName(u"bottomAction"_s);
+    _bottomButton->setColor(ui::color::brandGreen);
+    _bottomButton->setFixedHeight(48);
+    bottomRow->addWidget(_bottomButton);
+    column->addWidget(_bottomBar);
+    connect(_bottomButton, &QPushButton::clicked, this, [this] {
+        if (_shown.status == u"arrived"_s)
+            _openQuantityControl(_shown);
+        // "checked" and "controlled" lead to the customer selection of a distribution, plugged in with it.
+    });
+
+    state::watchNow(
+        singleShipmentProvider(_shipmentId), this, [this](const Shipment &shipment) { showShipment(shipment); });
+}
+
+void ShipmentDetailPage::showShipment(const Shipment &shipment)
+{
+    _shown = shipment;
+    if (!shipment.id) {
+        _pages->setCurrentIndex(0);
+        _bottomBar->hide();
+        return;
+    }
+    const int scrolled = _scroll->verticalScrollBar() ? _scroll->verticalScrollBar()->value() : 0;
+    delete _scroll->takeWidget();
+    _scroll->setWidget(buildContent(shipment));
+    _scroll->verticalScrollBar()->setValue(scrolled);
+    _pages->setCurrentIndex(1);
+
+    const bool hasLines = !shipment.shipmentLines.value_or(QList<ShipmentLine>()).isEmpty();
+    if (shipment.status == u"arrived"_s) {
+        _bottomButton->setText(u"Contrôler les quantités"_s);
+        _bottomButton->setIconName(u"checklist"_s);
+    } else if (shipment.status == u"checked"_s || shipment.status == u"controlled"_s) {
+        _bottomButton->setText(u"Faire la répartition"_s);
+        _bottomButton->setIconName(u"call_split"_s);
+    } else {
+        _bottomBar->hide();
+        return;
+    }
+    _bottomButton->setEnabled(hasLines);
+    _bottomButton->setColor(hasLines ? ui::color::brandGreen : ui::withAlpha(ui::color::brandGreen, 0.4));
+    _bottomBar->show();
+}
+
+QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
+{
+    auto *content = new QWidget;
+    content->setObjectName(u"detailContent"_s);
+    content->setStyleSheet(u"QWidget#detailContent { background: %1; }"_s.arg(ui::color::background.name()));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 24);
+    column->setSpacing(12);
+
+    auto *excel = new ui::Button(u"Télécharger en Excel"_s, ui::Button::Kind::Outlined, content);
+    excel->setObjectName(u"exportButton"_s);
+    excel->setIconName(u"download"_s);
+    excel->setColor(ui::color::brandGreen);
+    column->addWidget(excel);
+
+    const auto distributions = shipment.distributions.value_or(QList<Distribution>());
+    const auto transactions = shipment.transactions.value_or(QList<Transaction>());
+    const std::optional<Distribution> distribution
+        = distributions.isEmpty() ? std::nullopt : std::optional(distributions.first());
+    const std::optional<Transaction> transaction
+        = transactions.isEmpty() ? std::nullopt : std::optional(transactions.first());
+    column->addWidget(headerCard(shipment, distribution, transaction, this, [this, transaction] {
+        if (transaction)
+            _openTransaction(*transaction);
+    }));
+
+    const auto lines = shipment.shipmentLines.value_or(QList<ShipmentLine>());
+    const bool editable = linesEditable(shipment);
+    if (lines.isEmpty()) {
+        auto *none = label(u"Aucune ligne sur ce chargement."_s, 14, QFont::Normal, ui::color::grey);
+        none->setObjectName(u"noLines"_s);
+        none->setAlignment(Qt::AlignCenter);
+        column->addWidget(none);
+    } else {
+        auto *titleRow = new QHBoxLayout;
+        titleRow->addWidget(label(u"Les articles"_s, 17, QFont::Bold, ui::color::ink), 1);
+        if (editable) {
+            auto *add = new ui::Button(u"Ajouter"_s, ui::Button::Kind::Text, content);
+            add->setObjectName(u"addLinesButton"_s);
+            add->setIconName(u"add"_s);
+            add->setColor(ui::color::brandGreen);
+            titleRow->addWidget(add);
+        }
+        column->addLayout(titleRow);
+
+        auto *list = new QListView(content);
+        list->setObjectName(u"lineList"_s);
+        ui::setUpListView(list, false);
+        list->setStyleSheet(u"QListView { background: transparent; }"_s);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *model = new LineModel(lines, editable, list);
+        auto *delegate = new LineCardDelegate(list);
+        QPointer<ShipmentDetailPage> self(this);
+        delegate->onRemove = [self, shipment, model](int row) {
+            if (self && linesEditable(shipment))
+                self->_removeLine(shipment, model->line(row));
+        };
+        list->setModel(model);
+        list->setItemDelegate(delegate);
+        int height = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            height += delegate->sizeHint(QStyleOptionViewItem(), model->index(row)).height();
+        list->setFixedHeight(height);
+        column->addWidget(list);
+    }
+    if (distribution)
+        column->addWidget(distributionStatusCard(*distribution));
+    column->addStretch(1);
+    return content;
+}
+
+QCoro::Task<> ShipmentDetailPage::_openQuantityControl(Shipment shipment)
+{
+    QPointer self(this);
+    ui::SheetOptions options;
+    options.maxFraction = 0.9;
+    options.cornerRadius = 22;
+    options.objectName = u"quantityControlSheet"_s;
+    const std::optional<bool> checked
+        = co_await ui::showModalBottomSheet<bool>(this, new ShipmentQuantityControlSheet(shipment), options);
+    if (checked != true)
+        co_return;
+    // The holders reload even when the page was closed meanwhile: the server has the new quantities.
+    co_await shipmentProvider().getAllShipments();
+    co_await transactionProvider().getAllTransactions();
+}
+
+void ShipmentDetailPage::_openTransaction(const Transaction &transaction)
+{
+    if (!transaction.id) {
+        showBar(this, u"Transaction invalide."_s, Qt::red, ui::color::black);
+        return;
+    }
+    if (auto *stack = ui::NavigationStack::of(this))
+        stack->pushPage(new TransactionDetailPage(*transaction.id));
+}
+
+QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine line)
+{
+    QPointer self(this);
+    const bool confirmed = co_await ui::confirm(this, u"Supprimer l'article ?"_s,
+        u"Voulez-vous vraiment supprimer cet article ou colis ?"_s, u"Supprimer"_s, u"Annuler"_s, true);
+    if (!self || !confirmed)
+        co_return;
+    const auto response = co_await deleteShipmentLine(shipment.id.value_or(0), line.id.value_or(0));
+    if (response.errorMessage) {
+        if (self)
+            showBar(this, *response.errorMessage, Qt::red, ui::color::black);
+        co_return;
+    }
+    // The holders reload even when the page is closed meanwhile: the line is gone on the server.
+    co_await shipmentProvider().getAllShipments();
+    co_await transactionProvider().getAllTransactions();
+    if (!self)
+        co_return;
+    showBar(this, response.successMessage.value_or(QString()), ui::color::black, Qt::green);
+}

@@ -1,0 +1,413 @@
+#include "app/views/shipment/shipment_quantity_control_sheet.h"
+
+#include "app/providers/shipment_provider.h"
+#include "app/providers/transaction_provider.h"
+#include "app/services/shipment/shipment_line_service.h"
+#include "app/views/constants/snack_bars.h"
+#include "platform/ui/bottom_sheet.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/icon_label.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/theme.h"
+
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor lightBorder(0xE3, 0xE3, 0xDF);
+constexpr int rowHeight = 128;
+constexpr int rowGap = 10;
+
+enum Role {
+    HasDifferenceRole = Qt::UserRole + 1,
+    DifferenceTextRole,
+};
+
+/** One line under check: the shipment line and the text of its received quantity. */
+struct QuantityControlLine
+{
+    ShipmentLine line;
+    QString text;
+
+    std::optional<qint64> qtyReceived() const { return parseReceivedQuantity(text); }
+    qint64 difference() const { return qtyReceived().value_or(0) - line.qtyDeparture; }
+    bool hasDifference() const { return qtyReceived() && *qtyReceived() != line.qtyDeparture; }
+};
+
+QString lineName(const ShipmentLine &line)
+{
+    if (line.article && line.article->name)
+        return *line.article->name;
+    return line.description.value_or(u"Article inconnu"_s);
+}
+
+class QuantityLineModel : public QAbstractListModel
+{
+public:
+    QuantityLineModel(const QList<ShipmentLine> &lines, QObject *parent) : QAbstractListModel(parent)
+    {
+        for (const ShipmentLine &line : lines)
+            _lines.push_back({line, QString::number(line.qtyArrival)});
+    }
+
+    const QList<QuantityControlLine> &lines() const { return _lines; }
+
+    void fillAll()
+    {
+        for (QuantityControlLine &line : _lines)
+            line.text = QString::number(line.line.qtyDeparture);
+        if (!_lines.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(_lines.size()) - 1));
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_lines.size()); }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const QuantityControlLine &line = _lines[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return lineName(line.line);
+        case Qt::EditRole:
+            return line.text;
+        case HasDifferenceRole:
+            return line.hasDifference();
+        case DifferenceTextRole: {
+            if (!line.hasDifference())
+                return QString();
+            const qint64 difference = line.difference();
+            return u"Différence : "_s + (difference >= 1 ? u"+"_s : QString()) + QString::number(difference);
+        }
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+            return false;
+        QString text = value.toString();
+        if (_lines[index.row()].text == text)
+            return true;
+        _lines[index.row()].text = std::move(text);
+        Q_EMIT dataChanged(index, index);
+        return true;
+    }
+
+private:
+    QList<QuantityControlLine> _lines;
+};
+
+/** A line as a light card: its name with a warning while it differs, the "Qté reçue" field (a persistent
+    editor) and the difference in amber. */
+class QuantityControlItem : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QRect cardRect(const QRect &row) { return row.adjusted(0, 0, 0, -rowGap); }
+    static QRect fieldRect(const QRect &row)
+    {
+        const QRect c = cardRect(row);
+        return QRect(c.left() + 14, c.top() + 58, c.width() - 28, 34);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {300, rowHeight}; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect c = cardRect(option.rect);
+        const bool differs = index.data(HasDifferenceRole).toBool();
+        painter->setPen(QPen(differs ? ui::color::amber : lightBorder, differs ? 1.3 : 1));
+        painter->setBrush(QColor(0xFA, 0xFA, 0xF8));
+        painter->drawRoundedRect(QRectF(c).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
+        const QFont nameFont = ui::font(15, QFont::Bold);
+        painter->setFont(nameFont);
+        painter->setPen(ui::color::ink);
+        const QRect nameRect(c.left() + 14, c.top() + 10, c.width() - 28 - (differs ? 26 : 0), 24);
+        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(nameFont).elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
+        if (differs)
+            ui::drawIcon(*painter, QRectF(c.right() - 14 - 20, c.top() + 12, 20, 20), u"warning"_s, ui::color::amber);
+        painter->setFont(ui::font(12));
+        painter->setPen(ui::color::grey);
+        painter->drawText(
+            QRect(c.left() + 14, c.top() + 38, 200, 18), Qt::AlignLeft | Qt::AlignVCenter, u"Qté reçue"_s);
+        if (differs) {
+            painter->setPen(ui::color::amber);
+            painter->setFont(ui::font(13, QFont::DemiBold));
+            painter->drawText(QRect(c.left() + 14, c.top() + 94, c.width() - 28, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                index.data(DifferenceTextRole).toString());
+        }
+        painter->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *field = new QLineEdit(parent);
+        field->setObjectName(u"receivedQuantityField"_s);
+        field->setPlaceholderText(u"Qté reçue"_s);
+        field->setInputMethodHints(Qt::ImhDigitsOnly);
+        field->setFont(ui::font(15, QFont::DemiBold));
+        field->setStyleSheet(
+            u"QLineEdit { background: white; border: 1px solid #DADAD6; border-radius: 8px;"
+            " padding: 4px 10px; } QLineEdit:focus { border-color: %1; }"_s.arg(ui::color::brandGreen.name()));
+        auto *self = const_cast<QuantityControlItem *>(this);
+        connect(field, &QLineEdit::textEdited, self, [self, field] { Q_EMIT self->commitData(field); });
+        return field;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *field = static_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (field->text() != text)
+            field->setText(text);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(fieldRect(option.rect));
+    }
+};
+
+void showPlainBar(QWidget *origin, const QString &text, const QColor &background)
+{
+    ui::MessageBar bar;
+    bar.text = text;
+    bar.background = background;
+    bar.textColor = ui::color::white;
+    ui::MessageBarHost::of(origin)->show(bar);
+}
+
+void showBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
+{
+    ui::MessageBarHost::of(origin)->show(simpleSnackBarMethod(text, textColor, background));
+}
+
+/** The reloads of a check that succeeded after its sheet was closed: nobody is left to do them. */
+QCoro::Task<> reloadShipmentsThenTransactions()
+{
+    co_await shipmentProvider().getAllShipments();
+    co_await transactionProvider().getAllTransactions();
+}
+
+} // namespace
+
+std::optional<qint64> parseReceivedQuantity(const QString &text)
+{
+    static const QRegularExpression wholeNumber(u"^[+-]?[0-9]+$"_s);
+    const QString trimmed = text.trimmed();
+    if (!wholeNumber.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+ShipmentQuantityControlSheet::ShipmentQuantityControlSheet(Shipment shipment, QWidget *parent)
+    : QWidget(parent), shipment(std::move(shipment))
+{
+    setObjectName(u"quantityControl"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 4, 20, 16);
+    column->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto *tile = new QLabel(this);
+    tile->setFixedSize(44, 44);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(ui::iconPixmap(u"checklist"_s, ui::color::brandGreen, 24, devicePixelRatioF()));
+    tile->setStyleSheet(
+        u"background: %1; border-radius: 12px;"_s.arg(ui::withAlpha(ui::color::brandGreen, 0.1).name(QColor::HexArgb)));
+    header->addWidget(tile);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *title = new QLabel(u"Contrôler les quantités"_s, this);
+    title->setFont(ui::font(18, QFont::Bold));
+    auto *subtitle = new QLabel(u"Indiquez les quantités réellement reçues."_s, this);
+    subtitle->setFont(ui::font(13));
+    subtitle->setStyleSheet(u"color: %1;"_s.arg(ui::color::grey.name()));
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    header->addLayout(titles, 1);
+    _allReceived = new ui::Button(u"Tout reçu"_s, ui::Button::Kind::Text, this);
+    _allReceived->setObjectName(u"allReceivedButton"_s);
+    _allReceived->setColor(ui::color::brandGreen);
+    header->addWidget(_allReceived, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    auto *line = new QFrame(this);
+    line->setFixedHeight(1);
+    line->setStyleSheet(u"background: #E6E6E3;"_s);
+    column->addWidget(line);
+
+    auto *model = new QuantityLineModel(this->shipment.shipmentLines.value_or(QList<ShipmentLine>()), this);
+    _lines = model;
+    _list = new QListView(this);
+    _list->setObjectName(u"quantityLines"_s);
+    ui::setUpListView(_list, true);
+    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _list->setModel(model);
+    _list->setItemDelegate(new QuantityControlItem(_list));
+    for (int row = 0; row < model->rowCount(); ++row)
+        _list->openPersistentEditor(model->index(row));
+    // As high as its lines; the sheet scrolls beyond 90 % of the window.
+    _list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setFixedHeight(qMax(1, model->rowCount()) * rowHeight);
+    column->addWidget(_list, 1);
+
+    auto *footerLine = new QFrame(this);
+    footerLine->setFixedHeight(1);
+    footerLine->setStyleSheet(u"background: #E6E6E3;"_s);
+    column->addWidget(footerLine);
+    _warning = new QLabel(this);
+    _warning->setObjectName(u"differencesWarning"_s);
+    _warning->setFont(ui::font(13, QFont::DemiBold));
+    _warning->setStyleSheet(u"color: %1;"_s.arg(ui::color::amber.name()));
+    column->addWidget(_warning);
+    _validate = new ui::Button(u"Valider les quantités"_s, ui::Button::Kind::Filled, this);
+    _validate->setObjectName(u"validateQuantitiesButton"_s);
+    _validate->setIconName(u"check"_s);
+    _validate->setBusyText(u"Validation en cours..."_s);
+    _validate->setFixedHeight(48);
+    column->addWidget(_validate);
+
+    connect(model, &QAbstractItemModel::dataChanged, this, &ShipmentQuantityControlSheet::refresh);
+    connect(_allReceived, &QPushButton::clicked, this, &ShipmentQuantityControlSheet::_fillAllReceivedQuantities);
+    connect(_validate, &QPushButton::clicked, this, [this] { _submit(); });
+    refresh();
+}
+
+bool ShipmentQuantityControlSheet::_isValid() const
+{
+    const auto &lines = static_cast<QuantityLineModel *>(_lines)->lines();
+    if (lines.isEmpty())
+        return false;
+    for (const QuantityControlLine &line : lines)
+        if (!line.qtyReceived())
+            return false;
+    return true;
+}
+
+int ShipmentQuantityControlSheet::_discrepanciesCount() const
+{
+    int count = 0;
+    for (const QuantityControlLine &line : static_cast<QuantityLineModel *>(_lines)->lines())
+        count += line.hasDifference() ? 1 : 0;
+    return count;
+}
+
+void ShipmentQuantityControlSheet::refresh()
+{
+    const int differences = _discrepanciesCount();
+    _warning->setVisible(differences > 0);
+    _warning->setText(u"⚠ "_s + QString::number(differences) + u" différence(s)"_s);
+    const bool enabled = _isValid() && !isSaving;
+    _validate->setEnabled(enabled);
+    _validate->setColor(enabled || isSaving ? ui::color::brandGreen : ui::withAlpha(ui::color::brandGreen, 0.35));
+    _validate->setBusy(isSaving);
+    _allReceived->setEnabled(!isSaving);
+    _list->viewport()->update();
+}
+
+void ShipmentQuantityControlSheet::_fillAllReceivedQuantities()
+{
+    if (isSaving)
+        return;
+    static_cast<QuantityLineModel *>(_lines)->fillAll();
+}
+
+QCoro::Task<bool> ShipmentQuantityControlSheet::_confirmDifferences()
+{
+    const int count = _discrepanciesCount();
+    if (count == 0)
+        co_return true;
+    auto *content = ui::confirmationContent(u"Différences détectées"_s,
+        QString::number(count)
+            + u" ligne(s) ont une quantité reçue différente de la quantité chargée.\n\nVoulez-vous confirmer ces quantités ?"_s,
+        u"Confirmer"_s, u"Annuler"_s, false);
+    if (auto *confirm = content->findChild<ui::Button *>(u"confirmButton"_s))
+        confirm->setColor(ui::color::amber);
+    ui::DialogOptions options;
+    options.objectName = u"differencesDialog"_s;
+    const std::optional<bool> answer = co_await ui::showDialog<bool>(this, content, options);
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<> ShipmentQuantityControlSheet::_submit()
+{
+    if (!_isValid() || isSaving)
+        co_return;
+    QPointer self(this);
+    const bool confirmed = co_await _confirmDifferences();
+    if (!self || !confirmed)
+        co_return;
+    isSaving = true;
+    ui::setSheetBusy(this, true);
+    refresh();
+    if (!shipment.id) {
+        isSaving = false;
+        ui::setSheetBusy(this, false);
+        refresh();
+        showBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s, Qt::red,
+            ui::color::black);
+        co_return;
+    }
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const QuantityControlLine &line : static_cast<QuantityLineModel *>(_lines)->lines())
+        lines.push_back({{"id", line.line.id.value_or(0)}, {"qty_arrival", *line.qtyReceived()}});
+    const nlohmann::ordered_json body = {{"validate_all", true}, {"lines", lines}, {"force", true}};
+    const int differences = _discrepanciesCount();
+    const auto response = co_await addShipmentLine(*shipment.id, body);
+    if (!self) {
+        if (!response.errorMessage)
+            reloadShipmentsThenTransactions();
+        co_return;
+    }
+    if (response.errorMessage) {
+        isSaving = false;
+        ui::setSheetBusy(this, false);
+        refresh();
+        showBar(this, *response.errorMessage, Qt::red, ui::color::black);
+        co_return;
+    }
+    if (differences > 0)
+        showPlainBar(this, u"Quantités validées avec des différences."_s, ui::color::amber);
+    else
+        showPlainBar(this, u"Toutes les quantités ont été validées."_s, ui::color::green);
+    ui::setSheetBusy(this, false);
+    ui::closeSheet(this, true);
+}

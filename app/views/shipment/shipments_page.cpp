@@ -1,0 +1,273 @@
+#include "app/views/shipment/shipments_page.h"
+
+#include "app/providers/shipment_provider.h"
+#include "app/views/constants/constants.h"
+#include "app/views/shipment/shipment_detail_page.h"
+#include "platform/ui/async_value_view.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/search_field.h"
+#include "platform/ui/theme.h"
+
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Role {
+    SubtitleRole = Qt::UserRole + 1,
+    DateRole,
+    DiscrepancyRole,
+    IdRole,
+};
+
+QString tileTitle(const Shipment &shipment)
+{
+    if (shipment.sheetNumber)
+        return *shipment.sheetNumber;
+    return u"Fiche"_s + formatDateToRef(shipment.loadingDate.value_or(u"—"_s));
+}
+
+QString tileSubtitle(const Shipment &shipment)
+{
+    QString driver = u"Chauffeur non défini"_s;
+    if (shipment.driver && shipment.driver->name)
+        driver = *shipment.driver->name;
+    else if (shipment.driverInfo)
+        driver = *shipment.driverInfo;
+    QString vehicle = u"—"_s;
+    if (shipment.vehicle && shipment.vehicle->plateNumber)
+        vehicle = *shipment.vehicle->plateNumber;
+    else if (shipment.vehicleInfo)
+        vehicle = *shipment.vehicleInfo;
+    return driver + u" · "_s + vehicle;
+}
+
+bool matches(const Shipment &shipment, const QString &query)
+{
+    const QString plate = shipment.vehicle ? shipment.vehicle->plateNumber.value_or(QString()) : QString();
+    return plate.toLower().contains(query) || shipment.sheetNumber.value_or(QString()).toLower().contains(query);
+}
+
+/** The shipments of the holder that the query keeps, in the holder's order. */
+class ShipmentListModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setShipments(QList<Shipment> shipments)
+    {
+        _all = std::move(shipments);
+        refilter();
+    }
+
+    void setQuery(const QString &query)
+    {
+        _query = query;
+        refilter();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_shown.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const Shipment &shipment = _all[_shown[index.row()]];
+        switch (role) {
+        case Qt::DisplayRole:
+            return tileTitle(shipment);
+        case SubtitleRole:
+            return tileSubtitle(shipment);
+        case DateRole:
+            return formatDate(shipment.loadingDate.value_or(u"—"_s));
+        case DiscrepancyRole:
+            return hasAnyDiscrepancy(shipment);
+        case IdRole:
+            return shipment.id.value_or(0);
+        default:
+            return {};
+        }
+    }
+
+private:
+    void refilter()
+    {
+        beginResetModel();
+        _shown.clear();
+        _shown.reserve(_all.size());
+        for (qsizetype i = 0; i < _all.size(); ++i)
+            if (_query.isEmpty() || matches(_all[i], _query))
+                _shown.push_back(i);
+        endResetModel();
+    }
+
+    QList<Shipment> _all;
+    QList<qsizetype> _shown;
+    QString _query;
+};
+
+/** One row: a round truck badge, the reference over the driver and vehicle, the loading date and the warning. */
+class ShipmentTileDelegate : public ui::ItemDelegate
+{
+public:
+    explicit ShipmentTileDelegate(QObject *parent) : ItemDelegate(parent)
+    {
+        setRowHeight(72);
+        setDivider(QColor(0xE6, 0xE6, 0xE3), 76, 16);
+    }
+
+protected:
+    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect r = option.rect.adjusted(16, 0, -16, 0);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF badge(r.left(), r.center().y() - 22, 44, 44);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ui::withAlpha(ui::color::brandGreen, 0.1));
+        painter->drawEllipse(badge);
+        ui::drawIcon(*painter, badge.adjusted(11, 11, -11, -11), u"local_shipping"_s, ui::color::brandGreen);
+
+        const QString date = index.data(DateRole).toString();
+        QFont dateFont = ui::font(12);
+        const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date);
+        const int textLeft = int(badge.right()) + 16;
+        const int textRight = r.right() - dateWidth - 12;
+
+        QFont titleFont = ui::font(15, QFont::Bold);
+        painter->setFont(titleFont);
+        painter->setPen(ui::color::ink);
+        const QRect titleRect(textLeft, r.top() + 14, textRight - textLeft, 22);
+        painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, titleRect.width()));
+        QFont subFont = ui::font(13);
+        painter->setFont(subFont);
+        painter->setPen(ui::color::grey);
+        const QRect subRect(textLeft, r.top() + 38, textRight - textLeft, 20);
+        painter->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(subFont).elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight, subRect.width()));
+
+        painter->setFont(dateFont);
+        const QRect dateRect(r.right() - dateWidth, r.top() + 14, dateWidth, 22);
+        painter->drawText(dateRect, Qt::AlignRight | Qt::AlignVCenter, date);
+        if (index.data(DiscrepancyRole).toBool())
+            ui::drawIcon(*painter, QRectF(r.right() - 18, r.top() + 40, 18, 18), u"warning"_s, ui::color::amber);
+        painter->restore();
+    }
+};
+
+QToolButton *roundIconButton(const QString &icon, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(ui::icon(icon, ui::color::ink, 20));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(u"QToolButton { background: #EEEEEC; border: none; border-radius: 12px; }"
+                          "QToolButton:hover { background: #E4E4E1; } QToolButton:pressed { background: #D9D9D5; }"_s);
+    return button;
+}
+
+} // namespace
+
+bool hasAnyDiscrepancy(const Shipment &shipment)
+{
+    for (const ShipmentLine &line : shipment.shipmentLines.value_or(QList<ShipmentLine>()))
+        if (line.difference != 0)
+            return true;
+    return false;
+}
+
+ShipmentsPage::ShipmentsPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"shipmentsPage"_s);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::color::white);
+    setPalette(palette);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 8);
+    auto *title = new QLabel(u"Chargements"_s, this);
+    title->setFont(ui::font(22, QFont::Bold));
+    title->setStyleSheet(u"color: %1;"_s.arg(ui::color::ink.name()));
+    bar->addWidget(title, 1);
+    auto *refresh = roundIconButton(u"refresh"_s, u"refreshButton"_s, this);
+    auto *add = roundIconButton(u"add"_s, u"addShipmentButton"_s, this);
+    bar->addWidget(refresh);
+    bar->addSpacing(8);
+    bar->addWidget(add);
+    column->addLayout(bar);
+
+    searchController = new ui::SearchField(u"Rechercher par nom ou téléphone..."_s, this);
+    searchController->setObjectName(u"searchField"_s);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(16, 4, 16, 8);
+    searchRow->addWidget(searchController);
+    column->addLayout(searchRow);
+
+    _model = new ShipmentListModel(this);
+    _list = new ui::ListView(nullptr, true);
+    _list->setObjectName(u"shipmentList"_s);
+    _list->setModel(_model);
+    _list->setItemDelegate(new ShipmentTileDelegate(_list));
+    auto *pull = new ui::PullToRefresh(_list);
+    pull->setOnRefresh([] { return shipmentProvider().getAllShipments(); });
+
+    _body = new ui::AsyncValueView(this);
+    _body->setObjectName(u"shipmentListArea"_s);
+    _body->setSpinnerColor(ui::color::amber);
+    _body->setEmptyIcon(u"local_shipping"_s);
+    _body->setDataWidget(pull);
+    column->addWidget(_body, 1);
+
+    connect(refresh, &QToolButton::clicked, this, [] { shipmentProvider().getAllShipments(); });
+    // The new-shipment screens plug in here.
+    connect(add, &QToolButton::clicked, this, [] {});
+    connect(searchController, &QLineEdit::textChanged, this, &ShipmentsPage::onSearchChanged);
+    connect(_list, &QListView::clicked, this, &ShipmentsPage::openShipment);
+
+    state::watchNow(shipmentProvider(), this, [this] { showShipments(); });
+}
+
+void ShipmentsPage::onSearchChanged(const QString &text)
+{
+    _query = text.toLower();
+    static_cast<ShipmentListModel *>(_model)->setQuery(_query);
+    showShipments();
+}
+
+void ShipmentsPage::showShipments()
+{
+    const auto &value = shipmentProvider().state();
+    if (const auto *shipments = value.valueOrNull()) {
+        auto *model = static_cast<ShipmentListModel *>(_model);
+        if (_shownRevision != shipmentProvider().revision()) {
+            _shownRevision = shipmentProvider().revision();
+            model->setShipments(*shipments);
+        }
+    }
+    _body->setEmptyText(_query.isEmpty() ? u"Aucun chargement enregistré"_s : ui::noResultsText(_query));
+    _body->showValue(value, [this](const QList<Shipment> &) { return _model->rowCount() == 0; });
+}
+
+void ShipmentsPage::openShipment(const QModelIndex &index)
+{
+    if (auto *stack = ui::NavigationStack::of(this))
+        stack->pushPage(new ShipmentDetailPage(index.data(IdRole).toLongLong()));
+}

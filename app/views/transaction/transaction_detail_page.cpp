@@ -1,0 +1,765 @@
+#include "app/views/transaction/transaction_detail_page.h"
+
+#include "app/models/decimal_text.h"
+#include "app/models/distribution.h"
+#include "app/models/product_order.h"
+#include "app/models/product_sale.h"
+#include "app/models/shipment.h"
+#include "app/providers/distribution_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/providers/store/product_order_provider.h"
+#include "app/providers/store/product_transaction_provider.h"
+#include "app/providers/transaction_provider.h"
+#include "app/services/transaction/payment_service.h"
+#include "app/views/constants/constants.h"
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/transaction/transaction_detail_cards.h"
+#include "platform/ui/bottom_sheet.h"
+#include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/icon_label.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/theme.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor plainRed(Qt::red);
+const QColor plainGrey(Qt::gray);
+
+QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color)
+{
+    auto *l = new QLabel(text);
+    l->setFont(ui::font(size, weight));
+    l->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(color.name(QColor::HexArgb)));
+    return l;
+}
+
+QFrame *whiteCard(const QString &objectName)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(objectName);
+    frame->setStyleSheet(
+        u"QFrame#%1 { background: white; border: 1px solid #E6E6E3; border-radius: 14px; }"_s.arg(objectName));
+    return frame;
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(u"background: #E6E6E3; border: none;"_s);
+    return line;
+}
+
+QString _statusLabel(const std::optional<QString> &status)
+{
+    if (!status)
+        return u"Inconnu"_s;
+    if (*status == u"pending")
+        return u"Non payé"_s;
+    if (*status == u"partially_paid")
+        return u"Partiellement payé"_s;
+    if (*status == u"paid")
+        return u"Payé"_s;
+    if (*status == u"canceled")
+        return u"Annulé"_s;
+    return *status;
+}
+
+QColor _statusColor(const std::optional<QString> &status)
+{
+    if (status == u"pending"_s)
+        return plainRed;
+    if (status == u"partially_paid"_s)
+        return ui::color::amber;
+    if (status == u"paid"_s)
+        return ui::color::green;
+    if (status == u"canceled"_s)
+        return plainGrey;
+    return ui::color::grey;
+}
+
+QString _categoryLabel(const std::optional<QString> &category)
+{
+    static const std::pair<const char16_t *, const char16_t *> labels[] = {
+        {u"sale", u"Vente"},
+        {u"purchase", u"Achat"},
+        {u"salary", u"Salaire"},
+        {u"transport_fee", u"Frais de transport"},
+        {u"parcel_fee", u"Transport de colis"},
+        {u"contractor_payment", u"Paiement prestataire"},
+        {u"customer_sale", u"Paiement client"},
+        {u"refund", u"Remboursement"},
+        {u"unloading_fee", u"Déchargement camion"},
+        {u"distribution", u"Distribution"},
+        {u"product_purchase", u"Achat produits"},
+        {u"product_transport", u"Transport"},
+        {u"product_sale", u"Vente produits"},
+        {u"other", u"Autre"},
+    };
+    if (!category)
+        return u"Transaction"_s;
+    for (const auto &[key, text] : labels)
+        if (*category == QStringView(key))
+            return QString::fromUtf16(text);
+    return *category;
+}
+
+QString _refTypeLabel(const QString &refType)
+{
+    if (refType == u"shipment")
+        return u"Chargement"_s;
+    if (refType == u"distribution")
+        return u"Distribution"_s;
+    if (refType == u"employee")
+        return u"Employé"_s;
+    if (refType == u"product_sale")
+        return u"Vente produit"_s;
+    if (refType == u"product_order")
+        return u"Commande produit"_s;
+    return refType;
+}
+
+QString _paymentAmount(double amount)
+{
+    const QString text = decimalText(amount).value_or(QString::number(amount));
+    return text.section(u'.', 0, 0);
+}
+
+QString orDash(const std::optional<QString> &text)
+{
+    return text.value_or(u"—"_s);
+}
+
+/** One item line of a related-record card: name, quantity and amount in the proportions 3 : 2 : 2. */
+QWidget *itemLine(const std::optional<QString> &name, qint64 qty, const QString &amount)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 3, 0, 3);
+    auto *shown = label(name.value_or(u"—"_s), 12, QFont::Normal, name ? ui::color::ink : ui::color::grey);
+    shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(shown, 3);
+    auto *count = label(u"x"_s + QString::number(qty), 12, QFont::Normal, ui::color::grey);
+    count->setAlignment(Qt::AlignCenter);
+    layout->addWidget(count, 2);
+    auto *value = label(amount, 12, QFont::DemiBold, ui::color::ink);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(value, 2);
+    return row;
+}
+
+QWidget *column(const QList<QWidget *> &widgets)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    return box;
+}
+
+QWidget *_buildRelatedDetailsCard(const Transaction &transaction)
+{
+    const QString refType = transaction.refType.value_or(QString());
+    if (refType == u"shipment") {
+        const auto shipment = transaction.relatedShipment();
+        if (!shipment)
+            return nullptr;
+        QString driver = u"—"_s;
+        if (shipment->driver && shipment->driver->name)
+            driver = *shipment->driver->name;
+        else if (shipment->driverInfo)
+            driver = *shipment->driverInfo;
+        QString vehicle = u"—"_s;
+        if (shipment->vehicle && shipment->vehicle->plateNumber)
+            vehicle = *shipment->vehicle->plateNumber;
+        else if (shipment->vehicleInfo)
+            vehicle = *shipment->vehicleInfo;
+        return new SectionCard(u"Chargement concerné"_s, u"local_shipping"_s,
+            column({new TransactionInfoRow(u"Fiche"_s, orDash(shipment->sheetNumber)),
+                new TransactionInfoRow(u"Date d'arrivée"_s, transactionDateText(shipment->arrivalDate)),
+                new TransactionInfoRow(u"ig"_s, orDash(shipment->ig)),
+                new TransactionInfoRow(u"s/c"_s, orDash(shipment->sc)),
+                new TransactionInfoRow(u"Date de déchargement"_s, transactionDateText(shipment->unloadingDate)),
+                new TransactionInfoRow(u"Statut"_s, orDash(shipment->status)), divider(),
+                label(u"Chauffeur : "_s + driver, 12, QFont::Normal, ui::color::ink),
+                label(u"Véhicule : "_s + vehicle, 12, QFont::Normal, ui::color::ink)}));
+    }
+    if (refType == u"distribution") {
+        const auto distribution = transaction.relatedDistribution();
+        if (!distribution)
+            return nullptr;
+        QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(distribution->distributionDate)),
+            new TransactionInfoRow(u"Statut"_s, orDash(distribution->status)), divider()};
+        const auto lines = distribution->distributionLines.value_or(QList<DistributionLine>());
+        for (const DistributionLine &line : lines)
+            rows.push_back(
+                itemLine(line.article ? line.article->name : std::nullopt, line.qty, wholeFrancText(line.total)));
+        if (lines.isEmpty())
+            rows.push_back(label(u"Aucune ligne."_s, 12, QFont::Normal, ui::color::grey));
+        return new SectionCard(u"Distribution concernée"_s, u"call_split"_s, column(rows));
+    }
+    if (refType == u"product_sale") {
+        const auto sale = transaction.relatedProductSale();
+        if (!sale)
+            return nullptr;
+        QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(sale->saleDate)), divider()};
+        for (const ProductSaleItem &item : sale->items)
+            rows.push_back(
+                itemLine(item.product ? item.product->name : std::nullopt, item.qty, wholeFrancText(item.total)));
+        if (sale->items.isEmpty())
+            rows.push_back(label(u"Aucun article."_s, 12, QFont::Normal, ui::color::grey));
+        return new SectionCard(u"Vente concernée"_s, u"shopping_bag"_s, column(rows));
+    }
+    if (refType == u"product_order") {
+        const auto order = transaction.relatedProductOrder();
+        if (!order)
+            return nullptr;
+        QString status = u"—"_s;
+        if (order->status == u"pending"_s)
+            status = u"En attente"_s;
+        else if (order->status == u"received"_s)
+            status = u"Reçue"_s;
+        else if (order->status == u"checked"_s)
+            status = u"Contrôlée"_s;
+        else if (order->status)
+            status = *order->status;
+        QList<QWidget *> rows {new TransactionInfoRow(u"Date de commande"_s, transactionDateText(order->orderDate)),
+            new TransactionInfoRow(u"Statut"_s, status)};
+        if (order->currency)
+            rows.push_back(new TransactionInfoRow(u"Devise / Taux"_s,
+                *order->currency + u" · "_s + QString::number(order->exchangeRate.value_or(0), 'f', 2)));
+        rows.push_back(divider());
+        const auto lines = order->lines.value_or(QList<ProductOrderLine>());
+        for (const ProductOrderLine &line : lines)
+            rows.push_back(itemLine(line.product ? line.product->name : std::nullopt, line.qtyOrdered,
+                QString::number(line.purchasePriceForeign, 'f', 2) + u" "_s + order->currency.value_or(QString())));
+        if (lines.isEmpty())
+            rows.push_back(label(u"Aucune ligne."_s, 12, QFont::Normal, ui::color::grey));
+        return new SectionCard(u"Commande concernée"_s, u"inventory_2"_s, column(rows));
+    }
+    return nullptr;
+}
+
+enum PaymentRole { MethodRole = Qt::UserRole + 1, DateRole };
+
+class PaymentModel : public QAbstractListModel
+{
+public:
+    PaymentModel(QList<Payment> payments, QObject *parent) : QAbstractListModel(parent), _payments(std::move(payments))
+    { }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_payments.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const Payment &payment = _payments[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return _paymentAmount(payment.amount) + u" FCFA"_s;
+        case MethodRole:
+            return payment.paymentMethod;
+        case DateRole:
+            return payment.paymentDate ? transactionDateText(payment.paymentDate) : QString();
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<Payment> _payments;
+};
+
+/** A payment as a white card: a check on green, the amount, the method key and the date. */
+class PaymentCardDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int height = 78;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {300, height}; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect c = option.rect.adjusted(0, 4, 0, -4);
+        painter->setPen(QPen(QColor(0xE6, 0xE6, 0xE3), 1));
+        painter->setBrush(Qt::white);
+        painter->drawRoundedRect(QRectF(c).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const QRectF badge(c.left() + 12, c.center().y() - 18, 36, 36);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ui::withAlpha(ui::color::green, 0.1));
+        painter->drawEllipse(badge);
+        ui::drawIcon(*painter, badge.adjusted(8, 8, -8, -8), u"check"_s, ui::color::green);
+        const int x = int(badge.right()) + 12;
+        painter->setPen(ui::color::ink);
+        painter->setFont(ui::font(14, QFont::Bold));
+        painter->drawText(
+            QRect(x, c.top() + 8, c.right() - x - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+        painter->setPen(ui::color::grey);
+        painter->setFont(ui::font(12));
+        painter->drawText(QRect(x, c.top() + 30, c.right() - x - 12, 16), Qt::AlignLeft | Qt::AlignVCenter,
+            index.data(MethodRole).toString());
+        painter->drawText(QRect(x, c.top() + 48, c.right() - x - 12, 16), Qt::AlignLeft | Qt::AlignVCenter,
+            index.data(DateRole).toString());
+        painter->restore();
+    }
+};
+
+QWidget *_buildPaymentsSection(const Transaction &transaction)
+{
+    const auto payments = transaction.payments.value_or(QList<Payment>());
+    auto *section = new QWidget;
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    head->addWidget(label(u"Historique des paiements"_s, 16, QFont::Bold, ui::color::ink), 1);
+    if (!payments.isEmpty()) {
+        auto *count = label(QString::number(payments.size()), 13, QFont::DemiBold, ui::color::grey);
+        count->setObjectName(u"paymentCount"_s);
+        head->addWidget(count);
+    }
+    layout->addLayout(head);
+    if (payments.isEmpty()) {
+        auto *box = whiteCard(u"noPayments"_s);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(16, 20, 16, 20);
+        column->addWidget(new ui::IconLabel(u"receipt_long"_s, ui::color::grey, 32), 0, Qt::AlignHCenter);
+        auto *text = label(u"Aucun paiement enregistré"_s, 13, QFont::Normal, ui::color::grey);
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+        layout->addWidget(box);
+        return section;
+    }
+    auto *list = new QListView;
+    list->setObjectName(u"paymentList"_s);
+    ui::setUpListView(list, true);
+    list->setStyleSheet(u"QListView { background: transparent; }"_s);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setModel(new PaymentModel(payments, list));
+    list->setItemDelegate(new PaymentCardDelegate(list));
+    list->setFixedHeight(int(payments.size()) * PaymentCardDelegate::height);
+    layout->addWidget(list);
+    return section;
+}
+
+void showMessage(QWidget *origin, const QString &text, bool success = false)
+{
+    ui::MessageBar bar;
+    bar.text = text;
+    bar.textColor = ui::color::white;
+    bar.background = success ? ui::color::green : plainRed;
+    ui::MessageBarHost::of(origin)->show(bar);
+}
+
+const std::pair<const char16_t *, const char16_t *> paymentMethods[] = {
+    {u"cash", u"Espèces"},
+    {u"mobile_money", u"Mobile Money"},
+    {u"bank_transfer", u"Virement bancaire"},
+    {u"check", u"Chèque"},
+};
+
+/** The payment entry: an amount of at most what remains, a method and a date shared with the page. */
+class PaymentSheet : public QWidget
+{
+public:
+    PaymentSheet(Transaction transaction, std::shared_ptr<QDateTime> date, QWidget *page)
+        : _transaction(std::move(transaction))
+        , _remaining(_transaction.remainingAmount())
+        , _date(std::move(date))
+        , _page(page)
+    {
+        setObjectName(u"paymentSheet"_s);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(20, 4, 20, 20);
+        layout->setSpacing(14);
+        auto *title = label(u"Ajouter un paiement"_s, 18, QFont::Bold, ui::color::ink);
+        title->setAlignment(Qt::AlignCenter);
+        layout->addWidget(title);
+
+        auto *dateLine = new ui::Button(QString(), ui::Button::Kind::Text, this);
+        dateLine->setObjectName(u"paymentDateButton"_s);
+        dateLine->setIconName(u"calendar_today"_s);
+        dateLine->setColor(ui::color::ink);
+        _dateButton = dateLine;
+        showDate();
+        layout->addWidget(dateLine, 0, Qt::AlignLeft);
+
+        QString concerns = u"Transaction #"_s + QString::number(_transaction.id.value_or(0));
+        if (_transaction.customer && _transaction.customer->name)
+            concerns = *_transaction.customer->name;
+        else if (_transaction.refType)
+            concerns = *_transaction.refType;
+        auto *concernsLabel = label(concerns, 13, QFont::Normal, ui::color::grey);
+        concernsLabel->setObjectName(u"paymentConcerns"_s);
+        layout->addWidget(concernsLabel);
+
+        auto *box = new QFrame(this);
+        box->setObjectName(u"remainingBox"_s);
+        box->setStyleSheet(u"QFrame#remainingBox { background: %1; border-radius: 12px; }"_s.arg(
+            ui::withAlpha(ui::color::amber, 0.08).name(QColor::HexArgb)));
+        auto *boxRow = new QHBoxLayout(box);
+        boxRow->setContentsMargins(14, 10, 14, 10);
+        boxRow->addWidget(label(u"Reste à payer"_s, 13, QFont::Normal, ui::color::amber), 1);
+        auto *remaining = label(wholeFrancText(_remaining), 14, QFont::Bold, ui::color::amber);
+        remaining->setObjectName(u"remainingAmount"_s);
+        boxRow->addWidget(remaining);
+        layout->addWidget(box);
+
+        layout->addWidget(label(u"Montant du paiement"_s, 12, QFont::Normal, ui::color::grey));
+        _amount = new QLineEdit(wholeNumberText(_remaining), this);
+        _amount->setObjectName(u"paymentAmountField"_s);
+        _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        _amount->setStyleSheet(
+            u"QLineEdit { background: #F2F2EF; border: none; border-radius: 10px; padding: 10px 12px;"
+            " font-size: 15px; }"_s);
+        auto *suffix = new QLabel(u"FCFA"_s, _amount);
+        suffix->setStyleSheet(u"color: %1;"_s.arg(ui::color::grey.name()));
+        _amount->setTextMargins(0, 0, 44, 0);
+        _suffix = suffix;
+        layout->addWidget(_amount);
+        connect(_amount, &QLineEdit::textChanged, this, [this](const QString &text) {
+            static const QRegularExpression allowed(u"^\\d*[.,]?\\d*"_s);
+            const QString kept = allowed.match(text).captured(0);
+            if (kept != text)
+                _amount->setText(kept);
+        });
+
+        layout->addWidget(label(u"Mode de paiement"_s, 12, QFont::Normal, ui::color::grey));
+        _method = new QComboBox(this);
+        _method->setObjectName(u"paymentMethodBox"_s);
+        for (const auto &[key, text] : paymentMethods)
+            _method->addItem(QString::fromUtf16(text), QString::fromUtf16(key));
+        layout->addWidget(_method);
+
+        _save = new ui::Button(u"Enregistrer le paiement"_s, ui::Button::Kind::Filled, this);
+        _save->setObjectName(u"savePaymentButton"_s);
+        _save->setColor(ui::color::brandGreen);
+        _save->setBusyText(QString());
+        _save->setFixedHeight(48);
+        layout->addWidget(_save);
+
+        connect(dateLine, &QPushButton::clicked, this, [this] { _selectPaymentDate(); });
+        connect(_save, &QPushButton::clicked, this, [this] { save(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        _suffix->adjustSize();
+        _suffix->move(_amount->width() - _suffix->width() - 12, (_amount->height() - _suffix->height()) / 2);
+    }
+
+private:
+    void showDate() { _dateButton->setText(u"Date   "_s + transactionDateText(_date->toString(Qt::ISODate))); }
+
+    QCoro::Task<> _selectPaymentDate()
+    {
+        QPointer self(this);
+        ui::DatePickerOptions options;
+        options.initialDate = _date->date();
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        options.locale = QLocale(QLocale::French);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+        if (!picked)
+            co_return;
+        *_date = QDateTime(*picked, QTime(0, 0));
+        if (self)
+            showDate();
+    }
+
+    QCoro::Task<> save()
+    {
+        if (_save->isBusy())
+            co_return;
+        bool ok = false;
+        const double amount = QString(_amount->text()).replace(u',', u'.').toDouble(&ok);
+        if (!ok || !(amount > 0)) {
+            showMessage(this, u"Veuillez saisir un montant valide."_s);
+            co_return;
+        }
+        if (amount > _remaining) {
+            showMessage(this, u"Le montant ne peut pas dépasser le reste à payer."_s);
+            co_return;
+        }
+        QPointer self(this);
+        QPointer<QWidget> page(_page);
+        // Read before the wait: the sheet may be gone when the answer comes.
+        const QString refType = _transaction.refType.value_or(QString());
+        _save->setBusy(true);
+        ui::setSheetBusy(this, true);
+        const auto response = co_await addPayment(
+            _transaction.id.value_or(0), _method->currentData().toString(), localDateTimeText(*_date), amount);
+        if (!response.errorMessage) {
+            // The lists reload whether or not the sheet and the page are still shown: the payment is recorded.
+            transactionProvider().getAllTransactions();
+            if (refType == u"shipment")
+                shipmentProvider().getAllShipments();
+            else if (refType == u"distribution")
+                distributionProvider().getAllDistributions();
+            else if (refType == u"product_sale")
+                productTransactionProvider().getAllTransactions();
+            else if (refType == u"product_order")
+                productOrderProvider().getAllProductOrders();
+        }
+        if (!self) {
+            if (page && !response.errorMessage)
+                showMessage(page, response.successMessage.value_or(QString()), true);
+            co_return;
+        }
+        _save->setBusy(false);
+        ui::setSheetBusy(this, false);
+        if (response.errorMessage) {
+            showMessage(this, *response.errorMessage);
+            co_return;
+        }
+        QWidget *origin = page ? page.data() : window();
+        const QString message = response.successMessage.value_or(QString());
+        ui::closeSheet(this);
+        showMessage(origin, message, true);
+    }
+
+    Transaction _transaction;
+    double _remaining;
+    std::shared_ptr<QDateTime> _date;
+    QPointer<QWidget> _page;
+    ui::Button *_dateButton;
+    QLineEdit *_amount;
+    QLabel *_suffix;
+    QComboBox *_method;
+    ui::Button *_save;
+};
+
+} // namespace
+
+QString transactionDateText(const std::optional<QString> &date)
+{
+    if (!date || date->isEmpty())
+        return u"—"_s;
+    static const QRegularExpression pattern(
+        u"^(\\d{4})-(\\d{2})-(\\d{2})([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?(Z|[+-]\\d{2}(:?\\d{2})?)?)?$"_s);
+    const auto match = pattern.match(*date);
+    if (!match.hasMatch())
+        return *date;
+    const QDate day(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!day.isValid())
+        return *date;
+    return day.toString(u"dd/MM/yyyy"_s);
+}
+
+TransactionDetailPage::TransactionDetailPage(qint64 transactionId, QWidget *parent)
+    : QWidget(parent)
+    , _transactionId(transactionId)
+    , paymentDate(std::make_shared<QDateTime>(QDateTime::currentDateTime()))
+{
+    setObjectName(u"transactionDetailPage"_s);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::color::background);
+    setPalette(palette);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *appBar = new QWidget(this);
+    appBar->setAutoFillBackground(true);
+    QPalette white = appBar->palette();
+    white.setColor(QPalette::Window, ui::color::white);
+    appBar->setPalette(white);
+    auto *barRow = new QHBoxLayout(appBar);
+    barRow->setContentsMargins(8, 8, 8, 8);
+    auto *back = new BackButtonWidget(appBar);
+    barRow->addWidget(back);
+    auto *title = label(u"Détails de la transaction"_s, 17, QFont::DemiBold, ui::color::ink);
+    title->setAlignment(Qt::AlignCenter);
+    barRow->addWidget(title, 1);
+    barRow->addSpacing(back->sizeHint().width());
+    layout->addWidget(appBar);
+
+    _pages = new QStackedWidget(this);
+    auto *missing = label(u"Transaction introuvable."_s, 14, QFont::Normal, ui::color::grey);
+    missing->setObjectName(u"transactionMissing"_s);
+    missing->setAlignment(Qt::AlignCenter);
+    _pages->addWidget(missing);
+    _scroll = new QScrollArea;
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *pull = new ui::PullToRefresh(_scroll);
+    pull->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
+    _pages->addWidget(pull);
+    layout->addWidget(_pages, 1);
+
+    state::watchNow(singleTransactionProvider(_transactionId), this,
+        [this](const Transaction &transaction) { showTransaction(transaction); });
+}
+
+void TransactionDetailPage::showTransaction(const Transaction &transaction)
+{
+    if (!transaction.id) {
+        _pages->setCurrentIndex(0);
+        return;
+    }
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    delete _scroll->takeWidget();
+    _scroll->setWidget(_buildContent(transaction));
+    _scroll->verticalScrollBar()->setValue(scrolled);
+    _pages->setCurrentIndex(1);
+}
+
+QWidget *TransactionDetailPage::_buildContent(const Transaction &transaction)
+{
+    auto *content = new QWidget;
+    content->setObjectName(u"transactionContent"_s);
+    content->setStyleSheet(u"QWidget#transactionContent { background: %1; }"_s.arg(ui::color::background.name()));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(16, 14, 16, 0);
+    layout->setSpacing(12);
+
+    // Header.
+    auto *header = whiteCard(u"transactionHeader"_s);
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(15, 15, 15, 15);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    const bool credit = transaction.direction == u"credit"_s;
+    const QColor directionColor = credit ? ui::color::green : plainRed;
+    auto *square = new QLabel;
+    square->setFixedSize(44, 44);
+    square->setAlignment(Qt::AlignCenter);
+    square->setPixmap(ui::iconPixmap(credit ? u"south"_s : u"north"_s, directionColor, 22, devicePixelRatioF()));
+    square->setStyleSheet(
+        u"background: %1; border-radius: 12px;"_s.arg(ui::withAlpha(directionColor, 0.1).name(QColor::HexArgb)));
+    top->addWidget(square);
+    auto *titles = new QVBoxLayout;
+    auto *category = label(_categoryLabel(transaction.category), 17, QFont::Bold, ui::color::ink);
+    category->setObjectName(u"transactionCategory"_s);
+    titles->addWidget(category);
+    titles->addWidget(
+        label(u"Transaction #"_s + QString::number(transaction.id.value_or(0)), 12, QFont::Normal, ui::color::grey));
+    top->addLayout(titles, 1);
+    top->addWidget(
+        new StatusBadge(_statusLabel(transaction.status), _statusColor(transaction.status)), 0, Qt::AlignTop);
+    headerColumn->addLayout(top);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(new ui::IconLabel(u"calendar_today"_s, ui::color::grey, 16));
+    dateRow->addWidget(label(transactionDateText(transaction.transactionDate), 13, QFont::Normal, ui::color::grey), 1);
+    headerColumn->addLayout(dateRow);
+    layout->addWidget(header);
+
+    // Financial summary.
+    const double amount = transaction.amount.value_or(0);
+    const double paid = transaction.paidAmount.value_or(0);
+    const double remaining = transaction.remainingAmount();
+    const bool settled = remaining <= 0;
+    auto *summary = whiteCard(u"financialSummary"_s);
+    auto *summaryColumn = new QVBoxLayout(summary);
+    summaryColumn->setContentsMargins(15, 15, 15, 15);
+    summaryColumn->setSpacing(6);
+    summaryColumn->addWidget(label(u"Situation financière"_s, 14, QFont::Bold, ui::color::ink));
+    summaryColumn->addWidget(new AmountRow(u"Montant"_s, amount, std::nullopt, false));
+    summaryColumn->addWidget(new AmountRow(u"Déjà payé"_s, paid, ui::color::green, false));
+    summaryColumn->addWidget(
+        new AmountRow(u"Reste à payer"_s, remaining, settled ? ui::color::green : ui::color::amber, true));
+    auto *bar = new QProgressBar;
+    bar->setObjectName(u"paidProgress"_s);
+    bar->setRange(0, 1000);
+    bar->setValue(amount > 0 ? int(std::lround(std::clamp(paid / amount, 0.0, 1.0) * 1000)) : 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(8);
+    bar->setStyleSheet(u"QProgressBar { background: #E6E6E3; border: none; border-radius: 4px; }"
+                       "QProgressBar::chunk { background: %1; border-radius: 4px; }"_s.arg(
+                           (settled ? ui::color::green : ui::color::brandGreen).name()));
+    summaryColumn->addWidget(bar);
+    auto *percent = label(QString::number(std::clamp(transaction.paidPercentage(), 0.0, 100.0), 'f', 0) + u" % payé"_s,
+        11, QFont::Normal, ui::color::grey);
+    percent->setObjectName(u"paidPercentage"_s);
+    percent->setAlignment(Qt::AlignRight);
+    summaryColumn->addWidget(percent);
+    if (!settled && transaction.status != u"canceled"_s) {
+        auto *add = new ui::Button(u"Ajouter un paiement"_s, ui::Button::Kind::Filled);
+        add->setObjectName(u"addPaymentButton"_s);
+        add->setIconName(u"credit_card"_s);
+        add->setColor(ui::color::brandGreen);
+        connect(add, &QPushButton::clicked, this, [this, transaction] { _openPaymentSheet(transaction); });
+        summaryColumn->addWidget(add);
+    }
+    layout->addWidget(summary);
+
+    if (transaction.customer) {
+        auto *body = new QWidget;
+        auto *row = new QHBoxLayout(body);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *avatar = new QLabel;
+        avatar->setFixedSize(40, 40);
+        avatar->setAlignment(Qt::AlignCenter);
+        avatar->setPixmap(ui::iconPixmap(u"person"_s, ui::color::brandGreen, 22, devicePixelRatioF()));
+        avatar->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(
+            ui::withAlpha(ui::color::brandGreen, 0.1).name(QColor::HexArgb)));
+        row->addWidget(avatar);
+        auto *names = new QVBoxLayout;
+        names->addWidget(
+            label(transaction.customer->name.value_or(u"Client inconnu"_s), 14, QFont::Bold, ui::color::ink));
+        if (!transaction.customer->phone.value_or(QString()).isEmpty())
+            names->addWidget(label(*transaction.customer->phone, 12, QFont::Normal, ui::color::grey));
+        row->addLayout(names, 1);
+        layout->addWidget(new SectionCard(u"Client"_s, u"person"_s, body));
+    }
+
+    QList<QWidget *> referenceRows {
+        new TransactionInfoRow(u"Type"_s, transaction.refType ? _refTypeLabel(*transaction.refType) : u"—"_s),
+        new TransactionInfoRow(
+            u"Référence"_s, transaction.refId ? u"#"_s + QString::number(*transaction.refId) : u"—"_s)};
+    if (transaction.currency)
+        referenceRows.push_back(new TransactionInfoRow(u"Devise"_s, *transaction.currency));
+    layout->addWidget(new SectionCard(u"Référence"_s, u"link"_s, column(referenceRows)));
+
+    if (QWidget *related = _buildRelatedDetailsCard(transaction))
+        layout->addWidget(related);
+    if (!transaction.notes.value_or(QString()).trimmed().isEmpty()) {
+        auto *notes = label(*transaction.notes, 13, QFont::Normal, ui::color::ink);
+        notes->setWordWrap(true);
+        layout->addWidget(new SectionCard(u"Notes"_s, u"notes"_s, notes));
+    }
+    layout->addWidget(_buildPaymentsSection(transaction));
+    layout->addSpacing(40);
+    layout->addStretch(1);
+    return content;
+}
+
+QCoro::Task<> TransactionDetailPage::_openPaymentSheet(Transaction transaction)
+{
+    ui::SheetOptions options;
+    options.objectName = u"paymentBottomSheet"_s;
+    co_await ui::showModalBottomSheet<bool>(this, new PaymentSheet(std::move(transaction), paymentDate, this), options);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The detail of one transaction: its kind and state, what is paid, the record that caused it, its payments, and
+// the entry of a new payment while money is owed.
+
+#include "app/models/transaction.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QWidget>
+
+#include <memory>
+
+class QScrollArea;
+class QStackedWidget;
+
+/** Reads its transaction out of the transaction list through singleTransactionProvider: every refresh is a reload
+    of that list, during which it reads "Transaction introuvable.". */
+class TransactionDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TransactionDetailPage(qint64 transactionId, QWidget *parent = nullptr);
+
+    qint64 transactionId() const { return _transactionId; }
+
+private:
+    void showTransaction(const Transaction &transaction);
+    QWidget *_buildContent(const Transaction &transaction);
+    QCoro::Task<> _openPaymentSheet(Transaction transaction);
+
+    qint64 _transactionId;
+    /** Shared with the payment sheet, which reads and replaces it; lives as long as the page. */
+    std::shared_ptr<QDateTime> paymentDate;
+    QStackedWidget *_pages;
+    QScrollArea *_scroll;
+};
+
+/** A date text as "dd/MM/yyyy" of the value as written (no conversion between UTC and local time); "—" for none
+    or an empty text; a text that does not read as a date and time, unchanged. */
+QString transactionDateText(const std::optional<QString> &date);
