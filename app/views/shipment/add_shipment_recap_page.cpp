@@ -11,6 +11,7 @@
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/constants/widgets/picker_field.h"
+#include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/icon.h"
@@ -769,9 +770,10 @@ QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines,
         showSnackBar(this,
             simpleSnackBarMethod(response.successMessage.value_or(QStringLiteral("Chargement enregistré")),
                 ui::color::green, ui::color::black));
-        // TODO(shipment detail): replace this page by ShipmentDetailPage(createdShipment->id.value_or(0)) once
-        // that screen exists; until then the recap closes onto the (now empty) article grid.
-        ui::goBack(this);
+        // The recap gives way to the new shipment's detail; the article grid stays beneath it.
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->replaceTop(
+                new ShipmentDetailPage(createdShipment && createdShipment->id ? *createdShipment->id : 0));
     } catch (...) {
         if (self) {
             isSaving = false;

@@ -7,6 +7,7 @@
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/add_shipment_recap_page.h"
+#include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/overlay.h"
@@ -189,11 +190,22 @@ private Q_SLOTS:
                 R"({"type":"article","article_id":2,"qty_departure":3,"qty_arrival":0,"unit_price":2500.5},)"
                 R"({"type":"parcel","article_id":null,"customer_id":2,"description":"Cartons vêtements",)"
                 R"("qty_departure":2,"qty_arrival":0,"unit_price":250.5}]})"});
-        // The recap is gone: the article step is on top, over the base, with an empty cart and no bar.
-        QCOMPARE(recap.window.stack->pages(), (QList<QWidget *> {recap.base, recap.articles}));
-        QVERIFY(shipmentCartProvider().state().isEmpty());
-        QVERIFY(!recap.window.find<QWidget>(u"cartBar"_s)->isVisible());
+        // The recap gave way to the new shipment's detail, over the article step and the base.
+        const QList<QWidget *> pages = recap.window.stack->pages();
+        QCOMPARE(pages.size(), 3);
+        QCOMPARE(pages.mid(0, 2), (QList<QWidget *> {recap.base, recap.articles}));
+        QVERIFY(qobject_cast<ShipmentDetailPage *>(pages.at(2)));
         QTRY_VERIFY(!recap.window.shownBar().isEmpty());
+        // Back from the detail: the article step with an empty cart, no badge and no bar.
+        QVERIFY(shipmentCartProvider().state().isEmpty());
+        recap.window.stack->pop();
+        settle();
+        QVERIFY(!recap.window.find<QWidget>(u"cartBar"_s)->isVisible());
+        QCOMPARE(recap.articles->findChild<QListView *>(u"articleGrid"_s)
+                     ->model()
+                     ->index(0, 0)
+                     .data(AddShipmentPage::CountRole),
+            QVariant());
     }
 
     void saveRuleOverTheParcelsAndFreeTexts_data()
