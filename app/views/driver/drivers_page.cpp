@@ -5,13 +5,131 @@
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/snack_bars.h"
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/search_field.h"
 #include "platform/ui/theme.h"
 
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+
+/** A directory row in rect: the light-green circle with the icon, the bold title over the grey second line,
+    and the "Actif" or "Inactif" pill at the end. */
+void paintDirectoryRow(QPainter &painter, const QRect &rect, const QString &iconName, const QString &title,
+    const QString &subtitle, bool active)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box = rect.adjusted(16, 0, -16, 0);
+    const QRectF circle(box.left(), box.center().y() - 20, 40, 40);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xEA, 0xF3, 0xDE));
+    painter.drawEllipse(circle);
+    ui::drawIcon(painter, circle.adjusted(9, 9, -9, -9), iconName, ui::color::green);
+
+    const QString pill = active ? QStringLiteral("Actif") : QStringLiteral("Inactif");
+    painter.setFont(ui::font(12, QFont::DemiBold));
+    const QFontMetrics pillMetrics(painter.font());
+    const int pillWidth = pillMetrics.horizontalAdvance(pill) + 20;
+    const QRectF pillBox(box.right() - pillWidth, box.center().y() - 12, pillWidth, 24);
+    painter.setBrush(active ? QColor(0xEA, 0xF3, 0xDE) : QColor(0xFC, 0xEB, 0xEB));
+    painter.drawRoundedRect(pillBox, 12, 12);
+    painter.setPen(active ? QColor(0x3B, 0x6D, 0x11) : QColor(0xA3, 0x2D, 0x2D));
+    painter.drawText(pillBox, Qt::AlignCenter, pill);
+
+    const int left = box.left() + 40 + 14;
+    const int width = int(pillBox.left()) - 12 - left;
+    painter.setPen(ui::color::ink);
+    painter.setFont(ui::font(15, QFont::Bold));
+    const QFontMetrics titleMetrics(painter.font());
+    const QRect titleBox(left, box.center().y() - (subtitle.isEmpty() ? 10 : 20), width, 20);
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(title, Qt::ElideRight, width));
+    if (!subtitle.isEmpty()) {
+        painter.setPen(ui::color::grey);
+        painter.setFont(ui::font(13));
+        const QFontMetrics subtitleMetrics(painter.font());
+        painter.drawText(QRect(left, box.center().y() + 2, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            subtitleMetrics.elidedText(subtitle, Qt::ElideRight, width));
+    }
+    painter.restore();
+}
+
+} // namespace
+
+namespace {
+
+/** The drivers the search lets through, in the list holder's order. */
+class _DriverListModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setDrivers(QList<Driver> drivers)
+    {
+        beginResetModel();
+        _drivers = std::move(drivers);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_drivers.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const Driver &driver = _drivers[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return driver.name.value_or(QStringLiteral("—"));
+        case DriversPage::SubtitleRole: {
+            QStringList parts;
+            for (const std::optional<QString> &part : {driver.phone, driver.numeroPermis})
+                if (part && !part->isEmpty())
+                    parts << *part;
+            return parts.join(QStringLiteral(" · "));
+        }
+        case DriversPage::StatusRole:
+            return driver.isActive == 1 ? QStringLiteral("Actif") : QStringLiteral("Inactif");
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<Driver> _drivers;
+};
+
+/** A row: the light-green circle with its icon, the bold title over the grey second line, the status pill. */
+class _DriverTile : public ui::ItemDelegate
+{
+public:
+    explicit _DriverTile(QObject *parent) : ItemDelegate(parent)
+    {
+        setRowHeight(68);
+        setDivider(QColor(0xEE, 0xEE, 0xEE), 68);
+    }
+
+protected:
+    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        paintDirectoryRow(*painter, option.rect, QStringLiteral("person"), index.data(Qt::DisplayRole).toString(),
+            index.data(DriversPage::SubtitleRole).toString(),
+            index.data(DriversPage::StatusRole).toString() == QStringLiteral("Actif"));
+    }
+};
+
+} // namespace
 
 AddDriverSheet::AddDriverSheet(AfterSave afterSave, QWidget *parent) : QWidget(parent), _afterSave(afterSave)
 {
@@ -73,4 +191,81 @@ QCoro::Task<> AddDriverSheet::_submit()
 void openAddDriverSheet(QWidget *origin, AddDriverSheet::AfterSave afterSave)
 {
     ui::BottomSheet::open(origin, new AddDriverSheet(afterSave));
+}
+
+DriversPage::DriversPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("driversPage"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::color::white);
+    setPalette(palette);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 8, 12, 8);
+    bar->addWidget(new BackButtonWidget(this));
+    auto *title = new QLabel(QStringLiteral("Chauffeurs"), this);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    title->setFont(ui::font(20, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::ink.name()));
+    bar->addWidget(title, 1);
+    auto *add = new ui::Button(QStringLiteral("Ajouter"), ui::Button::Kind::Text, this);
+    add->setObjectName(QStringLiteral("addDriverButton"));
+    add->setIconName(QStringLiteral("add"));
+    add->setColor(ui::color::brandGreen);
+    connect(add, &QPushButton::clicked, this, [this] { _openAddDriverSheet(); });
+    bar->addWidget(add);
+    column->addLayout(bar);
+
+    _searchController = new ui::SearchField(QStringLiteral("Rechercher par nom ou téléphone..."), this);
+    _searchController->setObjectName(QStringLiteral("driverSearchField"));
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(12, 0, 12, 4);
+    searchRow->addWidget(_searchController);
+    column->addLayout(searchRow);
+    connect(_searchController, &ui::SearchField::queryChanged, this, [this](const QString &query) {
+        _query = query;
+        build();
+    });
+
+    _list = new ui::ListView(this);
+    _list->setObjectName(QStringLiteral("driverList"));
+    _list->setModel(new _DriverListModel(_list));
+    _list->setItemDelegate(new _DriverTile(_list));
+    auto *refresh = new ui::PullToRefresh(_list);
+    refresh->setOnRefresh([] { return driverProvider().getAllDrivers(); });
+    _body = new ui::AsyncValueView(this);
+    _body->setObjectName(QStringLiteral("driverBody"));
+    _body->setDataWidget(refresh);
+    _body->setEmptyIcon(QStringLiteral("people"));
+    auto *bodyRow = new QHBoxLayout;
+    bodyRow->setContentsMargins(12, 12, 12, 12);
+    bodyRow->addWidget(_body);
+    column->addLayout(bodyRow, 1);
+
+    state::watch(driverProvider(), this, [this] { build(); });
+    build();
+}
+
+void DriversPage::_openAddDriverSheet()
+{
+    openAddDriverSheet(this, AddDriverSheet::AfterSave::StayOpen);
+}
+
+void DriversPage::build()
+{
+    const DriverNotifier::State &value = driverProvider().state();
+    QList<Driver> shown;
+    if (const QList<Driver> *drivers = value.valueOrNull())
+        for (const Driver &driver : *drivers)
+            if (_query.isEmpty() || driver.name.value_or(QString()).toLower().contains(_query)
+                || driver.phone.value_or(QString()).toLower().contains(_query))
+                shown << driver;
+    static_cast<_DriverListModel *>(_list->model())->setDrivers(shown);
+    _body->setEmptyText(_query.isEmpty() ? QStringLiteral("Aucun chauffeur enregistré") : ui::noResultsText(_query));
+    _body->showValue(value, [&shown](const QList<Driver> &) { return shown.isEmpty(); });
 }

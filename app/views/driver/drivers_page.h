@@ -1,15 +1,43 @@
 #pragma once
-// The drivers directory's new-driver form: the sheet that the driver pickers open from their "Ajouter" (and
-// close once it saved) and that the directory keeps open for the next driver.
+// The drivers directory: the searchable list of the company's truck drivers with their active mark, and the
+// new-driver form: the sheet that the driver pickers open from their "Ajouter" (and close once it saved) and
+// that the directory keeps open for the next driver.
 
 #include <QCoroTask>
 #include <QWidget>
 
+class QListView;
 class TextFormField;
 
 namespace ui {
+class AsyncValueView;
 class Button;
-}
+class SearchField;
+} // namespace ui
+
+/** The drivers directory, pushed as a page: the drivers of the list holder, searched by name or phone. */
+class DriversPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DriversPage(QWidget *parent = nullptr);
+
+    /** What the rows' model gives besides the name (Qt::DisplayRole): the grey second line, and the pill's
+        text ("Actif" or "Inactif"). */
+    static constexpr int SubtitleRole = Qt::UserRole + 1;
+    static constexpr int StatusRole = Qt::UserRole + 2;
+
+private:
+    void _openAddDriverSheet();
+    /** Shows the list holder's value through the search. */
+    void build();
+
+    ui::SearchField *_searchController;
+    QString _query;
+    ui::AsyncValueView *_body;
+    QListView *_list;
+};
 
 class AddDriverSheet : public QWidget
 {

@@ -5,13 +5,130 @@
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/snack_bars.h"
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/theme.h"
 
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+
+/** A directory row in rect: the light-green circle with the icon, the bold title over the grey second line,
+    and the "Actif" or "Inactif" pill at the end. */
+void paintDirectoryRow(QPainter &painter, const QRect &rect, const QString &iconName, const QString &title,
+    const QString &subtitle, bool active)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box = rect.adjusted(16, 0, -16, 0);
+    const QRectF circle(box.left(), box.center().y() - 20, 40, 40);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xEA, 0xF3, 0xDE));
+    painter.drawEllipse(circle);
+    ui::drawIcon(painter, circle.adjusted(9, 9, -9, -9), iconName, ui::color::green);
+
+    const QString pill = active ? QStringLiteral("Actif") : QStringLiteral("Inactif");
+    painter.setFont(ui::font(12, QFont::DemiBold));
+    const QFontMetrics pillMetrics(painter.font());
+    const int pillWidth = pillMetrics.horizontalAdvance(pill) + 20;
+    const QRectF pillBox(box.right() - pillWidth, box.center().y() - 12, pillWidth, 24);
+    painter.setBrush(active ? QColor(0xEA, 0xF3, 0xDE) : QColor(0xFC, 0xEB, 0xEB));
+    painter.drawRoundedRect(pillBox, 12, 12);
+    painter.setPen(active ? QColor(0x3B, 0x6D, 0x11) : QColor(0xA3, 0x2D, 0x2D));
+    painter.drawText(pillBox, Qt::AlignCenter, pill);
+
+    const int left = box.left() + 40 + 14;
+    const int width = int(pillBox.left()) - 12 - left;
+    painter.setPen(ui::color::ink);
+    painter.setFont(ui::font(15, QFont::Bold));
+    const QFontMetrics titleMetrics(painter.font());
+    const QRect titleBox(left, box.center().y() - (subtitle.isEmpty() ? 10 : 20), width, 20);
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(title, Qt::ElideRight, width));
+    if (!subtitle.isEmpty()) {
+        painter.setPen(ui::color::grey);
+        painter.setFont(ui::font(13));
+        const QFontMetrics subtitleMetrics(painter.font());
+        painter.drawText(QRect(left, box.center().y() + 2, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            subtitleMetrics.elidedText(subtitle, Qt::ElideRight, width));
+    }
+    painter.restore();
+}
+
+} // namespace
+
+namespace {
+
+/** The vehicles of the list holder, in its order. */
+class _VehiculeListModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setVehicles(QList<Vehicle> vehicles)
+    {
+        beginResetModel();
+        _vehicles = std::move(vehicles);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_vehicles.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const Vehicle &vehicle = _vehicles[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return vehicle.plateNumber.value_or(QStringLiteral("—"));
+        case VehiculesPage::SubtitleRole: {
+            QStringList parts;
+            for (const std::optional<QString> &part : {vehicle.brand, vehicle.type})
+                if (part && !part->isEmpty())
+                    parts << *part;
+            return parts.join(QStringLiteral(" · "));
+        }
+        case VehiculesPage::StatusRole:
+            return vehicle.isActive == 1 ? QStringLiteral("Actif") : QStringLiteral("Inactif");
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<Vehicle> _vehicles;
+};
+
+/** A row: the light-green circle with its icon, the bold title over the grey second line, the status pill. */
+class _VehiculeTile : public ui::ItemDelegate
+{
+public:
+    explicit _VehiculeTile(QObject *parent) : ItemDelegate(parent)
+    {
+        setRowHeight(68);
+        setDivider(QColor(0xEE, 0xEE, 0xEE), 68);
+    }
+
+protected:
+    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        paintDirectoryRow(*painter, option.rect, QStringLiteral("local_shipping"),
+            index.data(Qt::DisplayRole).toString(), index.data(VehiculesPage::SubtitleRole).toString(),
+            index.data(VehiculesPage::StatusRole).toString() == QStringLiteral("Actif"));
+    }
+};
+
+} // namespace
 
 AddVehiculeSheet::AddVehiculeSheet(AfterSave afterSave, QWidget *parent) : QWidget(parent), _afterSave(afterSave)
 {
@@ -81,4 +198,57 @@ QCoro::Task<> AddVehiculeSheet::_submit()
 void openAddVehiculeSheet(QWidget *origin, AddVehiculeSheet::AfterSave afterSave)
 {
     ui::BottomSheet::open(origin, new AddVehiculeSheet(afterSave));
+}
+
+VehiculesPage::VehiculesPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("vehiculesPage"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::color::white);
+    setPalette(palette);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 8, 12, 8);
+    bar->addWidget(new BackButtonWidget(this));
+    auto *title = new QLabel(QStringLiteral("Véhicules"), this);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    title->setFont(ui::font(20, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::ink.name()));
+    bar->addWidget(title, 1);
+    auto *add = new ui::Button(QStringLiteral("Ajouter"), ui::Button::Kind::Text, this);
+    add->setObjectName(QStringLiteral("addVehiculeButton"));
+    add->setIconName(QStringLiteral("add"));
+    add->setColor(ui::color::brandGreen);
+    connect(add, &QPushButton::clicked, this, [this] { _openAddVehiculeSheet(); });
+    bar->addWidget(add);
+    column->addLayout(bar);
+
+    _list = new ui::ListView(this);
+    _list->setObjectName(QStringLiteral("vehiculeList"));
+    _list->setModel(new _VehiculeListModel(_list));
+    _list->setItemDelegate(new _VehiculeTile(_list));
+    auto *refresh = new ui::PullToRefresh(_list);
+    refresh->setOnRefresh([] { return vehicleProvider().getAllVehicles(); });
+    _body = new ui::AsyncValueView(this);
+    _body->setObjectName(QStringLiteral("vehiculeBody"));
+    _body->setDataWidget(refresh);
+    // An empty directory shows an empty area, with no text.
+    _body->setEmptyWidget(new QWidget);
+    column->addWidget(_body, 1);
+
+    state::watchNow(vehicleProvider(), this, [this](const VehicleNotifier::State &value) {
+        const QList<Vehicle> *vehicles = value.valueOrNull();
+        static_cast<_VehiculeListModel *>(_list->model())->setVehicles(vehicles ? *vehicles : QList<Vehicle>());
+        _body->showValue(value);
+    });
+}
+
+void VehiculesPage::_openAddVehiculeSheet()
+{
+    openAddVehiculeSheet(this, AddVehiculeSheet::AfterSave::StayOpen);
 }

@@ -1,15 +1,38 @@
 #pragma once
-// The vehicles directory's new-vehicle form: the sheet that the vehicle pickers open from their "Ajouter" (and
-// close once it saved) and that the directory keeps open for the next vehicle.
+// The vehicles directory: the list of the company's trucks with their active mark, and the new-vehicle form:
+// the sheet that the vehicle pickers open from their "Ajouter" (and close once it saved) and that the directory
+// keeps open for the next vehicle.
 
 #include <QCoroTask>
 #include <QWidget>
 
+class QListView;
 class TextFormField;
 
 namespace ui {
+class AsyncValueView;
 class Button;
-}
+} // namespace ui
+
+/** The vehicles directory, pushed as a page: the vehicles of the list holder, without a search. */
+class VehiculesPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VehiculesPage(QWidget *parent = nullptr);
+
+    /** What the rows' model gives besides the plate (Qt::DisplayRole): the grey second line, and the pill's
+        text ("Actif" or "Inactif"). */
+    static constexpr int SubtitleRole = Qt::UserRole + 1;
+    static constexpr int StatusRole = Qt::UserRole + 2;
+
+private:
+    void _openAddVehiculeSheet();
+
+    ui::AsyncValueView *_body;
+    QListView *_list;
+};
 
 class AddVehiculeSheet : public QWidget
 {

@@ -1,0 +1,826 @@
+#include "app/views/shipment/add_shipment_recap_page.h"
+
+#include "app/providers/customer_provider.h"
+#include "app/providers/driver_provider.h"
+#include "app/providers/shipment_cart_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/providers/vehicle_provider.h"
+#include "app/services/bases/request_encoding.h"
+#include "app/services/shipment/shipment_service.h"
+#include "app/views/constants/constants.h"
+#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/shipment/shipment_detail_page.h"
+#include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::optional<qint64> readWholeNumber(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString typed = text.trimmed();
+    if (!whole.match(typed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = typed.toLongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+std::optional<double> readDecimal(QString text)
+{
+    text = text.trimmed();
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(ui::font(pixelSize, weight));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
+}
+
+/** A dense field with its caption above: filled, rounded, without a border line. */
+QLineEdit *captionedField(const QString &caption, const QString &objectName, const QColor &fill, QWidget *parent,
+    QVBoxLayout *into, int radius = 8)
+{
+    into->addWidget(label(caption, 12, QFont::DemiBold, ui::color::grey, parent));
+    into->addSpacing(4);
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setMinimumHeight(40);
+    edit->setFont(ui::font(14));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; border: none; border-radius: %2px; padding: 0 10px; }")
+            .arg(fill.name())
+            .arg(radius));
+    into->addWidget(edit);
+    return edit;
+}
+
+QToolButton *deleteButton(const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("deleteButton"));
+    button->setIcon(ui::icon(QStringLiteral("delete_outline"), ui::color::red, 20));
+    button->setIconSize(QSize(20, 20));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(tooltip);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    return button;
+}
+
+ui::Button *textLink(const QString &text, const QString &iconName, const QString &objectName, QWidget *parent)
+{
+    auto *button = new ui::Button(text, ui::Button::Kind::Text, parent);
+    button->setObjectName(objectName);
+    button->setColor(ui::color::green);
+    if (!iconName.isEmpty())
+        button->setIconName(iconName);
+    return button;
+}
+
+} // namespace
+
+std::optional<qint64> ParcelDraft::qtyDeparture() const
+{
+    return readWholeNumber(qtyDepartureController);
+}
+
+std::optional<qint64> ParcelDraft::qtyArrival() const
+{
+    return readWholeNumber(qtyArrivalController);
+}
+
+std::optional<double> ParcelDraft::unitPrice() const
+{
+    QString text = unitPriceController.trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return readDecimal(text);
+}
+
+/** The vehicle or the driver: a picker box over the directory, or a free text; a link switches the mode. */
+class _VehicleOrDriverField : public QWidget
+{
+public:
+    _VehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint, QLineEdit *textController,
+        std::function<void()> onPick, std::function<void()> onToggle, QWidget *parent)
+        : QWidget(parent), _text(textController)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        _picker = new PickerField(label, std::nullopt, iconName, false, std::move(onPick), this);
+        column->addWidget(_picker);
+        _manualBox = new QWidget(this);
+        auto *manual = new QVBoxLayout(_manualBox);
+        manual->setContentsMargins(0, 0, 0, 0);
+        manual->setSpacing(2);
+        manual->addWidget(::label(label, 12, QFont::DemiBold, ui::color::grey, _manualBox));
+        _text->setParent(_manualBox);
+        _text->setPlaceholderText(hint);
+        _text->setMinimumHeight(42);
+        _text->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 10px; "
+                           "padding: 0 10px; }")
+                .arg(ui::color::background.name(), ui::withAlpha(ui::color::amber, 0.5).name(QColor::HexArgb)));
+        manual->addWidget(_text);
+        column->addWidget(_manualBox);
+        // A link that wraps, so that the two fields stay side by side in a narrow window.
+        _toggle = new QLabel(this);
+        _toggle->setObjectName(QStringLiteral("toggleModeLink"));
+        _toggle->setWordWrap(true);
+        _toggle->setFont(ui::font(12, QFont::DemiBold));
+        _toggle->setCursor(Qt::PointingHandCursor);
+        _toggle->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        _toggle->setContentsMargins(4, 2, 4, 2);
+        connect(_toggle, &QLabel::linkActivated, this, std::move(onToggle));
+        column->addWidget(_toggle);
+        setManual(false);
+    }
+
+    void setManual(bool manual)
+    {
+        _picker->setVisible(!manual);
+        _manualBox->setVisible(manual);
+        const QString text
+            = manual ? QStringLiteral("Choisir dans la liste") : QStringLiteral("Non enregistré ? Saisir manuellement");
+        _toggle->setText(QStringLiteral("<a href=\"toggle\" style=\"color: %1; text-decoration: none;\">%2</a>")
+                             .arg(ui::color::green.name(), text.toHtmlEscaped()));
+    }
+    void setValue(std::optional<QString> value) { _picker->setValue(std::move(value)); }
+    void setLoading(bool loading) { _picker->setLoading(loading); }
+
+private:
+    PickerField *_picker;
+    QWidget *_manualBox;
+    QLineEdit *_text;
+    QLabel *_toggle;
+};
+
+/** One cart line: its article with the delete icon, the departure quantity and unit price as typed, and the
+    line's total. Kept for its article while the cart changes, so that its typed texts stay with it. */
+class _CartLineCard : public QFrame
+{
+public:
+    _CartLineCard(qsizetype index, const ShipmentCartLine &line, QWidget *parent) : QFrame(parent), _index(index)
+    {
+        setObjectName(QStringLiteral("recapCard"));
+        setStyleSheet(
+            QStringLiteral("QFrame#recapCard { background: white; border: 1px solid #E6E6E3; border-radius: 12px; }"));
+        _articleId = line.article.id;
+        const QString key = _articleId ? QString::number(*_articleId) : QString();
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 10, 8, 12);
+        column->setSpacing(6);
+        auto *head = new QHBoxLayout;
+        _name = label(line.article.name.value_or(QStringLiteral("—")), 15, QFont::Bold, ui::color::ink, this);
+        head->addWidget(_name, 1);
+        auto *remove = deleteButton(QStringLiteral("Retirer cet article"), this);
+        connect(remove, &QToolButton::clicked, this, [this] { shipmentCartProvider().removeAt(_index); });
+        head->addWidget(remove);
+        column->addLayout(head);
+        auto *fields = new QHBoxLayout;
+        fields->setContentsMargins(0, 0, 6, 0);
+        fields->setSpacing(10);
+        auto *qtyColumn = new QVBoxLayout;
+        qtyColumn->setSpacing(0);
+        _qty = captionedField(
+            QStringLiteral("Qté départ"), QStringLiteral("qty-") + key, ui::color::background, this, qtyColumn);
+        _qty->setInputMethodHints(Qt::ImhDigitsOnly);
+        _qty->setText(QString::number(line.qtyDeparture));
+        fields->addLayout(qtyColumn, 1);
+        auto *priceColumn = new QVBoxLayout;
+        priceColumn->setSpacing(0);
+        _price = captionedField(
+            QStringLiteral("Prix unitaire"), QStringLiteral("price-") + key, ui::color::background, this, priceColumn);
+        _price->setInputMethodHints(Qt::ImhDigitsOnly);
+        _price->setText(wholeNumberText(line.unitPrice));
+        fields->addLayout(priceColumn, 1);
+        column->addLayout(fields);
+        _total = label(QString(), 13, QFont::DemiBold, ui::color::green, this);
+        _total->setObjectName(QStringLiteral("lineTotal"));
+        column->addWidget(_total);
+        // Only a readable value goes to the cart; any other text leaves the cart's value as it was.
+        connect(_qty, &QLineEdit::textEdited, this, [this](const QString &text) {
+            const std::optional<qint64> quantity = readWholeNumber(text);
+            if (quantity && *quantity > 0)
+                shipmentCartProvider().updateQty(_index, *quantity);
+        });
+        connect(_price, &QLineEdit::textEdited, this, [this](const QString &text) {
+            const std::optional<double> price = readDecimal(text);
+            if (price && *price >= 0)
+                shipmentCartProvider().updatePrice(_index, *price);
+        });
+        showLine(index, line);
+    }
+
+    std::optional<qint64> articleId() const { return _articleId; }
+    void showLine(qsizetype index, const ShipmentCartLine &line)
+    {
+        _index = index;
+        _total->setText(QStringLiteral("Total ligne : ") + wholeNumberText(double(line.qtyDeparture) * line.unitPrice)
+            + QStringLiteral(" FCFA"));
+    }
+
+private:
+    qsizetype _index;
+    std::optional<qint64> _articleId;
+    QLabel *_name;
+    QLineEdit *_qty;
+    QLineEdit *_price;
+    QLabel *_total;
+};
+
+/** One parcel: its owner, its description, its quantity and price; every change is kept in its draft. */
+class _ParcelLineCard : public QFrame
+{
+public:
+    _ParcelLineCard(ParcelDraft *draft, std::function<void()> onPickCustomer, std::function<void()> onRemove,
+        std::function<void()> onChanged, QWidget *parent)
+        : QFrame(parent), _draft(draft)
+    {
+        setObjectName(QStringLiteral("recapCard"));
+        setStyleSheet(
+            QStringLiteral("QFrame#recapCard { background: white; border: 1px solid #E6E6E3; border-radius: 12px; }"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 10, 14, 14);
+        column->setSpacing(6);
+        auto *head = new QHBoxLayout;
+        head->addWidget(label(QStringLiteral("Colis"), 15, QFont::Bold, ui::color::ink, this), 1);
+        auto *remove = deleteButton(QStringLiteral("Supprimer ce colis"), this);
+        connect(remove, &QToolButton::clicked, this, std::move(onRemove));
+        head->addWidget(remove);
+        column->addLayout(head);
+
+        column->addWidget(label(QStringLiteral("Propriétaire du colis *"), 12, QFont::DemiBold, ui::color::grey, this));
+        _owner = new QPushButton(this);
+        _owner->setObjectName(QStringLiteral("parcelOwnerButton"));
+        _owner->setMinimumHeight(42);
+        _owner->setCursor(Qt::PointingHandCursor);
+        _owner->setIcon(ui::icon(QStringLiteral("person"), ui::color::grey, 18));
+        _owner->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: %1; border: none; "
+                                             "border-radius: 8px; padding: 0 10px; }")
+                                  .arg(ui::color::background.name()));
+        connect(_owner, &QPushButton::clicked, this, std::move(onPickCustomer));
+        column->addWidget(_owner);
+
+        auto *description = captionedField(QStringLiteral("Description du colis *"),
+            QStringLiteral("parcelDescription"), ui::color::background, this, column);
+        description->setPlaceholderText(QStringLiteral("Ex. : Cartons vêtements"));
+        description->setText(draft->descriptionController);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto *qtyColumn = new QVBoxLayout;
+        qtyColumn->setSpacing(0);
+        auto *quantity = captionedField(
+            QStringLiteral("Quantité *"), QStringLiteral("parcelQuantity"), ui::color::background, this, qtyColumn);
+        quantity->setInputMethodHints(Qt::ImhDigitsOnly);
+        quantity->setText(draft->qtyDepartureController);
+        row->addLayout(qtyColumn, 1);
+        auto *priceColumn = new QVBoxLayout;
+        priceColumn->setSpacing(0);
+        auto *price = captionedField(QStringLiteral("Prix unitaire (FCFA)"), QStringLiteral("parcelPrice"),
+            ui::color::background, this, priceColumn);
+        price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        price->setText(draft->unitPriceController);
+        row->addLayout(priceColumn, 1);
+        column->addLayout(row);
+
+        connect(description, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->descriptionController = text;
+            onChanged();
+        });
+        connect(quantity, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->qtyDepartureController = text;
+            onChanged();
+        });
+        connect(price, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->unitPriceController = text;
+            onChanged();
+        });
+        showCustomer();
+    }
+
+    const ParcelDraft *draft() const { return _draft; }
+    void showCustomer()
+    {
+        const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
+        _owner->setText(name ? *name : QStringLiteral("Choisir un client"));
+        _owner->setStyleSheet(_owner->styleSheet().section(QStringLiteral("color:"), 0, 0)
+            + QStringLiteral("color: %1;").arg((name ? ui::color::ink : ui::color::grey).name()));
+    }
+
+private:
+    ParcelDraft *_draft;
+    QPushButton *_owner;
+};
+
+AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("addShipmentRecapPage"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::color::background);
+    setPalette(palette);
+
+    vehicleInfoController = new QLineEdit(this);
+    vehicleInfoController->setObjectName(QStringLiteral("vehicleInfoField"));
+    driverInfoController = new QLineEdit(this);
+    driverInfoController->setObjectName(QStringLiteral("driverInfoField"));
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    auto *barWidget = new QWidget(this);
+    barWidget->setObjectName(QStringLiteral("recapBar"));
+    barWidget->setAttribute(Qt::WA_StyledBackground);
+    barWidget->setStyleSheet(QStringLiteral("#recapBar { background: white; }"));
+    auto *bar = new QHBoxLayout(barWidget);
+    bar->setContentsMargins(4, 8, 12, 8);
+    bar->addWidget(new BackButtonWidget(barWidget));
+    auto *title = label(QStringLiteral("Récapitulatif du chargement"), 20, QFont::Bold, ui::color::ink, barWidget);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    bar->addWidget(title, 1);
+    page->addWidget(barWidget);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("recapScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("recapContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#recapContent { background: %1; }").arg(ui::color::background.name()));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(12);
+
+    auto *people = new QHBoxLayout;
+    people->setSpacing(12);
+    _vehicleField = new _VehicleOrDriverField(
+        QStringLiteral("Véhicule"), QStringLiteral("local_shipping"), QStringLiteral("Immatriculation / info libre"),
+        vehicleInfoController, [this] { _pickVehicule(); }, [this] { _toggleVehicleMode(); }, content);
+    _vehicleField->setObjectName(QStringLiteral("vehicleField"));
+    people->addWidget(_vehicleField, 1, Qt::AlignTop);
+    _driverField = new _VehicleOrDriverField(
+        QStringLiteral("Chauffeur"), QStringLiteral("person"), QStringLiteral("Nom du chauffeur"), driverInfoController,
+        [this] { _pickDriver(); }, [this] { _toggleDriverMode(); }, content);
+    _driverField->setObjectName(QStringLiteral("driverField"));
+    people->addWidget(_driverField, 1, Qt::AlignTop);
+    column->addLayout(people);
+
+    auto *loading = new PickerField(
+        QStringLiteral("Date de chargement"), std::nullopt, QStringLiteral("calendar_today"), false,
+        [this] { _pickDate(); }, content);
+    loading->setObjectName(QStringLiteral("loadingDateField"));
+    _loadingDateField = loading;
+    column->addWidget(loading);
+    auto *unloading = new PickerField(
+        QStringLiteral("Date de dechargement"), std::nullopt, QStringLiteral("calendar_today"), false,
+        [this] { _pickUnloadingDate(); }, content);
+    unloading->setObjectName(QStringLiteral("unloadingDateField"));
+    _unloadingDateField = unloading;
+    column->addWidget(unloading);
+
+    auto *refs = new QHBoxLayout;
+    refs->setSpacing(12);
+    auto *igColumn = new QVBoxLayout;
+    igColumn->setSpacing(0);
+    igController = captionedField(QStringLiteral("ig"), QStringLiteral("igField"), ui::color::white, content, igColumn);
+    igController->setInputMethodHints(Qt::ImhDigitsOnly);
+    refs->addLayout(igColumn, 1);
+    auto *scColumn = new QVBoxLayout;
+    scColumn->setSpacing(0);
+    scController
+        = captionedField(QStringLiteral("s/c"), QStringLiteral("scField"), ui::color::white, content, scColumn);
+    refs->addLayout(scColumn, 1);
+    column->addLayout(refs);
+
+    auto *articlesHead = new QHBoxLayout;
+    articlesHead->addWidget(label(QStringLiteral("Articles"), 17, QFont::Bold, ui::color::ink, content), 1);
+    auto *addArticle = textLink(
+        QStringLiteral("Ajouter un article"), QStringLiteral("add"), QStringLiteral("addArticleLink"), content);
+    connect(addArticle, &QPushButton::clicked, this, [this] { _goAddArticle(); });
+    articlesHead->addWidget(addArticle);
+    column->addLayout(articlesHead);
+    _emptyCart = label(
+        QStringLiteral("Panier vide — ajoutez au moins un article."), 14, QFont::Normal, ui::color::grey, content);
+    _emptyCart->setObjectName(QStringLiteral("emptyCartText"));
+    _emptyCart->setAlignment(Qt::AlignCenter);
+    column->addWidget(_emptyCart);
+    _cartColumn = new QVBoxLayout;
+    _cartColumn->setSpacing(10);
+    column->addLayout(_cartColumn);
+
+    auto *parcelsHead = new QHBoxLayout;
+    parcelsHead->addWidget(label(QStringLiteral("Colis"), 17, QFont::Bold, ui::color::ink, content), 1);
+    auto *addParcel
+        = textLink(QStringLiteral("Ajouter un colis"), QStringLiteral("add"), QStringLiteral("addParcelLink"), content);
+    connect(addParcel, &QPushButton::clicked, this, [this] { _addParcel(); });
+    parcelsHead->addWidget(addParcel);
+    column->addLayout(parcelsHead);
+    _noParcel = label(QStringLiteral("Aucun colis ajouté."), 14, QFont::Normal, ui::color::grey, content);
+    _noParcel->setObjectName(QStringLiteral("noParcelText"));
+    column->addWidget(_noParcel);
+    _parcelColumn = new QVBoxLayout;
+    _parcelColumn->setSpacing(10);
+    column->addLayout(_parcelColumn);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    page->addWidget(scroll, 1);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("recapBottomBar"));
+    bottom->setAttribute(Qt::WA_StyledBackground);
+    bottom->setStyleSheet(QStringLiteral("#recapBottomBar { background: white; border-top: 1px solid #E6E6E3; }"));
+    auto *bottomColumn = new QVBoxLayout(bottom);
+    bottomColumn->setContentsMargins(16, 12, 16, 16);
+    bottomColumn->setSpacing(10);
+    auto *totalRow = new QHBoxLayout;
+    totalRow->addWidget(label(QStringLiteral("Total transport"), 15, QFont::DemiBold, ui::color::ink, bottom), 1);
+    _totalText = label(QString(), 18, QFont::Bold, ui::color::green, bottom);
+    _totalText->setObjectName(QStringLiteral("transportTotal"));
+    totalRow->addWidget(_totalText);
+    bottomColumn->addLayout(totalRow);
+    _saveButton = new ui::Button(QStringLiteral("Enregistrer"), ui::Button::Kind::Filled, bottom);
+    _saveButton->setObjectName(QStringLiteral("saveShipmentButton"));
+    _saveButton->setColor(ui::color::green);
+    _saveButton->setIconName(QStringLiteral("check"));
+    _saveButton->setBusyText(QStringLiteral("Enregistrement..."));
+    _saveButton->setFixedHeight(48);
+    _saveButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(_saveButton, &QPushButton::clicked, this, [this] {
+        const QList<ShipmentCartLine> lines = shipmentCartProvider().state();
+        double total = 0;
+        for (const ShipmentCartLine &line : lines)
+            total += double(line.qtyDeparture) * line.unitPrice;
+        _saveShipment(lines, total);
+    });
+    bottomColumn->addWidget(_saveButton);
+    page->addWidget(bottom);
+
+    connect(vehicleInfoController, &QLineEdit::textChanged, this, [this] { build(); });
+    connect(driverInfoController, &QLineEdit::textChanged, this, [this] { build(); });
+    state::watch(shipmentCartProvider(), this, [this] { showCart(); });
+    state::watchNow(vehicleProvider(), this,
+        [this](const VehicleNotifier::State &value) { _vehicleField->setLoading(value.isLoading()); });
+    state::watchNow(driverProvider(), this,
+        [this](const DriverNotifier::State &value) { _driverField->setLoading(value.isLoading()); });
+    showCart();
+}
+
+AddShipmentRecapPage::~AddShipmentRecapPage() = default;
+
+QString AddShipmentRecapPage::_formatDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QCoro::Task<> AddShipmentRecapPage::_pickDate()
+{
+    QPointer self(this);
+    try {
+        ui::DatePickerOptions options;
+        options.initialDate = loadingDate.value_or(QDate::currentDate());
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+        if (!self || !picked)
+            co_return;
+        loadingDate = *picked;
+        static_cast<PickerField *>(_loadingDateField)->setValue(_formatDate(*picked));
+        build();
+    } catch (...) { }
+}
+
+QCoro::Task<> AddShipmentRecapPage::_pickUnloadingDate()
+{
+    QPointer self(this);
+    try {
+        ui::DatePickerOptions options;
+        options.initialDate = unloadingDate.value_or(QDate::currentDate());
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+        if (!self || !picked)
+            co_return;
+        unloadingDate = *picked;
+        static_cast<PickerField *>(_unloadingDateField)->setValue(_formatDate(*picked));
+        build();
+    } catch (...) { }
+}
+
+QCoro::Task<> AddShipmentRecapPage::_pickVehicule()
+{
+    QPointer self(this);
+    try {
+        AsyncPickerOptions<Vehicle> options;
+        options.title = QStringLiteral("Choisir un véhicule");
+        options.emptyText = QStringLiteral("Aucun véhicule enregistré.");
+        options.labelOf = [](const Vehicle &vehicle) {
+            return vehicle.plateNumber.value_or(QStringLiteral("—"));
+        };
+        options.subtitleOf = [](const Vehicle &vehicle) {
+            return vehicle.brand;
+        };
+        const std::optional<qint64> selectedId = selectedVehicle ? selectedVehicle->id : std::nullopt;
+        options.isSelected = [selectedId](const Vehicle &vehicle) {
+            return selectedId && vehicle.id == selectedId;
+        };
+        options.onRetry = [] {
+            vehicleProvider().getAllVehicles();
+        };
+        const std::optional<Vehicle> picked = co_await showAsyncPicker<Vehicle>(
+            this, vehicleProvider(), [](const VehicleNotifier::State &vehicles) { return vehicles; }, options);
+        if (!self || !picked)
+            co_return;
+        selectedVehicle = *picked;
+        _vehicleField->setValue(picked->plateNumber);
+        build();
+    } catch (...) { }
+}
+
+QCoro::Task<> AddShipmentRecapPage::_pickDriver()
+{
+    QPointer self(this);
+    try {
+        AsyncPickerOptions<Driver> options;
+        options.title = QStringLiteral("Choisir un chauffeur");
+        options.emptyText = QStringLiteral("Aucun chauffeur enregistré.");
+        options.labelOf = [](const Driver &driver) {
+            return driver.name.value_or(QStringLiteral("—"));
+        };
+        options.subtitleOf = [](const Driver &driver) {
+            return driver.phone;
+        };
+        const std::optional<qint64> selectedId = selectedDriver ? selectedDriver->id : std::nullopt;
+        options.isSelected = [selectedId](const Driver &driver) {
+            return selectedId && driver.id == selectedId;
+        };
+        options.onRetry = [] {
+            driverProvider().getAllDrivers();
+        };
+        const std::optional<Driver> picked = co_await showAsyncPicker<Driver>(
+            this, driverProvider(), [](const DriverNotifier::State &drivers) { return drivers; }, options);
+        if (!self || !picked)
+            co_return;
+        selectedDriver = *picked;
+        _driverField->setValue(picked->name);
+        build();
+    } catch (...) { }
+}
+
+QCoro::Task<> AddShipmentRecapPage::_pickParcelCustomer(const ParcelDraft *draft)
+{
+    QPointer self(this);
+    try {
+        AsyncPickerOptions<Customer> options;
+        options.title = QStringLiteral("Choisir le propriétaire du colis");
+        options.emptyText = QStringLiteral("Aucun client enregistré.");
+        options.labelOf = [](const Customer &customer) {
+            return customer.name.value_or(QStringLiteral("Client sans nom"));
+        };
+        options.subtitleOf = [](const Customer &customer) {
+            return customer.phone;
+        };
+        const std::optional<qint64> selectedId = draft->customer ? draft->customer->id : std::nullopt;
+        options.isSelected = [selectedId](const Customer &customer) {
+            return selectedId && customer.id == selectedId;
+        };
+        options.onRetry = [] {
+            customerProvider().getAllCustomers();
+        };
+        const std::optional<Customer> picked = co_await showAsyncPicker<Customer>(
+            this, customerProvider(), [](const CustomerNotifier::State &customers) { return customers; }, options);
+        if (!self || !picked)
+            co_return;
+        // The parcel may have been removed while the picker was open.
+        for (std::size_t index = 0; index < parcels.size(); ++index)
+            if (parcels[index].get() == draft) {
+                parcels[index]->customer = *picked;
+                _parcelCards[index]->showCustomer();
+            }
+        build();
+    } catch (...) { }
+}
+
+void AddShipmentRecapPage::_toggleVehicleMode()
+{
+    vehicleManual = !vehicleManual;
+    if (vehicleManual) {
+        selectedVehicle.reset();
+        _vehicleField->setValue(std::nullopt);
+    } else {
+        vehicleInfoController->clear();
+    }
+    _vehicleField->setManual(vehicleManual);
+    build();
+}
+
+void AddShipmentRecapPage::_toggleDriverMode()
+{
+    driverManual = !driverManual;
+    if (driverManual) {
+        selectedDriver.reset();
+        _driverField->setValue(std::nullopt);
+    } else {
+        driverInfoController->clear();
+    }
+    _driverField->setManual(driverManual);
+    build();
+}
+
+void AddShipmentRecapPage::_goAddArticle()
+{
+    ui::goBack(this);
+}
+
+void AddShipmentRecapPage::_addParcel()
+{
+    parcels.push_back(std::make_unique<ParcelDraft>());
+    const ParcelDraft *draft = parcels.back().get();
+    auto *card = new _ParcelLineCard(
+        parcels.back().get(), [this, draft] { _pickParcelCustomer(draft); }, [this, draft] { _removeParcel(draft); },
+        [this] { build(); }, _noParcel->parentWidget());
+    _parcelCards.push_back(card);
+    _parcelColumn->addWidget(card);
+    build();
+}
+
+void AddShipmentRecapPage::_removeParcel(const ParcelDraft *draft)
+{
+    for (std::size_t index = 0; index < parcels.size(); ++index)
+        if (parcels[index].get() == draft) {
+            _parcelCards[index]->deleteLater();
+            _parcelCards[index]->hide();
+            _parcelCards.erase(_parcelCards.begin() + qsizetype(index));
+            parcels.erase(parcels.begin() + qsizetype(index));
+            break;
+        }
+    build();
+}
+
+bool AddShipmentRecapPage::_canSave(const QList<ShipmentCartLine> &lines) const
+{
+    if (isSaving)
+        return false;
+    if (vehicleManual ? vehicleInfoController->text().trimmed().isEmpty() : !selectedVehicle)
+        return false;
+    if (driverManual ? driverInfoController->text().trimmed().isEmpty() : !selectedDriver)
+        return false;
+    if (!loadingDate)
+        return false;
+    if (lines.isEmpty() && parcels.empty())
+        return false;
+    for (const auto &parcel : parcels) {
+        const std::optional<qint64> quantity = parcel->qtyDeparture();
+        const std::optional<double> price = parcel->unitPrice();
+        if (!parcel->customer || parcel->descriptionController.trimmed().isEmpty() || !quantity || *quantity <= 0
+            || !price || *price < 0)
+            return false;
+    }
+    return true;
+}
+
+Json AddShipmentRecapPage::shipmentBody(const QList<ShipmentCartLine> &lines, double total) const
+{
+    const auto optionalId = [](const std::optional<qint64> &id) {
+        return id ? Json(*id) : Json(nullptr);
+    };
+    const auto textOrNull = [](const QString &text) {
+        return text.isEmpty() ? Json(nullptr) : jsonText(text);
+    };
+    Json body = Json::object();
+    body["vehicle_id"] = vehicleManual || !selectedVehicle ? Json(nullptr) : optionalId(selectedVehicle->id);
+    body["vehicle_info"] = vehicleManual ? jsonText(vehicleInfoController->text().trimmed()) : Json(nullptr);
+    body["ig"] = textOrNull(igController->text().trimmed());
+    body["sc"] = textOrNull(scController->text().trimmed());
+    body["driver_id"] = driverManual || !selectedDriver ? Json(nullptr) : optionalId(selectedDriver->id);
+    body["driver_info"] = driverManual ? jsonText(driverInfoController->text().trimmed()) : Json(nullptr);
+    body["loading_date"] = loadingDate ? jsonText(loadingDate->toString(Qt::ISODate)) : Json(nullptr);
+    body["unloading_date"] = unloadingDate ? jsonText(unloadingDate->toString(Qt::ISODate)) : Json(nullptr);
+    body["total_amount"] = total;
+    Json entries = Json::array();
+    for (const ShipmentCartLine &line : lines)
+        entries.push_back(Json {{"type", "article"}, {"article_id", optionalId(line.article.id)},
+            {"qty_departure", line.qtyDeparture}, {"qty_arrival", 0}, {"unit_price", line.unitPrice}});
+    for (const auto &parcel : parcels)
+        entries.push_back(Json {{"type", "parcel"}, {"article_id", nullptr},
+            {"customer_id", optionalId(parcel->customer ? parcel->customer->id : std::nullopt)},
+            {"description", jsonText(parcel->descriptionController.trimmed())},
+            {"qty_departure", parcel->qtyDeparture().value_or(0)}, {"qty_arrival", 0},
+            {"unit_price", parcel->unitPrice().value_or(0)}});
+    body["lines"] = std::move(entries);
+    return body;
+}
+
+QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines, double total)
+{
+    // One save at a time: a press while one runs, or with entries that break the rule, sends nothing.
+    if (!_canSave(lines))
+        co_return;
+    QPointer self(this);
+    try {
+        isSaving = true;
+        _saveButton->setBusy(true);
+        build();
+        const ApiResponse<Shipment> response = co_await addShipment(shipmentBody(lines, total));
+        if (!response.errorMessage) {
+            // Saved: the cart is emptied even when the recap was left meanwhile, so that the same load is not
+            // saved twice; the list reloads to show it.
+            shipmentCartProvider().clear();
+            shipmentProvider().getAllShipments();
+        }
+        if (!self)
+            co_return;
+        isSaving = false;
+        _saveButton->setBusy(false);
+        if (response.errorMessage) {
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+            build();
+            co_return;
+        }
+        createdShipment = response.data;
+        showSnackBar(this,
+            simpleSnackBarMethod(response.successMessage.value_or(QStringLiteral("Chargement enregistré")),
+                ui::color::green, ui::color::black));
+        // The recap gives way to the new shipment's detail; the article grid stays beneath it.
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->replaceTop(
+                new ShipmentDetailPage(createdShipment && createdShipment->id ? *createdShipment->id : 0));
+    } catch (...) {
+        if (self) {
+            isSaving = false;
+            _saveButton->setBusy(false);
+            build();
+        }
+    }
+}
+
+void AddShipmentRecapPage::showCart()
+{
+    const QList<ShipmentCartLine> &lines = shipmentCartProvider().state();
+    std::vector<_CartLineCard *> cards;
+    std::vector<_CartLineCard *> old = std::move(_cartCards);
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const ShipmentCartLine &line = lines[index];
+        _CartLineCard *card = nullptr;
+        for (auto it = old.begin(); it != old.end(); ++it)
+            if ((*it)->articleId() == line.article.id) {
+                card = *it;
+                old.erase(it);
+                break;
+            }
+        if (card)
+            card->showLine(index, line);
+        else
+            card = new _CartLineCard(index, line, _emptyCart->parentWidget());
+        cards.push_back(card);
+    }
+    for (_CartLineCard *gone : old) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    for (std::size_t index = 0; index < cards.size(); ++index)
+        _cartColumn->insertWidget(int(index), cards[index]);
+    _cartCards = std::move(cards);
+    build();
+}
+
+void AddShipmentRecapPage::build()
+{
+    const QList<ShipmentCartLine> &lines = shipmentCartProvider().state();
+    double total = 0;
+    for (const ShipmentCartLine &line : lines)
+        total += double(line.qtyDeparture) * line.unitPrice;
+    _totalText->setText(wholeNumberText(total) + QStringLiteral(" FCFA"));
+    _emptyCart->setVisible(lines.isEmpty());
+    _noParcel->setVisible(parcels.empty());
+    _saveButton->setEnabled(_canSave(lines));
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The second step of a new shipment: the vehicle and the driver (picked from the directories or typed), the
+// dates, "ig" and "s/c", the cart lines for a last correction, the customers' parcels, the transport total, and
+// the save that sends the whole as one new shipment.
+
+#include "app/models/customer.h"
+#include "app/models/driver.h"
+#include "app/models/shipment.h"
+#include "app/models/shipment_cart_line.h"
+#include "app/models/vehicle.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QWidget>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace ui {
+class Button;
+}
+
+/** One parcel being entered: its owner and the texts of its fields, as typed. */
+struct ParcelDraft
+{
+    std::optional<Customer> customer;
+    QString descriptionController;
+    QString qtyDepartureController = QStringLiteral("1");
+    QString qtyArrivalController = QStringLiteral("0");
+    QString unitPriceController = QStringLiteral("0");
+
+    /** The departure text, blanks around it removed, read as a whole number (a sign, then digits); none when it
+        does not read so. */
+    std::optional<qint64> qtyDeparture() const;
+    std::optional<qint64> qtyArrival() const;
+    /** The price text, blanks around it removed and "," read as ".", read as a decimal number; none otherwise. */
+    std::optional<double> unitPrice() const;
+};
+
+class _CartLineCard;
+class _ParcelLineCard;
+class _VehicleOrDriverField;
+
+/** Pushed without arguments over the article grid; reads and corrects the shipment cart. */
+class AddShipmentRecapPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AddShipmentRecapPage(QWidget *parent = nullptr);
+    ~AddShipmentRecapPage() override;
+
+    /** "dd/MM/yyyy". */
+    static QString _formatDate(const QDate &date);
+
+private:
+    QCoro::Task<> _pickDate();
+    QCoro::Task<> _pickUnloadingDate();
+    QCoro::Task<> _pickVehicule();
+    QCoro::Task<> _pickDriver();
+    QCoro::Task<> _pickParcelCustomer(const ParcelDraft *draft);
+    void _toggleVehicleMode();
+    void _toggleDriverMode();
+    void _goAddArticle();
+    void _addParcel();
+    void _removeParcel(const ParcelDraft *draft);
+    bool _canSave(const QList<ShipmentCartLine> &lines) const;
+    QCoro::Task<> _saveShipment(QList<ShipmentCartLine> lines, double total);
+    /** The body of the new shipment, keys in the server's order. */
+    nlohmann::ordered_json shipmentBody(const QList<ShipmentCartLine> &lines, double total) const;
+    /** Follows the cart: one card per line, keyed by the article, then the total and the button. */
+    void showCart();
+    /** The total, the parcels' empty text and the save button's state. */
+    void build();
+
+    std::optional<Vehicle> selectedVehicle;
+    std::optional<Driver> selectedDriver;
+    std::optional<QDate> loadingDate;
+    std::optional<QDate> unloadingDate;
+    bool isSaving = false;
+    bool vehicleManual = false;
+    bool driverManual = false;
+    QLineEdit *vehicleInfoController;
+    QLineEdit *driverInfoController;
+    QLineEdit *igController;
+    QLineEdit *scController;
+    std::vector<std::unique_ptr<ParcelDraft>> parcels;
+    std::optional<Shipment> createdShipment;
+
+    _VehicleOrDriverField *_vehicleField;
+    _VehicleOrDriverField *_driverField;
+    QWidget *_loadingDateField;
+    QWidget *_unloadingDateField;
+    QVBoxLayout *_cartColumn;
+    QLabel *_emptyCart;
+    std::vector<_CartLineCard *> _cartCards;
+    QVBoxLayout *_parcelColumn;
+    QLabel *_noParcel;
+    std::vector<_ParcelLineCard *> _parcelCards;
+    QLabel *_totalText;
+    ui::Button *_saveButton;
+};
