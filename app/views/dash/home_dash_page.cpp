@@ -5,11 +5,15 @@
 #include "app/providers/user_provider.h"
 #include "app/views/account/account_page.h"
 #include "app/views/account/sign_out.h"
+#include "app/views/article/articles_page.h"
 #include "app/views/auth/login_page.h"
 #include "app/views/constants/widgets/round_icon_button.h"
 #include "app/views/customer/customers_page.h"
 #include "app/views/dash/latest_transactions_model.h"
+#include "app/views/driver/drivers_page.h"
+#include "app/views/shipment/add_shipment_page.h"
 #include "app/views/transaction/transaction_detail_page.h"
+#include "app/views/vehicle/vehicles_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -306,7 +310,10 @@ QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions)
     newShipment->setIconName(u"add"_s);
     newShipment->setColor(ui::color::brandGreen);
     newShipment->setFixedHeight(50);
-    // The new-shipment screen opens here once it exists.
+    connect(newShipment, &QPushButton::clicked, this, [this] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new AddShipmentPage);
+    });
     column->addWidget(newShipment);
 
     auto *seeAll = new ui::Button(u"Voir tout"_s, ui::Button::Kind::Text);
@@ -418,7 +425,13 @@ void HomeDashPage::openMenu(const QString &label)
         stack->pushPage(new CustomersPage(u"Clients"_s, false, Shipment()));
     else if (label == u"Compte"_s)
         stack->pushPage(new AccountPage);
-    // "Articles", "Véhicules", "Chauffeurs" and "Personnel" open their screens here once those exist.
+    else if (label == u"Articles"_s)
+        stack->pushPage(new ArticlesPage);
+    else if (label == u"Véhicules"_s)
+        stack->pushPage(new VehiculesPage);
+    else if (label == u"Chauffeurs"_s)
+        stack->pushPage(new DriversPage);
+    // "Personnel" opens the personnel list once that screen exists.
 }
 
 void HomeDashPage::_openTransaction(const Transaction &transaction)

@@ -2,6 +2,7 @@
 
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
+#include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/icon.h"
@@ -237,8 +238,10 @@ ShipmentsPage::ShipmentsPage(QWidget *parent) : QWidget(parent)
     column->addWidget(_body, 1);
 
     connect(refresh, &QToolButton::clicked, this, [] { shipmentProvider().getAllShipments(); });
-    // The new-shipment screens plug in here.
-    connect(add, &QToolButton::clicked, this, [] {});
+    connect(add, &QToolButton::clicked, this, [this] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new AddShipmentPage);
+    });
     connect(searchController, &QLineEdit::textChanged, this, &ShipmentsPage::onSearchChanged);
     connect(_list, &QListView::clicked, this, &ShipmentsPage::openShipment);
 

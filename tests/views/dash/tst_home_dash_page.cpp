@@ -4,11 +4,15 @@
 #include "app/providers/transaction_provider.h"
 #include "app/providers/user_provider.h"
 #include "app/views/account/account_page.h"
+#include "app/views/article/articles_page.h"
 #include "app/views/auth/login_page.h"
 #include "app/views/customer/customers_page.h"
 #include "app/views/dash/home_dash_page.h"
 #include "app/views/dash/latest_transactions_model.h"
+#include "app/views/driver/drivers_page.h"
+#include "app/views/shipment/add_shipment_page.h"
 #include "app/views/transaction/transaction_detail_page.h"
+#include "app/views/vehicle/vehicles_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/theme.h"
 #include "support/screenshot.h"
@@ -157,8 +161,20 @@ private Q_SLOTS:
         QCOMPARE(dash.tabs, QList<int> {4});
         QCOMPARE(dash.window.stack->depth(), 1);
 
-        dash.tapMenu(u"Articles"_s); // its screen comes later
+        dash.tapMenu(u"Personnel"_s); // its screen comes later
         QCOMPARE(dash.window.stack->depth(), 1);
+        dash.tapMenu(u"Articles"_s);
+        QVERIFY(qobject_cast<ArticlesPage *>(dash.window.stack->top()));
+        dash.window.stack->pop();
+        dash.tapMenu(u"Véhicules"_s);
+        QVERIFY(qobject_cast<VehiculesPage *>(dash.window.stack->top()));
+        dash.window.stack->pop();
+        dash.tapMenu(u"Chauffeurs"_s);
+        QVERIFY(qobject_cast<DriversPage *>(dash.window.stack->top()));
+        dash.window.stack->pop();
+        QTest::mouseClick(dash.window.find<QAbstractButton>(u"newShipmentButton"_s), Qt::LeftButton);
+        QVERIFY(qobject_cast<AddShipmentPage *>(dash.window.stack->top()));
+        dash.window.stack->pop();
         dash.tapMenu(u"Clients"_s);
         auto *customers = qobject_cast<CustomersPage *>(dash.window.stack->top());
         QVERIFY(customers);

@@ -7,6 +7,7 @@
 #include "app/services/bases/base_service.h"
 #include "app/services/bases/request.h"
 #include "app/services/user/auth_service.h"
+#include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "app/views/shipment/shipments_page.h"
@@ -20,6 +21,7 @@
 #include "support/screenshot.h"
 #include "support/ui_testing.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,6 +258,14 @@ private Q_SLOTS:
         auto *detail = qobject_cast<ShipmentDetailPage *>(_stack->top());
         QVERIFY(detail);
         QCOMPARE(detail->shipmentId(), 7);
+    }
+
+    void plusOpensTheNewShipmentScreen()
+    {
+        scriptShipments(Json::array());
+        open(new ShipmentsPage);
+        QTest::mouseClick(_window->findChild<QAbstractButton *>(u"addShipmentButton"_s), Qt::LeftButton);
+        QVERIFY(qobject_cast<AddShipmentPage *>(_stack->top()));
     }
 
     void statusDecidesWhatTheDetailOffers_data()
