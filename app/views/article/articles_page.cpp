@@ -31,7 +31,7 @@
 namespace {
 
 /** The articles the search lets through, in the list holder's order. */
-class _ArticleListModel : public QAbstractListModel
+class ArticleListModel : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -59,10 +59,10 @@ private:
 };
 
 /** A tile: the grey circle with the shopping bag, the name under it, centred on at most two lines. */
-class _ArticleTile : public ui::ItemDelegate
+class ArticleTile : public ui::ItemDelegate
 {
 public:
-    explicit _ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(14); }
+    explicit ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(14); }
 
 protected:
     void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -155,10 +155,10 @@ ArticlesPage::ArticlesPage(QWidget *parent) : QWidget(parent)
     grid->setTileAspect(1 / 0.78);
     grid->setSpacing(12, 18);
     grid->setBottomSpace(100);
-    grid->setModel(new _ArticleListModel(grid));
-    grid->setItemDelegate(new _ArticleTile(grid));
+    grid->setModel(new ArticleListModel(grid));
+    grid->setItemDelegate(new ArticleTile(grid));
     connect(grid, &QListView::clicked, this, [this, grid](const QModelIndex &index) {
-        _openArticleSheet(static_cast<_ArticleListModel *>(grid->model())->articleAt(index.row()));
+        _openArticleSheet(static_cast<ArticleListModel *>(grid->model())->articleAt(index.row()));
     });
     _grid = grid;
     auto *pull = new ui::PullToRefresh(grid);
@@ -189,7 +189,7 @@ void ArticlesPage::build()
         for (const Article &article : *articles)
             if (_query.isEmpty() || article.name.value_or(QString()).toLower().contains(_query))
                 shown << article;
-    static_cast<_ArticleListModel *>(_grid->model())->setArticles(shown);
+    static_cast<ArticleListModel *>(_grid->model())->setArticles(shown);
     _body->setEmptyText(_query.isEmpty() ? QStringLiteral("Aucun article enregistré") : ui::noResultsText(_query));
     _body->showValue(value, [&shown](const QList<Article> &) { return shown.isEmpty(); });
 }

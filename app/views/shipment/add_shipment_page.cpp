@@ -32,7 +32,7 @@
 namespace {
 
 /** The articles the search lets through, each with its cart quantity. */
-class _ArticleGridModel : public QAbstractListModel
+class ArticleGridModel : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -68,10 +68,10 @@ private:
 
 /** A tile: the circle with the article icon (green with a ring and the count badge when the article is in the
     cart), the bold name under it on at most two lines. */
-class _ArticleTile : public ui::ItemDelegate
+class ArticleTile : public ui::ItemDelegate
 {
 public:
-    explicit _ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(14); }
+    explicit ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(14); }
 
 protected:
     void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -213,10 +213,10 @@ AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
     grid->setTileAspect(1 / 0.78);
     grid->setSpacing(12, 18);
     grid->setBottomSpace(100);
-    grid->setModel(new _ArticleGridModel(grid));
-    grid->setItemDelegate(new _ArticleTile(grid));
+    grid->setModel(new ArticleGridModel(grid));
+    grid->setItemDelegate(new ArticleTile(grid));
     connect(grid, &QListView::clicked, this, [this, grid](const QModelIndex &index) {
-        _openArticleSheet(static_cast<_ArticleGridModel *>(grid->model())->articleAt(index.row()));
+        _openArticleSheet(static_cast<ArticleGridModel *>(grid->model())->articleAt(index.row()));
     });
     _grid = grid;
     auto *pull = new ui::PullToRefresh(grid);
@@ -308,7 +308,7 @@ void AddShipmentPage::build()
         for (const Article &article : *articles)
             if (_query.isEmpty() || article.name.value_or(QString()).toLower().contains(_query))
                 shown << article;
-    static_cast<_ArticleGridModel *>(_grid->model())->setArticles(shown, std::move(counts));
+    static_cast<ArticleGridModel *>(_grid->model())->setArticles(shown, std::move(counts));
     _body->setEmptyText(_query.isEmpty() ? QStringLiteral("Aucun article enregistré")
                                          : QStringLiteral("Aucun résultat pour \"%1\"").arg(_query));
     _body->showValue(value, [&shown](const QList<Article> &) { return shown.isEmpty(); });

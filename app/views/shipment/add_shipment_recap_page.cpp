@@ -125,10 +125,10 @@ std::optional<double> ParcelDraft::unitPrice() const
 }
 
 /** The vehicle or the driver: a picker box over the directory, or a free text; a link switches the mode. */
-class _VehicleOrDriverField : public QWidget
+class VehicleOrDriverField : public QWidget
 {
 public:
-    _VehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint, QLineEdit *textController,
+    VehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint, QLineEdit *textController,
         std::function<void()> onPick, std::function<void()> onToggle, QWidget *parent)
         : QWidget(parent), _text(textController)
     {
@@ -185,10 +185,10 @@ private:
 
 /** One cart line: its article with the delete icon, the departure quantity and unit price as typed, and the
     line's total. Kept for its article while the cart changes, so that its typed texts stay with it. */
-class _CartLineCard : public QFrame
+class CartLineCard : public QFrame
 {
 public:
-    _CartLineCard(qsizetype index, const ShipmentCartLine &line, QWidget *parent) : QFrame(parent), _index(index)
+    CartLineCard(qsizetype index, const ShipmentCartLine &line, QWidget *parent) : QFrame(parent), _index(index)
     {
         setObjectName(QStringLiteral("recapCard"));
         setStyleSheet(
@@ -258,10 +258,10 @@ private:
 };
 
 /** One parcel: its owner, its description, its quantity and price; every change is kept in its draft. */
-class _ParcelLineCard : public QFrame
+class ParcelLineCard : public QFrame
 {
 public:
-    _ParcelLineCard(ParcelDraft *draft, std::function<void()> onPickCustomer, std::function<void()> onRemove,
+    ParcelLineCard(ParcelDraft *draft, std::function<void()> onPickCustomer, std::function<void()> onRemove,
         std::function<void()> onChanged, QWidget *parent)
         : QFrame(parent), _draft(draft)
     {
@@ -383,12 +383,12 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
 
     auto *people = new QHBoxLayout;
     people->setSpacing(12);
-    _vehicleField = new _VehicleOrDriverField(
+    _vehicleField = new VehicleOrDriverField(
         QStringLiteral("Véhicule"), QStringLiteral("local_shipping"), QStringLiteral("Immatriculation / info libre"),
         vehicleInfoController, [this] { _pickVehicule(); }, [this] { _toggleVehicleMode(); }, content);
     _vehicleField->setObjectName(QStringLiteral("vehicleField"));
     people->addWidget(_vehicleField, 1, Qt::AlignTop);
-    _driverField = new _VehicleOrDriverField(
+    _driverField = new VehicleOrDriverField(
         QStringLiteral("Chauffeur"), QStringLiteral("person"), QStringLiteral("Nom du chauffeur"), driverInfoController,
         [this] { _pickDriver(); }, [this] { _toggleDriverMode(); }, content);
     _driverField->setObjectName(QStringLiteral("driverField"));
@@ -665,7 +665,7 @@ void AddShipmentRecapPage::_addParcel()
 {
     parcels.push_back(std::make_unique<ParcelDraft>());
     const ParcelDraft *draft = parcels.back().get();
-    auto *card = new _ParcelLineCard(
+    auto *card = new ParcelLineCard(
         parcels.back().get(), [this, draft] { _pickParcelCustomer(draft); }, [this, draft] { _removeParcel(draft); },
         [this] { build(); }, _noParcel->parentWidget());
     _parcelCards.push_back(card);
@@ -786,11 +786,11 @@ QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines,
 void AddShipmentRecapPage::showCart()
 {
     const QList<ShipmentCartLine> &lines = shipmentCartProvider().state();
-    std::vector<_CartLineCard *> cards;
-    std::vector<_CartLineCard *> old = std::move(_cartCards);
+    std::vector<CartLineCard *> cards;
+    std::vector<CartLineCard *> old = std::move(_cartCards);
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const ShipmentCartLine &line = lines[index];
-        _CartLineCard *card = nullptr;
+        CartLineCard *card = nullptr;
         for (auto it = old.begin(); it != old.end(); ++it)
             if ((*it)->articleId() == line.article.id) {
                 card = *it;
@@ -800,10 +800,10 @@ void AddShipmentRecapPage::showCart()
         if (card)
             card->showLine(index, line);
         else
-            card = new _CartLineCard(index, line, _emptyCart->parentWidget());
+            card = new CartLineCard(index, line, _emptyCart->parentWidget());
         cards.push_back(card);
     }
-    for (_CartLineCard *gone : old) {
+    for (CartLineCard *gone : old) {
         gone->hide();
         gone->deleteLater();
     }

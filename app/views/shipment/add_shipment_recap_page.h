@@ -44,9 +44,9 @@ struct ParcelDraft
     std::optional<double> unitPrice() const;
 };
 
-class _CartLineCard;
-class _ParcelLineCard;
-class _VehicleOrDriverField;
+class CartLineCard;
+class ParcelLineCard;
+class VehicleOrDriverField;
 
 /** Pushed without arguments over the article grid; reads and corrects the shipment cart. */
 class AddShipmentRecapPage : public QWidget
@@ -94,16 +94,16 @@ private:
     std::vector<std::unique_ptr<ParcelDraft>> parcels;
     std::optional<Shipment> createdShipment;
 
-    _VehicleOrDriverField *_vehicleField;
-    _VehicleOrDriverField *_driverField;
+    VehicleOrDriverField *_vehicleField;
+    VehicleOrDriverField *_driverField;
     QWidget *_loadingDateField;
     QWidget *_unloadingDateField;
     QVBoxLayout *_cartColumn;
     QLabel *_emptyCart;
-    std::vector<_CartLineCard *> _cartCards;
+    std::vector<CartLineCard *> _cartCards;
     QVBoxLayout *_parcelColumn;
     QLabel *_noParcel;
-    std::vector<_ParcelLineCard *> _parcelCards;
+    std::vector<ParcelLineCard *> _parcelCards;
     QLabel *_totalText;
     ui::Button *_saveButton;
 };

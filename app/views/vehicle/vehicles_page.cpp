@@ -6,10 +6,10 @@
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/widgets/directory_row.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
-#include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/theme.h"
@@ -24,53 +24,8 @@
 
 namespace {
 
-/** A directory row in rect: the light-green circle with the icon, the bold title over the grey second line,
-    and the "Actif" or "Inactif" pill at the end. */
-void paintDirectoryRow(QPainter &painter, const QRect &rect, const QString &iconName, const QString &title,
-    const QString &subtitle, bool active)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect box = rect.adjusted(16, 0, -16, 0);
-    const QRectF circle(box.left(), box.center().y() - 20, 40, 40);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xEA, 0xF3, 0xDE));
-    painter.drawEllipse(circle);
-    ui::drawIcon(painter, circle.adjusted(9, 9, -9, -9), iconName, ui::color::green);
-
-    const QString pill = active ? QStringLiteral("Actif") : QStringLiteral("Inactif");
-    painter.setFont(ui::font(12, QFont::DemiBold));
-    const QFontMetrics pillMetrics(painter.font());
-    const int pillWidth = pillMetrics.horizontalAdvance(pill) + 20;
-    const QRectF pillBox(box.right() - pillWidth, box.center().y() - 12, pillWidth, 24);
-    painter.setBrush(active ? QColor(0xEA, 0xF3, 0xDE) : QColor(0xFC, 0xEB, 0xEB));
-    painter.drawRoundedRect(pillBox, 12, 12);
-    painter.setPen(active ? QColor(0x3B, 0x6D, 0x11) : QColor(0xA3, 0x2D, 0x2D));
-    painter.drawText(pillBox, Qt::AlignCenter, pill);
-
-    const int left = box.left() + 40 + 14;
-    const int width = int(pillBox.left()) - 12 - left;
-    painter.setPen(ui::color::ink);
-    painter.setFont(ui::font(15, QFont::Bold));
-    const QFontMetrics titleMetrics(painter.font());
-    const QRect titleBox(left, box.center().y() - (subtitle.isEmpty() ? 10 : 20), width, 20);
-    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(title, Qt::ElideRight, width));
-    if (!subtitle.isEmpty()) {
-        painter.setPen(ui::color::grey);
-        painter.setFont(ui::font(13));
-        const QFontMetrics subtitleMetrics(painter.font());
-        painter.drawText(QRect(left, box.center().y() + 2, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            subtitleMetrics.elidedText(subtitle, Qt::ElideRight, width));
-    }
-    painter.restore();
-}
-
-} // namespace
-
-namespace {
-
 /** The vehicles of the list holder, in its order. */
-class _VehiculeListModel : public QAbstractListModel
+class VehiculeListModel : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -110,10 +65,10 @@ private:
 };
 
 /** A row: the light-green circle with its icon, the bold title over the grey second line, the status pill. */
-class _VehiculeTile : public ui::ItemDelegate
+class VehiculeTile : public ui::ItemDelegate
 {
 public:
-    explicit _VehiculeTile(QObject *parent) : ItemDelegate(parent)
+    explicit VehiculeTile(QObject *parent) : ItemDelegate(parent)
     {
         setRowHeight(68);
         setDivider(QColor(0xEE, 0xEE, 0xEE), 68);
@@ -230,8 +185,8 @@ VehiculesPage::VehiculesPage(QWidget *parent) : QWidget(parent)
 
     _list = new ui::ListView(this);
     _list->setObjectName(QStringLiteral("vehiculeList"));
-    _list->setModel(new _VehiculeListModel(_list));
-    _list->setItemDelegate(new _VehiculeTile(_list));
+    _list->setModel(new VehiculeListModel(_list));
+    _list->setItemDelegate(new VehiculeTile(_list));
     auto *refresh = new ui::PullToRefresh(_list);
     refresh->setOnRefresh([] { return vehicleProvider().getAllVehicles(); });
     _body = new ui::AsyncValueView(this);
@@ -243,7 +198,7 @@ VehiculesPage::VehiculesPage(QWidget *parent) : QWidget(parent)
 
     state::watchNow(vehicleProvider(), this, [this](const VehicleNotifier::State &value) {
         const QList<Vehicle> *vehicles = value.valueOrNull();
-        static_cast<_VehiculeListModel *>(_list->model())->setVehicles(vehicles ? *vehicles : QList<Vehicle>());
+        static_cast<VehiculeListModel *>(_list->model())->setVehicles(vehicles ? *vehicles : QList<Vehicle>());
         _body->showValue(value);
     });
 }

@@ -1,0 +1,45 @@
+#include "app/views/constants/widgets/directory_row.h"
+
+#include "platform/ui/icon.h"
+#include "platform/ui/theme.h"
+
+#include <QPainter>
+
+void paintDirectoryRow(QPainter &painter, const QRect &rect, const QString &iconName, const QString &title,
+    const QString &subtitle, bool active)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box = rect.adjusted(16, 0, -16, 0);
+    const QRectF circle(box.left(), box.center().y() - 20, 40, 40);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xEA, 0xF3, 0xDE));
+    painter.drawEllipse(circle);
+    ui::drawIcon(painter, circle.adjusted(9, 9, -9, -9), iconName, ui::color::green);
+
+    const QString pill = active ? QStringLiteral("Actif") : QStringLiteral("Inactif");
+    painter.setFont(ui::font(12, QFont::DemiBold));
+    const QFontMetrics pillMetrics(painter.font());
+    const int pillWidth = pillMetrics.horizontalAdvance(pill) + 20;
+    const QRectF pillBox(box.right() - pillWidth, box.center().y() - 12, pillWidth, 24);
+    painter.setBrush(active ? QColor(0xEA, 0xF3, 0xDE) : QColor(0xFC, 0xEB, 0xEB));
+    painter.drawRoundedRect(pillBox, 12, 12);
+    painter.setPen(active ? QColor(0x3B, 0x6D, 0x11) : QColor(0xA3, 0x2D, 0x2D));
+    painter.drawText(pillBox, Qt::AlignCenter, pill);
+
+    const int left = box.left() + 40 + 14;
+    const int width = int(pillBox.left()) - 12 - left;
+    painter.setPen(ui::color::ink);
+    painter.setFont(ui::font(15, QFont::Bold));
+    const QFontMetrics titleMetrics(painter.font());
+    const QRect titleBox(left, box.center().y() - (subtitle.isEmpty() ? 10 : 20), width, 20);
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(title, Qt::ElideRight, width));
+    if (!subtitle.isEmpty()) {
+        painter.setPen(ui::color::grey);
+        painter.setFont(ui::font(13));
+        const QFontMetrics subtitleMetrics(painter.font());
+        painter.drawText(QRect(left, box.center().y() + 2, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            subtitleMetrics.elidedText(subtitle, Qt::ElideRight, width));
+    }
+    painter.restore();
+}
