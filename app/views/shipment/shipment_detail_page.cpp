@@ -5,7 +5,7 @@
 #include "app/services/shipment/shipment_line_service.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/bottom_sheet.h"
@@ -457,20 +457,7 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *appBar = new QWidget(this);
-    appBar->setAutoFillBackground(true);
-    QPalette white = appBar->palette();
-    white.setColor(QPalette::Window, ui::color::white);
-    appBar->setPalette(white);
-    auto *barRow = new QHBoxLayout(appBar);
-    barRow->setContentsMargins(8, 8, 8, 8);
-    auto *back = new BackButtonWidget(appBar);
-    barRow->addWidget(back);
-    auto *title = label(u"Détails du chargement"_s, 17, QFont::DemiBold, ui::color::ink);
-    title->setAlignment(Qt::AlignCenter);
-    barRow->addWidget(title, 1);
-    barRow->addSpacing(back->sizeHint().width());
-    column->addWidget(appBar);
+    column->addWidget(detailAppBar(u"Détails du chargement"_s, this));
 
     _pages = new QStackedWidget(this);
     auto *waiting = new QWidget;

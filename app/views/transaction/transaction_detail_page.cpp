@@ -12,7 +12,7 @@
 #include "app/providers/transaction_provider.h"
 #include "app/services/transaction/payment_service.h"
 #include "app/views/constants/constants.h"
-#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -591,20 +591,7 @@ TransactionDetailPage::TransactionDetailPage(qint64 transactionId, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *appBar = new QWidget(this);
-    appBar->setAutoFillBackground(true);
-    QPalette white = appBar->palette();
-    white.setColor(QPalette::Window, ui::color::white);
-    appBar->setPalette(white);
-    auto *barRow = new QHBoxLayout(appBar);
-    barRow->setContentsMargins(8, 8, 8, 8);
-    auto *back = new BackButtonWidget(appBar);
-    barRow->addWidget(back);
-    auto *title = label(u"Détails de la transaction"_s, 17, QFont::DemiBold, ui::color::ink);
-    title->setAlignment(Qt::AlignCenter);
-    barRow->addWidget(title, 1);
-    barRow->addSpacing(back->sizeHint().width());
-    layout->addWidget(appBar);
+    layout->addWidget(detailAppBar(u"Détails de la transaction"_s, this));
 
     _pages = new QStackedWidget(this);
     auto *missing = label(u"Transaction introuvable."_s, 14, QFont::Normal, ui::color::grey);

@@ -1,0 +1,32 @@
+#include "app/views/constants/widgets/detail_app_bar.h"
+
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+
+using namespace Qt::StringLiterals;
+
+QWidget *detailAppBar(const QString &text, QWidget *parent)
+{
+    auto *appBar = new QWidget(parent);
+    appBar->setAutoFillBackground(true);
+    QPalette white = appBar->palette();
+    white.setColor(QPalette::Window, ui::color::white);
+    appBar->setPalette(white);
+    auto *barRow = new QHBoxLayout(appBar);
+    barRow->setContentsMargins(8, 8, 8, 8);
+    auto *back = new BackButtonWidget(appBar);
+    barRow->addWidget(back);
+    auto *title = new QLabel(text, appBar);
+    title->setFont(ui::font(17, QFont::DemiBold));
+    title->setStyleSheet(
+        u"color: %1; background: transparent; border: none;"_s.arg(ui::color::ink.name(QColor::HexArgb)));
+    title->setAlignment(Qt::AlignCenter);
+    barRow->addWidget(title, 1);
+    // As wide as the back button, so the title stands in the middle of the bar.
+    barRow->addSpacing(back->sizeHint().width());
+    return appBar;
+}
