@@ -106,10 +106,10 @@ FilterOption::FilterOption(const QString &icon, const QString &title, const QStr
     setProperty("selected", selected);
     setCursor(Qt::PointingHandCursor);
     const QColor accent = ui::color::brandGreen;
-    setStyleSheet(selected ? u"QFrame#%1 { background: %2; border: 1.5px solid %3; border-radius: 14px; }"_s.arg(
-                      objectName(), ui::withAlpha(accent, 0.08).name(QColor::HexArgb), accent.name())
-                           : u"QFrame#%1 { background: white; border: 1px solid #E4E6E3; border-radius: 14px; }"
-                             u"QFrame#%1:hover { border-color: #C9CCC8; }"_s.arg(objectName()));
+    setStyleSheet(selected ? u".QFrame { background: %1; border: 1.5px solid %2; border-radius: 14px; }"_s.arg(
+                      ui::withAlpha(accent, 0.08).name(QColor::HexArgb), accent.name())
+                           : u".QFrame { background: white; border: 1px solid #E4E6E3; border-radius: 14px; }"
+                             u".QFrame:hover { border-color: #C9CCC8; }"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 14, 12);
     row->setSpacing(14);

@@ -191,8 +191,8 @@ public:
     {
         setObjectName(u"expenseOption:"_s + label);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(u"QFrame#%1 { background: white; border: 1px solid #E4E6E3; border-radius: 14px; }"
-                      u"QFrame#%1:hover { border-color: #0F6E56; }"_s.arg(objectName()));
+        setStyleSheet(u".QFrame { background: white; border: 1px solid #E4E6E3; border-radius: 14px; }"
+                      u".QFrame:hover { border-color: #0F6E56; }"_s);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(14, 14, 14, 14);
         row->setSpacing(14);
