@@ -1,6 +1,6 @@
 // Start-up: from the start of the process to the first drawn frame of the sign-in screen (the splash
 // screen's delay at 0), against an empty QApplication window measured the same way. Each run is a fresh
-// child process (bench/startup/startup_probe.cpp) with an empty home, so no sign-in is stored.
+// child process (bench/startup/) with an empty home, so no sign-in is stored.
 
 #include "bench/support/bench_report.h"
 
@@ -15,7 +15,7 @@
 namespace {
 
 /** Milliseconds from the start of a probe to its "frame" line; none when it failed. */
-std::optional<double> timeProbe(const QString &mode, const QTemporaryDir &home)
+std::optional<double> timeProbe(const QString &name, const QTemporaryDir &home)
 {
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -26,11 +26,11 @@ std::optional<double> timeProbe(const QString &mode, const QTemporaryDir &home)
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
     probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe");
+    const QString program = QCoreApplication::applicationDirPath() + u'/' + name;
 
     QElapsedTimer clock;
     clock.start();
-    probe.start(program, {mode});
+    probe.start(program, {});
     while (!probe.canReadLine()) {
         if (!probe.waitForReadyRead(30000))
             return std::nullopt;
@@ -47,12 +47,12 @@ void startUp(benchmark::State &state)
 {
     const QTemporaryDir home;
     // Warms the file cache, so the first measured run is like the others.
-    timeProbe(QStringLiteral("empty"), home);
-    timeProbe(QStringLiteral("app"), home);
+    timeProbe(QStringLiteral("startup_probe_empty"), home);
+    timeProbe(QStringLiteral("startup_probe"), home);
     std::vector<double> floors, ours;
     for (auto _ : state) {
-        const auto floor = timeProbe(QStringLiteral("empty"), home);
-        const auto mine = timeProbe(QStringLiteral("app"), home);
+        const auto floor = timeProbe(QStringLiteral("startup_probe_empty"), home);
+        const auto mine = timeProbe(QStringLiteral("startup_probe"), home);
         if (!floor || !mine) {
             state.SkipWithError("a start-up probe did not draw its first frame");
             return;

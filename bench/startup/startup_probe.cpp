@@ -1,9 +1,8 @@
 // The child program of bench_startup: starts the way the program does and writes "frame" on its output
 // once the first frame of the screen it waits for has been drawn, then exits.
 //
-//     startup_probe app     the application as appMain makes it (its look, MainApp), the splash screen's
-//                           delay 0, until the sign-in screen's first frame
-//     startup_probe empty   an empty widget in a QApplication, until its first frame
+// It makes the application as appMain does (its look, MainApp), the splash screen's delay at 0, and waits
+// for the sign-in screen's first frame. Its floor is startup_probe_empty.
 
 #include "app/main.h"
 #include "platform/ui/theme.h"
@@ -15,7 +14,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -49,25 +47,16 @@ private:
 
 int main(int argc, char *argv[])
 {
-    const bool app = argc > 1 && std::strcmp(argv[1], "app") == 0;
     QCoreApplication::setOrganizationName(QStringLiteral(TRAMELO_COMPANY_NAME));
     QCoreApplication::setApplicationName(QStringLiteral(TRAMELO_PRODUCT_NAME));
     QApplication application(argc, argv);
 
-    FirstFrame firstFrame(app ? QStringLiteral("loginPage") : QStringLiteral("emptyWindow"));
+    FirstFrame firstFrame(QStringLiteral("loginPage"));
     application.installEventFilter(&firstFrame);
 
-    QWidget *root = nullptr;
-    if (app) {
-        ui::applyTheme(application);
-        root = new MainApp(std::chrono::milliseconds(0));
-    } else {
-        root = new QWidget;
-        root->setObjectName(QStringLiteral("emptyWindow"));
-    }
-    root->resize(1280, 720);
-    root->show();
-    const int code = QApplication::exec();
-    delete root;
-    return code;
+    ui::applyTheme(application);
+    MainApp root(std::chrono::milliseconds(0));
+    root.resize(1280, 720);
+    root.show();
+    return QApplication::exec();
 }
