@@ -3,14 +3,14 @@
 #include "platform/ui/theme.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QFontDatabase>
+#include <QFile>
 #include <QGlyphRun>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextLayout>
+
+#include <hb.h>
 
 #include <algorithm>
 
@@ -18,12 +18,30 @@ namespace ui {
 
 namespace {
 
+// The font is read from its file's bytes and used only through them: HarfBuzz shapes a name by the
+// font's ligatures and QRawFont draws the glyph. Nothing goes through the font database, which would
+// match the family by name and may open another copy of it (the system's WOFF2 file, decompressed
+// at every start) or fall back to a text font.
 struct IconFont
 {
     bool attempted = false;
     QString family;
+    QByteArray data;
+    QRawFont raw;
+    hb_blob_t *blob = nullptr;
+    hb_face_t *face = nullptr;
+    hb_font_t *font = nullptr;
+    hb_buffer_t *buffer = nullptr;
     // Glyph index of every name asked for so far; 0 for a name the font does not know (already warned about).
     QHash<QString, quint32> glyphs;
+
+    ~IconFont()
+    {
+        hb_buffer_destroy(buffer);
+        hb_font_destroy(font);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
 };
 
 IconFont &iconFont()
@@ -32,29 +50,40 @@ IconFont &iconFont()
     return state;
 }
 
-QFont iconQFont(int pixelSize)
+bool useFontData(IconFont &state, QByteArray data)
 {
-    QFont font(iconFont().family);
-    font.setPixelSize(pixelSize);
-    // A fallback font would draw the letters of an unknown name instead of leaving the icon blank.
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
+    QRawFont raw(data, 24);
+    if (!raw.isValid() || raw.familyName().isEmpty())
+        return false;
+    state.data = std::move(data);
+    state.raw = raw;
+    state.family = raw.familyName();
+    // The blob reads the bytes kept in the state, which live as long as it.
+    state.blob = hb_blob_create(state.data.constData(), unsigned(state.data.size()), HB_MEMORY_MODE_READONLY,
+        nullptr, nullptr);
+    state.face = hb_face_create(state.blob, 0);
+    state.font = hb_font_create(state.face);
+    state.buffer = hb_buffer_create();
+    return true;
 }
 
 // The font shapes an icon's name into one glyph through its ligatures; anything else means it has no such icon.
-quint32 shapeName(const QString &name)
+quint32 shapeName(IconFont &state, const QString &name)
 {
-    QTextLayout layout(name, iconQFont(24));
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1 || runs.first().glyphIndexes().size() != 1)
+    hb_buffer_clear_contents(state.buffer);
+    hb_buffer_add_utf16(state.buffer, reinterpret_cast<const uint16_t *>(name.utf16()), int(name.size()), 0,
+        int(name.size()));
+    hb_buffer_set_direction(state.buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(state.buffer, HB_SCRIPT_LATIN);
+    hb_buffer_set_language(state.buffer, hb_language_from_string("en", -1));
+    hb_shape(state.font, state.buffer, nullptr, 0);
+    unsigned int count = 0;
+    const hb_glyph_info_t *glyphs = hb_buffer_get_glyph_infos(state.buffer, &count);
+    if (count != 1)
         return 0;
-    const QRawFont raw = runs.first().rawFont();
-    const quint32 glyph = runs.first().glyphIndexes().first();
+    const quint32 glyph = glyphs[0].codepoint;
     // A single letter shapes to its own glyph, which this font leaves empty.
-    if (raw.familyName() != iconFont().family || raw.boundingRect(glyph).isEmpty())
+    if (glyph == 0 || state.raw.boundingRect(glyph).isEmpty())
         return 0;
     return glyph;
 }
@@ -67,7 +96,7 @@ quint32 glyphFor(const QString &name)
     const auto found = state.glyphs.constFind(name);
     if (found != state.glyphs.cend())
         return *found;
-    const quint32 glyph = shapeName(name);
+    const quint32 glyph = shapeName(state, name);
     if (glyph == 0)
         qWarning("ui: the icon font has no icon named \"%s\"", qUtf8Printable(name));
     state.glyphs.insert(name, glyph);
@@ -79,7 +108,7 @@ void drawGlyph(QPainter &painter, const QRectF &rect, quint32 glyph, const QColo
     const qreal side = std::min(rect.width(), rect.height());
     if (glyph == 0 || side <= 0)
         return;
-    QRawFont raw = QRawFont::fromFont(iconQFont(24));
+    QRawFont raw = iconFont().raw;
     raw.setPixelSize(side);
     QGlyphRun run;
     run.setRawFont(raw);
@@ -146,14 +175,9 @@ bool loadIconFont(const QStringList &files)
         return !state.family.isEmpty();
     state.attempted = true;
     for (const QString &file : files) {
-        if (!QFileInfo::exists(file))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(file);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (id >= 0 && !families.isEmpty()) {
-            state.family = families.first();
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly) && useFontData(state, in.readAll()))
             return true;
-        }
     }
     qWarning("ui: no icon font could be loaded from %s; icons are left blank",
         qUtf8Printable(files.join(QStringLiteral(", "))));
