@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 using Json = nlohmann::ordered_json;
 using Method = FakeBackend::Method;
 using Reply = std::unique_ptr<QNetworkReply>;
+Q_DECLARE_METATYPE(FakeResponse)
 
 class FakeBackendTest : public QObject
 {
@@ -378,7 +379,6 @@ void FakeBackendTest::articlesAreKeptInTheStore()
     QCOMPARE(statusOf(notJson), 400);
 }
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 QTEST_GUILESS_MAIN(FakeBackendTest)
 #include "tst_fake_backend.moc"

@@ -15,6 +15,7 @@
 #include <QCoroTask>
 
 using namespace uitesting;
+Q_DECLARE_METATYPE(ui::SheetOptions)
 
 namespace {
 
@@ -211,7 +212,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(ui::SheetOptions)
 
 QTEST_MAIN(TestBottomSheet)
 #include "tst_bottom_sheet.moc"
