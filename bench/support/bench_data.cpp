@@ -169,7 +169,7 @@ QByteArray shipmentsJson(int count, QDate lastDay)
                     distributionLines.push_back(
                         {{"id", distributionLineId}, {"distribution_id", distributionId}, {"article_id", articleId},
                             {"customer_id", customerId}, {"qty", qty}, {"unit_price", decimalText(unitPrice)},
-                            {"total", decimalText(qty * unitPrice)}, {"is_paid", dice.below(2)},
+                            {"total", decimalText(qty * unitPrice)}, {"is_paid", dice.below(2) == 1},
                             {"article", article(articleId, dice)}, {"customer", customer(customerId)}});
                 }
                 distributions.push_back(
