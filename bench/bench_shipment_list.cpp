@@ -7,6 +7,8 @@
 // - keystroke: one more letter typed in the search field (real key events, "dk-1370" letter by letter) until the
 //              narrowed list is painted. Floor: the same queries over a QStringList of the rows' search texts,
 //              lower-cased beforehand, the kept rows given to the plain list and its frame painted.
+// - first keystroke: the first letter typed after a load, when the page has not searched that list yet. Floor:
+//              a case-insensitive filter of the rows' search texts as the records hold them.
 // - scroll:    one wheel step down, then the frame. Floor: the same wheel step on the plain list, scrolled per
 //              pixel by the same step.
 //
@@ -222,6 +224,44 @@ void keystroke(benchmark::State &state)
     bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
 }
 
+void firstKeystroke(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QList<Shipment> &list = shipments(rows);
+    World world;
+    Screen screen(sizeOf(state), list);
+    Floor floor(screen.view->size(), titles(list));
+    QStringList texts; // as the records hold them, not lower-cased
+    texts.reserve(list.size());
+    for (const Shipment &shipment : list)
+        texts.push_back((shipment.vehicle ? shipment.vehicle->plateNumber.value_or(QString()) : QString()) + u'\n'
+            + shipment.sheetNumber.value_or(QString()));
+
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        screen.search->clear();
+        shipmentProvider().setState(ShipmentNotifier::State::data(list)); // a reload: a list not searched yet
+        floor.model.setStringList(texts);
+        floors.push_back(bench::millisecondsOf([&] {
+            QStringList kept;
+            for (const QString &text : std::as_const(texts))
+                if (text.contains(u"d"_s, Qt::CaseInsensitive))
+                    kept.push_back(text);
+            floor.model.setStringList(kept);
+            floor.view.repaint();
+        }));
+        const double mine = bench::millisecondsOf([&] {
+            QTest::keyClick(screen.search, 'd');
+            screen.view->repaint();
+        });
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    if (screen.page->query() != u"d"_s || screen.view->model()->rowCount() == rows)
+        state.SkipWithError("the key did not narrow the list");
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+}
+
 void scrollStep(benchmark::State &state)
 {
     const int rows = int(state.range(0));
@@ -267,6 +307,7 @@ void sizes(benchmark::internal::Benchmark *bench)
 
 BENCHMARK(shown)->Apply(sizes);
 BENCHMARK(keystroke)->Apply(sizes);
+BENCHMARK(firstKeystroke)->Apply(sizes);
 BENCHMARK(scrollStep)->Apply(sizes);
 
 } // namespace
