@@ -1,6 +1,7 @@
 #include "app/views/master_app.h"
 
 #include "app/views/dash/home_dash_page.h"
+#include "app/views/finance/finances_page.h"
 #include "app/views/shipment/shipments_page.h"
 
 #include "platform/ui/icon.h"
@@ -190,7 +191,7 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
         {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),
             emptyPage(QStringLiteral("homeStorePage"))},
         {QStringLiteral("Finances"), QStringLiteral("swap_vertical_circle"), QStringLiteral("swap_vertical_circle"),
-            emptyPage(QStringLiteral("financesPage"))},
+            new FinancesPage},
     };
 
     auto *rail = new Navigation(true, this);

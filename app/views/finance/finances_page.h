@@ -1,0 +1,66 @@
+#pragma once
+// "Finances", the fifth tab: the money in and out of a chosen period, counted from the payments dated in it,
+// and the transactions that the period touches, newest first; the period sheet, a reload and the new-expense
+// sheet.
+
+#include "app/views/dash/dash_figures.h"
+#include "app/views/finance/finance_figures.h"
+#include "app/views/finance/finance_filter.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class FinanceScrollArea;
+class FinanceTransactionsModel;
+class QLabel;
+class QListView;
+class QStackedLayout;
+
+class FinancesPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /** The clock gives "now" and the local time zone of the period and of the dates written without a zone. */
+    explicit FinancesPage(DashClock clock = DashClock::system(), QWidget *parent = nullptr);
+
+    const FinancePeriod &period() const { return _period; }
+    /** The text of the current period ("Mars 2025", "Aujourd'hui", ...). */
+    QString filterLabel() const;
+
+    /** Opens the period sheet (also the tuning button of the bar). */
+    QCoro::Task<> _openFilterBottomSheet();
+    /** Opens the new-expense sheet (the "+" of the bar). */
+    void _openBottomSheet();
+
+private:
+    void rebuild();
+    QWidget *_buildCurrentFilter();
+    QWidget *_buildFinancialSummary();
+    QWidget *_buildTransactionsHeader();
+    QWidget *_buildEmptyState();
+    QCoro::Task<> _selectSpecificDate();
+    QCoro::Task<> _selectDateRange();
+    void _openTransaction(const QModelIndex &index);
+
+    DashClock _clock;
+    FinancePeriod _period;
+    QStackedLayout *_pages;
+    QWidget *_loading;
+    QWidget *_error;
+    QLabel *_errorText;
+    QWidget *_content;
+    FinanceScrollArea *_scroll;
+    QLabel *_periodLabel;
+    QLabel *_incomeAmount;
+    QLabel *_expenseAmount;
+    QLabel *_countLabel;
+    QWidget *_emptyState;
+    QListView *_list;
+    FinanceTransactionsModel *_model;
+
+    // The dates of the list last shown, read once per list: a period change refilters from them.
+    QList<Transaction> _datedList;
+    finance::FinanceDates _dates;
+    bool _hasDates = false;
+};
