@@ -20,8 +20,7 @@ constexpr int logoHeight = 400;
 class Logo : public QWidget
 {
 public:
-    Logo(const qreal *scale, QWidget *parent)
-        : QWidget(parent), _scale(scale), _image(QStringLiteral(":/assets/logo-tramelo.png"))
+    Logo(const qreal *scale, QWidget *parent) : QWidget(parent), _scale(scale)
     {
         setObjectName(QStringLiteral("splashLogo"));
         // Room for the largest pulse, so that the logo never leaves its box.
@@ -31,6 +30,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Decoded at the first paint, not at start-up: with a short delay the splash may never be drawn.
+        if (!_loaded) {
+            _loaded = true;
+            _image.load(QStringLiteral(":/assets/logo-tramelo.png"));
+        }
         if (_image.isNull())
             return;
         QPainter painter(this);
@@ -44,6 +48,7 @@ protected:
 
 private:
     const qreal *_scale;
+    bool _loaded = false;
     QPixmap _image;
 };
 
