@@ -1,62 +1,314 @@
-// The shipment list with ten thousand shipments: showing them, and narrowing them as each letter is typed.
+// The shipment list as a user feels it, at ten and a hundred thousand shipments, each figure against a plain
+// QListView over a QStringListModel (uniform item sizes, the same window size) doing the same work in the same run:
+//
+// - shown:     a load ends (the holder goes from loading to the list) until the list's first frame is painted;
+//              the page is reused, as the tab is (it lives as long as the shell). Floor: the plain list's model
+//              given the same number of rows, and its frame painted.
+// - keystroke: one more letter typed in the search field (real key events, "dk-1370" letter by letter) until the
+//              narrowed list is painted. Floor: the same queries over a QStringList of the rows' search texts,
+//              lower-cased beforehand, the kept rows given to the plain list and its frame painted.
+// - first keystroke: the first letter typed after a load, when the page has not searched that list yet. Floor:
+//              a case-insensitive filter of the rows' search texts as the records hold them.
+// - scroll:    one wheel step down, then the frame. Floor: the same wheel step on the plain list, scrolled per
+//              pixel by the same step.
+//
+// A frame is view->repaint(): the view's paint event runs the item layout Qt has postponed, then the viewport
+// paints the visible rows, synchronously. Windows are offscreen, 480×800 (phone-like) and 1280×720.
 
+#include "app/models/shipment.h"
 #include "app/providers/shipment_provider.h"
+#include "app/services/bases/request.h"
 #include "app/views/shipment/shipments_page.h"
+#include "bench/support/bench_data.h"
+#include "bench/support/bench_report.h"
+#include "platform/state/scope.h"
 #include "platform/ui/search_field.h"
+#include "support/fake_backend.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
-QList<Shipment> manyShipments(int count)
+/** The shipments of bench::shipmentsJson(count), decoded once per count. */
+const QList<Shipment> &shipments(int count)
 {
-    QList<Shipment> shipments;
-    shipments.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        Shipment shipment;
-        shipment.id = i + 1;
-        shipment.sheetNumber = QStringLiteral("F-%1").arg(i, 5, 10, QLatin1Char('0'));
-        shipment.loadingDate = QStringLiteral("2024-05-02");
-        Vehicle vehicle;
-        vehicle.plateNumber = QStringLiteral("DK-%1-AB").arg(i % 997);
-        shipment.vehicle = vehicle;
-        shipment.shipmentLines = QList<ShipmentLine> {ShipmentLine()};
-        shipments.push_back(std::move(shipment));
+    static std::map<int, QList<Shipment>> decoded;
+    auto found = decoded.find(count);
+    if (found == decoded.end()) {
+        const Json array = Json::parse(bench::shipmentsJson(count).toStdString());
+        QList<Shipment> list;
+        list.reserve(qsizetype(array.size()));
+        for (const Json &item : array)
+            list.push_back(Shipment::fromJson(item));
+        found = decoded.emplace(count, std::move(list)).first;
     }
-    return shipments;
+    return found->second;
 }
 
-void showTenThousand(benchmark::State &state)
+/** What a row's search covers, lower-cased: the plate and the sheet number. */
+QString searchText(const Shipment &shipment)
 {
-    state::ScopeOverride scope;
-    ShipmentsPage page;
-    page.resize(480, 800);
-    page.show();
-    const auto shipments = manyShipments(10000);
-    for (auto _ : state) {
-        shipmentProvider().setState(ShipmentNotifier::State::data(shipments));
-        page.findChild<QListView *>(QStringLiteral("shipmentList"))->viewport()->repaint();
-    }
+    const QString plate = shipment.vehicle ? shipment.vehicle->plateNumber.value_or(QString()) : QString();
+    return (plate + u'\n' + shipment.sheetNumber.value_or(QString())).toLower();
 }
-BENCHMARK(showTenThousand)->Unit(benchmark::kMillisecond);
 
-void typeAQuery(benchmark::State &state)
+/** The client pointed at a fake back end, the holders in a scope of their own, the shipment holder's first load over.
+ */
+struct World
 {
-    state::ScopeOverride scope;
-    ShipmentsPage page;
-    page.resize(480, 800);
-    page.show();
-    shipmentProvider().setState(ShipmentNotifier::State::data(manyShipments(10000)));
-    auto *search = page.findChild<ui::SearchField *>(QStringLiteral("searchField"));
-    for (auto _ : state) {
-        search->setText(QStringLiteral("dk-12"));
-        search->clear();
+    World()
+    {
+        if (!backend.start())
+            qFatal("the fake back end could not listen");
+        setApiBaseUrlForTesting(backend.baseUrl());
+        QCoro::waitFor(shipmentProvider().getAllShipments());
     }
+
+    FakeBackend backend;
+    state::ScopeOverride scope;
+};
+
+/** The shipment page shown alone in a window of the given size, holding the list. */
+struct Screen
+{
+    Screen(QSize size, const QList<Shipment> &list)
+    {
+        page = std::make_unique<ShipmentsPage>();
+        page->resize(size);
+        page->show();
+        shipmentProvider().setState(ShipmentNotifier::State::data(list));
+        QApplication::processEvents();
+        view = page->findChild<QListView *>(u"shipmentList"_s);
+        search = page->findChild<ui::SearchField *>(u"searchField"_s);
+        if (!view || !search || view->model()->rowCount() != list.size())
+            qFatal("the shipment page does not show its list");
+        view->repaint();
+    }
+
+    std::unique_ptr<ShipmentsPage> page;
+    QListView *view = nullptr;
+    ui::SearchField *search = nullptr;
+};
+
+/** The floor: a plain list of strings in a window of the same size, its list area the size of the page's. */
+struct Floor
+{
+    Floor(QSize viewSize, QStringList rows)
+    {
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        view.resize(viewSize);
+        model.setStringList(std::move(rows));
+        view.show();
+        QApplication::processEvents();
+        view.repaint();
+    }
+
+    QStringListModel model;
+    QListView view;
+};
+
+QStringList titles(const QList<Shipment> &list)
+{
+    QStringList rows;
+    rows.reserve(list.size());
+    for (const Shipment &shipment : list)
+        rows.push_back(shipment.sheetNumber.value_or(QString()));
+    return rows;
 }
-BENCHMARK(typeAQuery)->Unit(benchmark::kMillisecond);
+
+void wheelDown(QListView *view)
+{
+    QWidget *viewport = view->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+bench::Target frameTarget(int rows)
+{
+    return rows >= 100000 ? bench::Target {.ratio = {}, .max = 100.0} : bench::Target {.ratio = {}, .max = 10.0};
+}
+
+QSize sizeOf(const benchmark::State &state)
+{
+    return {int(state.range(1)), int(state.range(2))};
+}
+
+void shown(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QList<Shipment> &list = shipments(rows);
+    World world;
+    Screen screen(sizeOf(state), list);
+    Floor floor(screen.view->size(), titles(list));
+    const QStringList floorRows = floor.model.stringList();
+
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        // A reload: the holder shows loading (the list is hidden), then the answer comes.
+        shipmentProvider().setState(ShipmentNotifier::State::loading());
+        floor.model.setStringList({});
+        floors.push_back(bench::millisecondsOf([&] {
+            floor.model.setStringList(floorRows);
+            floor.view.repaint();
+        }));
+        const double mine = bench::millisecondsOf([&] {
+            shipmentProvider().setState(ShipmentNotifier::State::data(list));
+            screen.view->repaint();
+        });
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    if (screen.view->model()->rowCount() != rows || !screen.view->isVisible())
+        state.SkipWithError("the list was not shown");
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+}
+
+void keystroke(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QList<Shipment> &list = shipments(rows);
+    World world;
+    Screen screen(sizeOf(state), list);
+    Floor floor(screen.view->size(), titles(list));
+    QStringList keys;
+    keys.reserve(list.size());
+    for (const Shipment &shipment : list)
+        keys.push_back(searchText(shipment));
+
+    // A plate that the data holds (vehicle 10), typed letter by letter; the field is emptied, untimed, once
+    // the plate is complete.
+    const QString word = u"dk-1370"_s;
+    qsizetype typed = 0;
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        if (typed == word.size()) {
+            screen.search->clear();
+            typed = 0;
+        }
+        const QString query = word.left(typed + 1);
+        floors.push_back(bench::millisecondsOf([&] {
+            QStringList kept;
+            for (const QString &key : std::as_const(keys))
+                if (key.contains(query))
+                    kept.push_back(key);
+            floor.model.setStringList(kept);
+            floor.view.repaint();
+        }));
+        const double mine = bench::millisecondsOf([&] {
+            QTest::keyClick(screen.search, word[typed].toLatin1());
+            screen.view->repaint();
+        });
+        ++typed;
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    if (screen.page->query() != word.left(typed))
+        state.SkipWithError("the keys did not reach the search field");
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+}
+
+void firstKeystroke(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QList<Shipment> &list = shipments(rows);
+    World world;
+    Screen screen(sizeOf(state), list);
+    Floor floor(screen.view->size(), titles(list));
+    QStringList texts; // as the records hold them, not lower-cased
+    texts.reserve(list.size());
+    for (const Shipment &shipment : list)
+        texts.push_back((shipment.vehicle ? shipment.vehicle->plateNumber.value_or(QString()) : QString()) + u'\n'
+            + shipment.sheetNumber.value_or(QString()));
+
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        screen.search->clear();
+        shipmentProvider().setState(ShipmentNotifier::State::data(list)); // a reload: a list not searched yet
+        floor.model.setStringList(texts);
+        floors.push_back(bench::millisecondsOf([&] {
+            QStringList kept;
+            for (const QString &text : std::as_const(texts))
+                if (text.contains(u"d"_s, Qt::CaseInsensitive))
+                    kept.push_back(text);
+            floor.model.setStringList(kept);
+            floor.view.repaint();
+        }));
+        const double mine = bench::millisecondsOf([&] {
+            QTest::keyClick(screen.search, 'd');
+            screen.view->repaint();
+        });
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    if (screen.page->query() != u"d"_s || screen.view->model()->rowCount() == rows)
+        state.SkipWithError("the key did not narrow the list");
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+}
+
+void scrollStep(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QList<Shipment> &list = shipments(rows);
+    World world;
+    Screen screen(sizeOf(state), list);
+    Floor floor(screen.view->size(), titles(list));
+    floor.view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    floor.view.verticalScrollBar()->setSingleStep(screen.view->verticalScrollBar()->singleStep());
+
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        for (QListView *view : {screen.view, &floor.view})
+            if (view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum())
+                view->verticalScrollBar()->setValue(0);
+        floors.push_back(bench::millisecondsOf([&] {
+            wheelDown(&floor.view);
+            floor.view.repaint();
+        }));
+        const int before = screen.view->verticalScrollBar()->value();
+        const double mine = bench::millisecondsOf([&] {
+            wheelDown(screen.view);
+            screen.view->repaint();
+        });
+        if (screen.view->verticalScrollBar()->value() == before) {
+            state.SkipWithError("the wheel did not scroll the list");
+            break;
+        }
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+}
+
+void sizes(benchmark::internal::Benchmark *bench)
+{
+    bench->ArgNames({"rows", "width", "height"});
+    for (int rows : {10000, 100000})
+        for (QSize size : {QSize(480, 800), QSize(1280, 720)})
+            bench->Args({rows, size.width(), size.height()});
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(shown)->Apply(sizes);
+BENCHMARK(keystroke)->Apply(sizes);
+BENCHMARK(firstKeystroke)->Apply(sizes);
+BENCHMARK(scrollStep)->Apply(sizes);
 
 } // namespace
 

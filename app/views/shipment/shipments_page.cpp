@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -53,11 +55,55 @@ QString tileSubtitle(const Shipment &shipment)
     return driver + u" · "_s + vehicle;
 }
 
-bool matches(const Shipment &shipment, const QString &query)
+/** What the search looks into, lower-cased once per list: each shipment's plate and sheet number, kept in one
+    text, key k running from starts[k] to starts[k + 1]. */
+class SearchKeys
 {
-    const QString plate = shipment.vehicle ? shipment.vehicle->plateNumber.value_or(QString()) : QString();
-    return plate.toLower().contains(query) || shipment.sheetNumber.value_or(QString()).toLower().contains(query);
-}
+public:
+    void build(const QList<Shipment> &shipments)
+    {
+        _text.clear();
+        _starts.clear();
+        _starts.reserve(std::size_t(2 * shipments.size() + 1));
+        for (const Shipment &shipment : shipments) {
+            _starts.push_back(_text.size());
+            if (shipment.vehicle && shipment.vehicle->plateNumber)
+                appendLowered(*shipment.vehicle->plateNumber);
+            _starts.push_back(_text.size());
+            if (shipment.sheetNumber)
+                appendLowered(*shipment.sheetNumber);
+        }
+        _starts.push_back(_text.size());
+    }
+
+    /** True when the plate or the sheet number of shipment `row` holds the (lower-case) query. */
+    bool match(qsizetype row, const QString &query) const
+    {
+        return key(std::size_t(2 * row)).contains(query) || key(std::size_t(2 * row + 1)).contains(query);
+    }
+
+private:
+    /** Appends key.toLower(), without a text of its own when the key is plain ASCII (plates, sheet numbers). */
+    void appendLowered(const QString &key)
+    {
+        for (QChar c : key)
+            if (c.unicode() >= 0x80) {
+                _text += key.toLower();
+                return;
+            }
+        const qsizetype at = _text.size();
+        _text += key;
+        QChar *const lowered = _text.data() + at;
+        for (qsizetype i = 0; i < key.size(); ++i)
+            if (lowered[i] >= u'A' && lowered[i] <= u'Z')
+                lowered[i] = QChar(lowered[i].unicode() + (u'a' - u'A'));
+    }
+
+    QStringView key(std::size_t k) const { return QStringView(_text).sliced(_starts[k], _starts[k + 1] - _starts[k]); }
+
+    QString _text;
+    std::vector<qsizetype> _starts;
+};
 
 /** The shipments of the holder that the query keeps, in the holder's order. */
 class ShipmentListModel : public QAbstractListModel
@@ -68,13 +114,16 @@ public:
     void setShipments(QList<Shipment> shipments)
     {
         _all = std::move(shipments);
-        refilter();
+        _keysBuilt = false; // built by the first search of this list: showing a list does not wait for them
+        refilter(false);
     }
 
     void setQuery(const QString &query)
     {
+        // A query that extends the previous one keeps a subset of the rows kept now: only those are looked at.
+        const bool narrower = query.startsWith(_query);
         _query = query;
-        refilter();
+        refilter(narrower);
     }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_shown.size()); }
@@ -101,18 +150,33 @@ public:
     }
 
 private:
-    void refilter()
+    /** Keeps the rows that match the query, among those shown now when `withinShown`, else among all. */
+    void refilter(bool withinShown)
     {
+        if (!_query.isEmpty() && !_keysBuilt) {
+            _keys.build(_all);
+            _keysBuilt = true;
+        }
+        QList<qsizetype> kept;
+        if (withinShown) {
+            kept.reserve(_shown.size());
+            for (qsizetype i : std::as_const(_shown))
+                if (_keys.match(i, _query))
+                    kept.push_back(i);
+        } else {
+            kept.reserve(_all.size());
+            for (qsizetype i = 0; i < _all.size(); ++i)
+                if (_query.isEmpty() || _keys.match(i, _query))
+                    kept.push_back(i);
+        }
         beginResetModel();
-        _shown.clear();
-        _shown.reserve(_all.size());
-        for (qsizetype i = 0; i < _all.size(); ++i)
-            if (_query.isEmpty() || matches(_all[i], _query))
-                _shown.push_back(i);
+        _shown = std::move(kept);
         endResetModel();
     }
 
     QList<Shipment> _all;
+    SearchKeys _keys; ///< of _all, once _keysBuilt
+    bool _keysBuilt = false;
     QList<qsizetype> _shown;
     QString _query;
 };

@@ -207,6 +207,37 @@ private Q_SLOTS:
         QCOMPARE(list->model()->rowCount(), 3);
     }
 
+    void searchFollowsEditsAndReloads()
+    {
+        // Each step is searched against the whole list: a shorter or different query gives rows back, accented
+        // capitals are found in lower case, and a reload is searched with its own plates.
+        scriptShipments(Json::array({shipment(1, {{"vehicle", {{"id", 1}, {"plate_number", "AB12-CI"}}}}),
+            shipment(2, {{"vehicle", {{"id", 2}, {"plate_number", "ÉTÉ-7"}}}}),
+            shipment(3, {{"sheet_number", "X 9"}, {"vehicle", {{"id", 3}, {"plate_number", "ZZ-1"}}}})}));
+        auto *page = new ShipmentsPage;
+        open(page);
+        auto *list = shownList();
+        QTRY_COMPARE(list->model()->rowCount(), 3);
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto *search = page->findChild<ui::SearchField *>(u"searchField"_s);
+
+        QTest::keyClicks(search, u"F-1X"_s);
+        QCOMPARE(rowTitles(list), QStringList());
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QCOMPARE(rowTitles(list), QStringList {u"F-1"_s});
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QCOMPARE(rowTitles(list), (QStringList {u"F-1"_s, u"F-2"_s}));
+        search->setText(u"ÉT"_s);
+        QCOMPARE(rowTitles(list), QStringList {u"F-2"_s});
+
+        scriptShipments(
+            Json::array({shipment(3, {{"sheet_number", "X 9"}, {"vehicle", {{"id", 3}, {"plate_number", "Été-3"}}}}),
+                shipment(2, {{"vehicle", {{"id", 2}, {"plate_number", "AB-7"}}}})}));
+        QCoro::waitFor(shipmentProvider().getAllShipments());
+        QCOMPARE(rowTitles(list), QStringList {u"X 9"_s});
+    }
+
     void rowsShowReferenceDriverVehicleAndServerDifference()
     {
         scriptShipments(Json::array(
