@@ -59,8 +59,8 @@ bool useFontData(IconFont &state, QByteArray data)
     state.raw = raw;
     state.family = raw.familyName();
     // The blob reads the bytes kept in the state, which live as long as it.
-    state.blob = hb_blob_create(state.data.constData(), unsigned(state.data.size()), HB_MEMORY_MODE_READONLY,
-        nullptr, nullptr);
+    state.blob = hb_blob_create(
+        state.data.constData(), unsigned(state.data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     state.face = hb_face_create(state.blob, 0);
     state.font = hb_font_create(state.face);
     state.buffer = hb_buffer_create();
@@ -71,8 +71,8 @@ bool useFontData(IconFont &state, QByteArray data)
 quint32 shapeName(IconFont &state, const QString &name)
 {
     hb_buffer_clear_contents(state.buffer);
-    hb_buffer_add_utf16(state.buffer, reinterpret_cast<const uint16_t *>(name.utf16()), int(name.size()), 0,
-        int(name.size()));
+    hb_buffer_add_utf16(
+        state.buffer, reinterpret_cast<const uint16_t *>(name.utf16()), int(name.size()), 0, int(name.size()));
     hb_buffer_set_direction(state.buffer, HB_DIRECTION_LTR);
     hb_buffer_set_script(state.buffer, HB_SCRIPT_LATIN);
     hb_buffer_set_language(state.buffer, hb_language_from_string("en", -1));

@@ -379,6 +379,5 @@ void FakeBackendTest::articlesAreKeptInTheStore()
     QCOMPARE(statusOf(notJson), 400);
 }
 
-
 QTEST_GUILESS_MAIN(FakeBackendTest)
 #include "tst_fake_backend.moc"

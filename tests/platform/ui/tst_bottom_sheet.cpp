@@ -212,6 +212,5 @@ private Q_SLOTS:
     }
 };
 
-
 QTEST_MAIN(TestBottomSheet)
 #include "tst_bottom_sheet.moc"
