@@ -295,9 +295,9 @@ void sizes(benchmark::internal::Benchmark *bench)
     bench->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(shown)->Apply(sizes);
-BENCHMARK(periodChange)->Apply(sizes);
-BENCHMARK(scrollStep)->Apply(sizes);
+BENCHMARK(shown)->Name("finances/shown")->Apply(sizes);
+BENCHMARK(periodChange)->Name("finances/periodChange")->Apply(sizes);
+BENCHMARK(scrollStep)->Name("finances/scrollStep")->Apply(sizes);
 
 } // namespace
 

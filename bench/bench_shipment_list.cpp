@@ -305,10 +305,10 @@ void sizes(benchmark::internal::Benchmark *bench)
     bench->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(shown)->Apply(sizes);
-BENCHMARK(keystroke)->Apply(sizes);
-BENCHMARK(firstKeystroke)->Apply(sizes);
-BENCHMARK(scrollStep)->Apply(sizes);
+BENCHMARK(shown)->Name("shipments/shown")->Apply(sizes);
+BENCHMARK(keystroke)->Name("shipments/keystroke")->Apply(sizes);
+BENCHMARK(firstKeystroke)->Name("shipments/firstKeystroke")->Apply(sizes);
+BENCHMARK(scrollStep)->Name("shipments/scrollStep")->Apply(sizes);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 using nlohmann::ordered_json;
@@ -47,6 +48,14 @@ ordered_json withValue(const char *key, const ordered_json &value, bool inLine)
 QByteArray text(const ordered_json &json)
 {
     return QByteArray::fromStdString(json.dump());
+}
+
+/// The shipment list, noting the thread the caller goes on on.
+QCoro::Task<ApiResponse<QList<Shipment>>> shipmentsNoting(QThread **resumedOn)
+{
+    auto response = co_await getShipments();
+    *resumedOn = QThread::currentThread();
+    co_return response;
 }
 
 /// A waiting caller of the kind a screen is: it checks that it still exists after its await.
@@ -129,6 +138,13 @@ private Q_SLOTS:
         QTest::newRow("huge sound list") << FakeResponse::json(
             shipmentList([](ordered_json &shipment) { shipment["notes"] = std::string(16 << 20, 'n'); }))
                                          << false << QString();
+        // Long answers are read on a worker thread: its faults end the same way.
+        QTest::newRow("huge list cut short")
+            << json("{\"shipments\":[{\"id\":1,\"notes\":\"" + QByteArray(1 << 20, 'n') + "\"},") << false
+            << connection;
+        QTest::newRow("huge list, one element wrong")
+            << json("{\"shipments\":[{\"id\":1,\"notes\":\"" + QByteArray(1 << 20, 'n') + "\"},7]}") << false
+            << connection;
 
         QTest::newRow("not UTF-8, no charset") << json("{\"shipments\":[],\"x\":\"\xff\xfe\"}") << false << connection;
         QTest::newRow("not UTF-8, charset utf-8")
@@ -171,6 +187,27 @@ private Q_SLOTS:
             QCOMPARE(answer.errorMessage, want);
             QCOMPARE(answer.data.has_value(), !want);
         }
+    }
+
+    // A long list is read away from the window's thread, and its caller goes on on its own thread with every
+    // record, in order.
+    void longListResumesItsCallerOnItsThread()
+    {
+        ordered_json many = ordered_json::array();
+        for (int id = 1; id <= 3000; ++id)
+            many.push_back(shipmentList([id](ordered_json &shipment) { shipment["id"] = id; })["shipments"][0]);
+        const QByteArray body = text({{"shipments", many}});
+        QVERIFY(body.size() > 256 * 1024);
+        _backend->script(Verb::Get, u"/shipments"_s, FakeResponse::bytes(body, "application/json"));
+
+        QThread *resumedOn = nullptr;
+        const auto answer = QCoro::waitFor(shipmentsNoting(&resumedOn));
+        QCOMPARE(resumedOn, QCoreApplication::instance()->thread());
+        QCOMPARE(answer.errorMessage, std::nullopt);
+        QCOMPARE(answer.data->size(), 3000);
+        QCOMPARE(answer.data->first().id, 1);
+        QCOMPARE(answer.data->last().id, 3000);
+        QCOMPARE(answer.data->last().shipmentLines->first().article->name, u"Riz"_s);
     }
 
     // Every JSON type but the accepted one, under each reading rule of a record inside a list: a fault (the

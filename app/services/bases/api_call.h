@@ -17,15 +17,34 @@
 #include "app/services/bases/request_encoding.h"
 #include "app/services/bases/response_family.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
+
+/// Answers this long or longer are read on a worker thread: a list of tens of thousands of records takes
+/// seconds to decode, and the window must not freeze meanwhile. Shorter ones are read at once.
+inline constexpr qsizetype readAsideFrom = 256 * 1024;
+
+/// Reads an answer like `respond`, on a worker thread when it is long; the caller resumes on its own thread.
+template<typename T, typename ReadData>
+QCoro::Task<ApiResponse<T>> respondAside(Family family, Exchange exchange, ReadData readData, bool alwaysUtf8)
+{
+    if (exchange.fault || exchange.answer.body.size() < readAsideFrom)
+        co_return respond<T>(family, exchange, readData, alwaysUtf8);
+    // respond never throws, and the records it makes share nothing with the caller's thread.
+    QFuture<ApiResponse<T>> reading
+        = QtConcurrent::run([family, exchange = std::move(exchange), readData = std::move(readData),
+                                alwaysUtf8]() mutable { return respond<T>(family, exchange, readData, alwaysUtf8); });
+    co_return co_await reading;
+}
 
 /// A GET of a list: the records under `key` of the answer, or the answer itself when `key` is null.
 template<typename R>
 QCoro::Task<ApiResponse<QList<R>>> fetchList(Request request, const char *key, Family family = Families::list)
 {
     const bool alwaysUtf8 = request.answerAlwaysUtf8;
-    const Exchange answer = co_await exchange(std::move(request));
-    co_return respond<QList<R>>(family, answer, listUnder<R>(key), alwaysUtf8);
+    Exchange answer = co_await exchange(std::move(request));
+    co_return co_await respondAside<QList<R>>(family, std::move(answer), listUnder<R>(key), alwaysUtf8);
 }
 
 /// A change that answers with one record under `key`.
