@@ -155,7 +155,12 @@ QNetworkReply *send(const Built &built, Method method)
 
 struct ReplyDeleter
 {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+    void operator()(QNetworkReply *reply) const
+    {
+        // Nothing more is taken into the body of an exchange that is over, or abandoned by its caller.
+        QObject::disconnect(reply, &QNetworkReply::readyRead, nullptr, nullptr);
+        reply->deleteLater();
+    }
 };
 
 bool isTransportError(QNetworkReply::NetworkError error)
@@ -200,6 +205,9 @@ QNetworkAccessManager &networkManager()
     return *manager;
 }
 
+/// The longest declared answer that room is made for ahead; a longer one grows as it arrives.
+constexpr qint64 maxReservedAnswer = qint64(512) << 20;
+
 QCoro::Task<Exchange> exchange(Request request)
 {
     Exchange result;
@@ -215,16 +223,31 @@ QCoro::Task<Exchange> exchange(Request request)
             companyId = co_await getCompanyId();
         const Built built = build(request, token, companyId);
 
+        // The body is taken as it arrives, into room made once from its declared length, so that a long
+        // answer is never copied whole in one turn of the event loop. Declared before the reply, whose end
+        // disconnects the taking, so that it outlives every call of it.
+        QByteArray body;
         std::unique_ptr<QNetworkReply, ReplyDeleter> reply(send(built, request.method));
         if (!reply)
             throw ExchangeFault("the request could not be sent");
+        QNetworkReply *arriving = reply.get();
+        QObject::connect(arriving, &QNetworkReply::readyRead, arriving, [arriving, &body] {
+            if (body.isEmpty()) {
+                bool known = false;
+                const qint64 declared = arriving->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+                if (known && declared > 0 && declared <= maxReservedAnswer)
+                    body.reserve(qsizetype(declared));
+            }
+            body.append(arriving->readAll());
+        });
         co_await reply.get();
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || !status.isValid())
             throw ExchangeFault(reply->errorString());
         result.answer.status = status.toInt();
-        result.answer.body = reply->readAll();
+        body.append(reply->readAll());
+        result.answer.body = std::move(body);
         result.answer.contentType = reply->rawHeader("Content-Type");
     } catch (...) {
         result.fault = currentFaultDescription();
