@@ -150,8 +150,13 @@ void loadPause(benchmark::State &state)
     bench::report(state, bench::median(floors), bench::median(ours), "ms", {.ratio = {}, .max = 100.0});
 }
 BENCHMARK(loadPause)
-    ->Name("load/longestPause/shipments")
+    ->Name("load/longestPause/shipments/10k")
     ->Arg(10000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(loadPause)
+    ->Name("load/longestPause/shipments/100k")
     ->Arg(100000)
     ->Iterations(2)
     ->UseManualTime()
