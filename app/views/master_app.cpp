@@ -112,10 +112,7 @@ public:
     Navigation(bool rail, QWidget *parent) : QWidget(parent), _rail(rail)
     {
         setObjectName(rail ? QStringLiteral("navigationRail") : QStringLiteral("bottomNavigationBar"));
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, ui::color::background);
-        setPalette(palette);
+        ui::fillBackground(this, ui::color::background);
         _layout = new QBoxLayout(rail ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
         _layout->setContentsMargins(0, rail ? 12 : 0, 0, 0);
         _layout->setSpacing(rail ? 4 : 0);
@@ -168,10 +165,7 @@ QWidget *emptyPage(const QString &objectName)
 {
     auto *page = new QWidget;
     page->setObjectName(objectName);
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    page->setPalette(palette);
+    ui::fillBackground(page, ui::color::white);
     return page;
 }
 

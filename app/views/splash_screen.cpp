@@ -61,10 +61,7 @@ SplashScreen::SplashScreen(std::chrono::milliseconds delay, QWidget *parent)
     , _curve(QEasingCurve::BezierSpline)
 {
     setObjectName(QStringLiteral("splashScreen"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::white);
     // The standard ease-in-out: a cubic from (0, 0) to (1, 1) through (0.42, 0) and (0.58, 1).
     _curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
 

@@ -1,5 +1,7 @@
 #include "platform/ui/theme.h"
 
+#include <QWidget>
+
 #include "platform/ui/icon.h"
 
 #include <QApplication>
@@ -9,6 +11,14 @@
 #include <algorithm>
 
 namespace ui {
+
+void fillBackground(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
 
 QColor withAlpha(const QColor &color, qreal opacity)
 {

@@ -6,6 +6,7 @@
 #include <QFont>
 
 class QApplication;
+class QWidget;
 
 namespace ui {
 
@@ -32,6 +33,9 @@ inline constexpr QColor black = detail::fromArgb(0xFF000000);
 
 /// The colour at an opacity between 0 and 1 (0.1 gives alpha 26 of 255, rounded to the nearest step).
 QColor withAlpha(const QColor &color, qreal opacity);
+
+/// Has the widget paint its whole area in the colour beneath its children.
+void fillBackground(QWidget *widget, const QColor &color);
 
 /// The application's font at a size in logical pixels and a weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);

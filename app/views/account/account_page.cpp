@@ -185,19 +185,13 @@ QString AccountPage::_initials(const User &user)
 AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"accountPage"_s);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::background);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::background);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *appBar = new QWidget;
-    appBar->setAutoFillBackground(true);
-    QPalette barPalette = appBar->palette();
-    barPalette.setColor(QPalette::Window, ui::color::white);
-    appBar->setPalette(barPalette);
+    ui::fillBackground(appBar, ui::color::white);
     auto *bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(8, 10, 16, 10);
     bar->setSpacing(8);

@@ -65,10 +65,7 @@ QWidget *confirmationDialog()
 ChangePasswordPage::ChangePasswordPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"changePasswordPage"_s);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::white);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -120,10 +120,7 @@ QHBoxLayout *pageBar(QWidget *page, const QString &title)
 ArticlesPage::ArticlesPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("articlesPage"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::white);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -58,10 +58,7 @@ void showError(QLabel *label, const std::optional<QString> &message)
 LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::white);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -121,10 +121,7 @@ CustomersPage::CustomersPage(QString title, bool selectionMode, Shipment shipmen
     : QWidget(parent), _title(std::move(title)), _selectionMode(selectionMode), _shipment(std::move(shipment))
 {
     setObjectName(u"customersPage"_s);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::background);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::background);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,10 +129,7 @@ CustomersPage::CustomersPage(QString title, bool selectionMode, Shipment shipmen
 
     auto *appBar = new QWidget;
     appBar->setObjectName(u"appBar"_s);
-    appBar->setAutoFillBackground(true);
-    QPalette barPalette = appBar->palette();
-    barPalette.setColor(QPalette::Window, ui::color::white);
-    appBar->setPalette(barPalette);
+    ui::fillBackground(appBar, ui::color::white);
     auto *bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(8, 10, 16, 10);
     bar->setSpacing(8);

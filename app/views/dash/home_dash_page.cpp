@@ -230,19 +230,13 @@ HomeDashPage::HomeDashPage(std::function<void(int)> onTabSelected, DashClock clo
     : QWidget(parent), onTabSelected(std::move(onTabSelected)), _clock(std::move(clock))
 {
     setObjectName(u"homeDashPage"_s);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::background);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::background);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *appBar = new QWidget;
-    appBar->setAutoFillBackground(true);
-    QPalette barPalette = appBar->palette();
-    barPalette.setColor(QPalette::Window, ui::color::white);
-    appBar->setPalette(barPalette);
+    ui::fillBackground(appBar, ui::color::white);
     auto *bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(20, 10, 16, 10);
     auto *title = text(u"Tableau de bord"_s, 20, QFont::Bold, ui::color::ink);

@@ -151,10 +151,7 @@ void openAddDriverSheet(QWidget *origin, AddDriverSheet::AfterSave afterSave)
 DriversPage::DriversPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("driversPage"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::white);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

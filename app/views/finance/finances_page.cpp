@@ -233,19 +233,13 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
     : QWidget(parent), _clock(std::move(clock)), _period(FinancePeriod::initial(_clock.localNow()))
 {
     setObjectName(u"financesPage"_s);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::background);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::background);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *appBar = new QWidget;
-    appBar->setAutoFillBackground(true);
-    QPalette barPalette = appBar->palette();
-    barPalette.setColor(QPalette::Window, ui::color::white);
-    appBar->setPalette(barPalette);
+    ui::fillBackground(appBar, ui::color::white);
     auto *bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(20, 10, 16, 10);
     bar->setSpacing(8);

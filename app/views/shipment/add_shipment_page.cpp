@@ -163,10 +163,7 @@ QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, const QC
 AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("addShipmentPage"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::white);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

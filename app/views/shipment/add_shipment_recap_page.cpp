@@ -344,10 +344,7 @@ private:
 AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("addShipmentRecapPage"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::background);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::background);
 
     vehicleInfoController = new QLineEdit(this);
     vehicleInfoController->setObjectName(QStringLiteral("vehicleInfoField"));

@@ -448,10 +448,7 @@ void showBar(QWidget *origin, const QString &text, const QColor &textColor, cons
 ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWidget(parent), _shipmentId(shipmentId)
 {
     setObjectName(u"shipmentDetailPage"_s);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::background);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::background);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

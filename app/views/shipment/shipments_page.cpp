@@ -257,10 +257,7 @@ bool hasAnyDiscrepancy(const Shipment &shipment)
 ShipmentsPage::ShipmentsPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"shipmentsPage"_s);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::white);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -583,10 +583,7 @@ TransactionDetailPage::TransactionDetailPage(qint64 transactionId, QWidget *pare
     , paymentDate(std::make_shared<QDateTime>(QDateTime::currentDateTime()))
 {
     setObjectName(u"transactionDetailPage"_s);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::background);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::background);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -158,10 +158,7 @@ void openAddVehiculeSheet(QWidget *origin, AddVehiculeSheet::AfterSave afterSave
 VehiculesPage::VehiculesPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("vehiculesPage"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ui::color::white);
-    setPalette(palette);
+    ui::fillBackground(this, ui::color::white);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -12,10 +12,7 @@ using namespace Qt::StringLiterals;
 QWidget *detailAppBar(const QString &text, QWidget *parent)
 {
     auto *appBar = new QWidget(parent);
-    appBar->setAutoFillBackground(true);
-    QPalette white = appBar->palette();
-    white.setColor(QPalette::Window, ui::color::white);
-    appBar->setPalette(white);
+    ui::fillBackground(appBar, ui::color::white);
     auto *barRow = new QHBoxLayout(appBar);
     barRow->setContentsMargins(8, 8, 8, 8);
     auto *back = new BackButtonWidget(appBar);
