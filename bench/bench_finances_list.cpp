@@ -20,6 +20,7 @@
 #include "app/services/bases/request.h"
 #include "app/views/finance/finances_page.h"
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_lists.h"
 #include "bench/support/bench_report.h"
 #include "platform/state/scope.h"
 #include "support/fake_backend.h"
@@ -112,41 +113,14 @@ struct Screen
     QAbstractScrollArea *scroll = nullptr;
 };
 
-/** The floor: a plain list of strings, the size of the tab's scroll area. */
-struct Floor
+/** The floor's rows: as many plain texts as the tab lists. */
+QStringList floorRows(qsizetype rows)
 {
-    Floor(QSize viewSize, qsizetype rows)
-    {
-        view.setUniformItemSizes(true);
-        view.setModel(&model);
-        view.resize(viewSize);
-        model.setStringList(strings(rows));
-        view.show();
-        QApplication::processEvents();
-        view.repaint();
-    }
-
-    static QStringList strings(qsizetype rows)
-    {
-        QStringList texts;
-        texts.reserve(rows);
-        for (qsizetype i = 0; i < rows; ++i)
-            texts.push_back(u"Transaction %1"_s.arg(i));
-        return texts;
-    }
-
-    QStringListModel model;
-    QListView view;
-};
-
-bench::Target frameTarget(int rows)
-{
-    return rows >= 100000 ? bench::Target {.ratio = {}, .max = 100.0} : bench::Target {.ratio = {}, .max = 10.0};
-}
-
-QSize sizeOf(const benchmark::State &state)
-{
-    return {int(state.range(1)), int(state.range(2))};
+    QStringList texts;
+    texts.reserve(rows);
+    for (qsizetype i = 0; i < rows; ++i)
+        texts.push_back(u"Transaction %1"_s.arg(i));
+    return texts;
 }
 
 void shown(benchmark::State &state)
@@ -154,9 +128,9 @@ void shown(benchmark::State &state)
     const int rows = int(state.range(0));
     const QList<Transaction> &list = transactions(rows);
     World world;
-    Screen screen(sizeOf(state), list);
+    Screen screen(bench::windowSize(state), list);
     const int listed = screen.view->model()->rowCount();
-    Floor floor(screen.scroll->size(), listed);
+    bench::PlainList floor(screen.scroll->size(), floorRows(listed));
     const QStringList floorRows = floor.model.stringList();
 
     std::vector<double> floors, ours;
@@ -177,7 +151,7 @@ void shown(benchmark::State &state)
     }
     if (screen.view->model()->rowCount() != listed || !screen.scroll->isVisible())
         state.SkipWithError("the list was not shown");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
 }
 
 /** The option of the open period sheet whose title is `title` (a closed sheet may not be deleted yet). */
@@ -210,13 +184,13 @@ void periodChange(benchmark::State &state)
     const int rows = int(state.range(0));
     const QList<Transaction> &list = transactions(rows);
     World world;
-    Screen screen(sizeOf(state), list);
-    Floor floor(screen.scroll->size(), screen.view->model()->rowCount());
+    Screen screen(bench::windowSize(state), list);
+    bench::PlainList floor(screen.scroll->size(), floorRows(screen.view->model()->rowCount()));
     std::vector<QDate> days;
     days.reserve(std::size_t(list.size()));
     for (const Transaction &transaction : list)
         days.push_back(QDate::fromString(transaction.transactionDate.value_or(QString()).left(10), Qt::ISODate));
-    const QStringList texts = Floor::strings(list.size());
+    const QStringList texts = floorRows(list.size());
     const QDate today = QDate::currentDate();
 
     std::vector<double> floors, ours;
@@ -234,15 +208,7 @@ void periodChange(benchmark::State &state)
         state.SetIterationTime(mine / 1000.0);
         choosePeriod(screen, u"Ce mois-ci"_s, FinanceFilter::month);
     }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
-}
-
-void wheelDown(QWidget *target, QPoint at)
-{
-    const QPointF point(at);
-    QWheelEvent event(point, target->mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
 }
 
 void scrollStep(benchmark::State &state)
@@ -250,8 +216,8 @@ void scrollStep(benchmark::State &state)
     const int rows = int(state.range(0));
     const QList<Transaction> &list = transactions(rows);
     World world;
-    Screen screen(sizeOf(state), list);
-    Floor floor(screen.scroll->size(), screen.view->model()->rowCount());
+    Screen screen(bench::windowSize(state), list);
+    bench::PlainList floor(screen.scroll->size(), floorRows(screen.view->model()->rowCount()));
     floor.view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     floor.view.verticalScrollBar()->setSingleStep(screen.scroll->verticalScrollBar()->singleStep());
     QScrollBar *bar = screen.scroll->verticalScrollBar();
@@ -268,12 +234,12 @@ void scrollStep(benchmark::State &state)
         QWidget *target = under ? under : screen.scroll->viewport();
         const QPoint at = target->mapFrom(screen.scroll->viewport(), middle);
         floors.push_back(bench::millisecondsOf([&] {
-            wheelDown(floor.view.viewport(), floor.view.viewport()->rect().center());
+            bench::wheelDown(floor.view.viewport(), QRectF(floor.view.viewport()->rect()).center());
             floor.view.repaint();
         }));
         const int before = bar->value();
         const double mine = bench::millisecondsOf([&] {
-            wheelDown(target, at);
+            bench::wheelDown(target, at);
             screen.scroll->repaint();
         });
         if (bar->value() == before) {
@@ -283,30 +249,16 @@ void scrollStep(benchmark::State &state)
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
 }
 
-void sizes(benchmark::internal::Benchmark *bench)
-{
-    bench->ArgNames({"rows", "width", "height"});
-    for (int rows : {10000, 100000})
-        for (QSize size : {QSize(480, 800), QSize(1280, 720)})
-            bench->Args({rows, size.width(), size.height()});
-    bench->UseManualTime()->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(shown)->Name("finances/shown")->Apply(sizes);
-BENCHMARK(periodChange)->Name("finances/periodChange")->Apply(sizes);
-BENCHMARK(scrollStep)->Name("finances/scrollStep")->Apply(sizes);
+BENCHMARK(shown)->Name("finances/shown")->Apply(bench::listSizes);
+BENCHMARK(periodChange)->Name("finances/periodChange")->Apply(bench::listSizes);
+BENCHMARK(scrollStep)->Name("finances/scrollStep")->Apply(bench::listSizes);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::widgetsBenchmarkMain(argc, argv);
 }

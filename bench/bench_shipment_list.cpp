@@ -20,6 +20,7 @@
 #include "app/services/bases/request.h"
 #include "app/views/shipment/shipments_page.h"
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_lists.h"
 #include "bench/support/bench_report.h"
 #include "platform/state/scope.h"
 #include "platform/ui/search_field.h"
@@ -104,24 +105,6 @@ struct Screen
     ui::SearchField *search = nullptr;
 };
 
-/** The floor: a plain list of strings in a window of the same size, its list area the size of the page's. */
-struct Floor
-{
-    Floor(QSize viewSize, QStringList rows)
-    {
-        view.setUniformItemSizes(true);
-        view.setModel(&model);
-        view.resize(viewSize);
-        model.setStringList(std::move(rows));
-        view.show();
-        QApplication::processEvents();
-        view.repaint();
-    }
-
-    QStringListModel model;
-    QListView view;
-};
-
 QStringList titles(const QList<Shipment> &list)
 {
     QStringList rows;
@@ -131,32 +114,13 @@ QStringList titles(const QList<Shipment> &list)
     return rows;
 }
 
-void wheelDown(QListView *view)
-{
-    QWidget *viewport = view->viewport();
-    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &event);
-}
-
-bench::Target frameTarget(int rows)
-{
-    return rows >= 100000 ? bench::Target {.ratio = {}, .max = 100.0} : bench::Target {.ratio = {}, .max = 10.0};
-}
-
-QSize sizeOf(const benchmark::State &state)
-{
-    return {int(state.range(1)), int(state.range(2))};
-}
-
 void shown(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     const QList<Shipment> &list = shipments(rows);
     World world;
-    Screen screen(sizeOf(state), list);
-    Floor floor(screen.view->size(), titles(list));
+    Screen screen(bench::windowSize(state), list);
+    bench::PlainList floor(screen.view->size(), titles(list));
     const QStringList floorRows = floor.model.stringList();
 
     std::vector<double> floors, ours;
@@ -177,7 +141,7 @@ void shown(benchmark::State &state)
     }
     if (screen.view->model()->rowCount() != rows || !screen.view->isVisible())
         state.SkipWithError("the list was not shown");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
 }
 
 void keystroke(benchmark::State &state)
@@ -185,8 +149,8 @@ void keystroke(benchmark::State &state)
     const int rows = int(state.range(0));
     const QList<Shipment> &list = shipments(rows);
     World world;
-    Screen screen(sizeOf(state), list);
-    Floor floor(screen.view->size(), titles(list));
+    Screen screen(bench::windowSize(state), list);
+    bench::PlainList floor(screen.view->size(), titles(list));
     QStringList keys;
     keys.reserve(list.size());
     for (const Shipment &shipment : list)
@@ -221,7 +185,7 @@ void keystroke(benchmark::State &state)
     }
     if (screen.page->query() != word.left(typed))
         state.SkipWithError("the keys did not reach the search field");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
 }
 
 void firstKeystroke(benchmark::State &state)
@@ -229,8 +193,8 @@ void firstKeystroke(benchmark::State &state)
     const int rows = int(state.range(0));
     const QList<Shipment> &list = shipments(rows);
     World world;
-    Screen screen(sizeOf(state), list);
-    Floor floor(screen.view->size(), titles(list));
+    Screen screen(bench::windowSize(state), list);
+    bench::PlainList floor(screen.view->size(), titles(list));
     QStringList texts; // as the records hold them, not lower-cased
     texts.reserve(list.size());
     for (const Shipment &shipment : list)
@@ -259,7 +223,7 @@ void firstKeystroke(benchmark::State &state)
     }
     if (screen.page->query() != u"d"_s || screen.view->model()->rowCount() == rows)
         state.SkipWithError("the key did not narrow the list");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
 }
 
 void scrollStep(benchmark::State &state)
@@ -267,8 +231,8 @@ void scrollStep(benchmark::State &state)
     const int rows = int(state.range(0));
     const QList<Shipment> &list = shipments(rows);
     World world;
-    Screen screen(sizeOf(state), list);
-    Floor floor(screen.view->size(), titles(list));
+    Screen screen(bench::windowSize(state), list);
+    bench::PlainList floor(screen.view->size(), titles(list));
     floor.view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     floor.view.verticalScrollBar()->setSingleStep(screen.view->verticalScrollBar()->singleStep());
 
@@ -278,12 +242,12 @@ void scrollStep(benchmark::State &state)
             if (view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum())
                 view->verticalScrollBar()->setValue(0);
         floors.push_back(bench::millisecondsOf([&] {
-            wheelDown(&floor.view);
+            bench::wheelDown(floor.view.viewport(), QRectF(floor.view.viewport()->rect()).center());
             floor.view.repaint();
         }));
         const int before = screen.view->verticalScrollBar()->value();
         const double mine = bench::millisecondsOf([&] {
-            wheelDown(screen.view);
+            bench::wheelDown(screen.view->viewport(), QRectF(screen.view->viewport()->rect()).center());
             screen.view->repaint();
         });
         if (screen.view->verticalScrollBar()->value() == before) {
@@ -293,31 +257,17 @@ void scrollStep(benchmark::State &state)
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
 }
 
-void sizes(benchmark::internal::Benchmark *bench)
-{
-    bench->ArgNames({"rows", "width", "height"});
-    for (int rows : {10000, 100000})
-        for (QSize size : {QSize(480, 800), QSize(1280, 720)})
-            bench->Args({rows, size.width(), size.height()});
-    bench->UseManualTime()->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(shown)->Name("shipments/shown")->Apply(sizes);
-BENCHMARK(keystroke)->Name("shipments/keystroke")->Apply(sizes);
-BENCHMARK(firstKeystroke)->Name("shipments/firstKeystroke")->Apply(sizes);
-BENCHMARK(scrollStep)->Name("shipments/scrollStep")->Apply(sizes);
+BENCHMARK(shown)->Name("shipments/shown")->Apply(bench::listSizes);
+BENCHMARK(keystroke)->Name("shipments/keystroke")->Apply(bench::listSizes);
+BENCHMARK(firstKeystroke)->Name("shipments/firstKeystroke")->Apply(bench::listSizes);
+BENCHMARK(scrollStep)->Name("shipments/scrollStep")->Apply(bench::listSizes);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::widgetsBenchmarkMain(argc, argv);
 }

@@ -1,0 +1,75 @@
+#pragma once
+// What the list benchmarks share: the plain list they are measured against, the window sizes and row
+// counts they run at, their frame targets and the wheel step that scrolls.
+
+#include "bench/support/bench_report.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QStringListModel>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+/** The floor of a list figure: a plain list of strings with uniform item sizes, shown at the given size. */
+struct PlainList
+{
+    PlainList(QSize viewSize, QStringList rows)
+    {
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        view.resize(viewSize);
+        model.setStringList(std::move(rows));
+        view.show();
+        QApplication::processEvents();
+        view.repaint();
+    }
+
+    QStringListModel model;
+    QListView view;
+};
+
+/** 10 ms for a frame at 10 k rows; no frame over 100 ms at 100 k. */
+inline Target frameTarget(int rows)
+{
+    return rows >= 100000 ? Target {.ratio = {}, .max = 100.0} : Target {.ratio = {}, .max = 10.0};
+}
+
+/** The window size of a list figure (its second and third arguments). */
+inline QSize windowSize(const benchmark::State &state)
+{
+    return {int(state.range(1)), int(state.range(2))};
+}
+
+/** 10 k and 100 k rows, each in a 480×800 (phone-like) and a 1280×720 window; manual time in ms. */
+inline void listSizes(benchmark::internal::Benchmark *bench)
+{
+    bench->ArgNames({"rows", "width", "height"});
+    for (int rows : {10000, 100000})
+        for (QSize size : {QSize(480, 800), QSize(1280, 720)})
+            bench->Args({rows, size.width(), size.height()});
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+/** One step of the mouse wheel down, at a point of the target. */
+inline void wheelDown(QWidget *target, QPointF at)
+{
+    QWheelEvent event(
+        at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+/** The main of a benchmark program that shows widgets, offscreen. */
+inline int widgetsBenchmarkMain(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench
