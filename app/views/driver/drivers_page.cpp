@@ -25,64 +25,11 @@
 
 namespace {
 
-/** The drivers the search lets through, in the list holder's order. */
-class DriverListModel : public QAbstractListModel
+DirectoryEntry describeDriver(const Driver &driver)
 {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setDrivers(QList<Driver> drivers)
-    {
-        beginResetModel();
-        _drivers = std::move(drivers);
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_drivers.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        const Driver &driver = _drivers[index.row()];
-        switch (role) {
-        case Qt::DisplayRole:
-            return driver.name.value_or(QStringLiteral("—"));
-        case DriversPage::SubtitleRole: {
-            QStringList parts;
-            for (const std::optional<QString> &part : {driver.phone, driver.numeroPermis})
-                if (part && !part->isEmpty())
-                    parts << *part;
-            return parts.join(QStringLiteral(" · "));
-        }
-        case DriversPage::StatusRole:
-            return driver.isActive == 1 ? QStringLiteral("Actif") : QStringLiteral("Inactif");
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<Driver> _drivers;
-};
-
-/** A row: the light-green circle with its icon, the bold title over the grey second line, the status pill. */
-class DriverTile : public ui::ItemDelegate
-{
-public:
-    explicit DriverTile(QObject *parent) : ItemDelegate(parent)
-    {
-        setRowHeight(68);
-        setDivider(QColor(0xEE, 0xEE, 0xEE), 68);
-    }
-
-protected:
-    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        paintDirectoryRow(*painter, option.rect, QStringLiteral("person"), index.data(Qt::DisplayRole).toString(),
-            index.data(DriversPage::SubtitleRole).toString(),
-            index.data(DriversPage::StatusRole).toString() == QStringLiteral("Actif"));
-    }
-};
+    return {driver.name.value_or(QStringLiteral("—")), DirectoryEntry::joined({driver.phone, driver.numeroPermis}),
+        driver.isActive == 1};
+}
 
 } // namespace
 
@@ -186,8 +133,8 @@ DriversPage::DriversPage(QWidget *parent) : QWidget(parent)
 
     _list = new ui::ListView(this);
     _list->setObjectName(QStringLiteral("driverList"));
-    _list->setModel(new DriverListModel(_list));
-    _list->setItemDelegate(new DriverTile(_list));
+    _list->setModel(new DirectoryListModel<Driver>(describeDriver, _list));
+    _list->setItemDelegate(new DirectoryTile(QStringLiteral("person"), _list));
     auto *refresh = new ui::PullToRefresh(_list);
     refresh->setOnRefresh([] { return driverProvider().getAllDrivers(); });
     _body = new ui::AsyncValueView(this);
@@ -217,7 +164,7 @@ void DriversPage::build()
             if (_query.isEmpty() || driver.name.value_or(QString()).toLower().contains(_query)
                 || driver.phone.value_or(QString()).toLower().contains(_query))
                 shown << driver;
-    static_cast<DriverListModel *>(_list->model())->setDrivers(shown);
+    static_cast<DirectoryListModel<Driver> *>(_list->model())->setRecords(shown);
     _body->setEmptyText(_query.isEmpty() ? QStringLiteral("Aucun chauffeur enregistré") : ui::noResultsText(_query));
     _body->showValue(value, [&shown](const QList<Driver> &) { return shown.isEmpty(); });
 }

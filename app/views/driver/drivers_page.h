@@ -3,6 +3,7 @@
 // new-driver form: the sheet that the driver pickers open from their "Ajouter" (and close once it saved) and
 // that the directory keeps open for the next driver.
 
+#include "app/views/constants/widgets/directory_row.h"
 #include <QCoroTask>
 #include <QWidget>
 
@@ -25,8 +26,8 @@ public:
 
     /** What the rows' model gives besides the name (Qt::DisplayRole): the grey second line, and the pill's
         text ("Actif" or "Inactif"). */
-    static constexpr int SubtitleRole = Qt::UserRole + 1;
-    static constexpr int StatusRole = Qt::UserRole + 2;
+    static constexpr int SubtitleRole = DirectoryEntry::SubtitleRole;
+    static constexpr int StatusRole = DirectoryEntry::StatusRole;
 
 private:
     void _openAddDriverSheet();

@@ -24,64 +24,11 @@
 
 namespace {
 
-/** The vehicles of the list holder, in its order. */
-class VehiculeListModel : public QAbstractListModel
+DirectoryEntry describeVehicle(const Vehicle &vehicle)
 {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setVehicles(QList<Vehicle> vehicles)
-    {
-        beginResetModel();
-        _vehicles = std::move(vehicles);
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_vehicles.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        const Vehicle &vehicle = _vehicles[index.row()];
-        switch (role) {
-        case Qt::DisplayRole:
-            return vehicle.plateNumber.value_or(QStringLiteral("—"));
-        case VehiculesPage::SubtitleRole: {
-            QStringList parts;
-            for (const std::optional<QString> &part : {vehicle.brand, vehicle.type})
-                if (part && !part->isEmpty())
-                    parts << *part;
-            return parts.join(QStringLiteral(" · "));
-        }
-        case VehiculesPage::StatusRole:
-            return vehicle.isActive == 1 ? QStringLiteral("Actif") : QStringLiteral("Inactif");
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<Vehicle> _vehicles;
-};
-
-/** A row: the light-green circle with its icon, the bold title over the grey second line, the status pill. */
-class VehiculeTile : public ui::ItemDelegate
-{
-public:
-    explicit VehiculeTile(QObject *parent) : ItemDelegate(parent)
-    {
-        setRowHeight(68);
-        setDivider(QColor(0xEE, 0xEE, 0xEE), 68);
-    }
-
-protected:
-    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        paintDirectoryRow(*painter, option.rect, QStringLiteral("local_shipping"),
-            index.data(Qt::DisplayRole).toString(), index.data(VehiculesPage::SubtitleRole).toString(),
-            index.data(VehiculesPage::StatusRole).toString() == QStringLiteral("Actif"));
-    }
-};
+    return {vehicle.plateNumber.value_or(QStringLiteral("—")), DirectoryEntry::joined({vehicle.brand, vehicle.type}),
+        vehicle.isActive == 1};
+}
 
 } // namespace
 
@@ -182,8 +129,8 @@ VehiculesPage::VehiculesPage(QWidget *parent) : QWidget(parent)
 
     _list = new ui::ListView(this);
     _list->setObjectName(QStringLiteral("vehiculeList"));
-    _list->setModel(new VehiculeListModel(_list));
-    _list->setItemDelegate(new VehiculeTile(_list));
+    _list->setModel(new DirectoryListModel<Vehicle>(describeVehicle, _list));
+    _list->setItemDelegate(new DirectoryTile(QStringLiteral("local_shipping"), _list));
     auto *refresh = new ui::PullToRefresh(_list);
     refresh->setOnRefresh([] { return vehicleProvider().getAllVehicles(); });
     _body = new ui::AsyncValueView(this);
@@ -195,7 +142,7 @@ VehiculesPage::VehiculesPage(QWidget *parent) : QWidget(parent)
 
     state::watchNow(vehicleProvider(), this, [this](const VehicleNotifier::State &value) {
         const QList<Vehicle> *vehicles = value.valueOrNull();
-        static_cast<VehiculeListModel *>(_list->model())->setVehicles(vehicles ? *vehicles : QList<Vehicle>());
+        static_cast<DirectoryListModel<Vehicle> *>(_list->model())->setRecords(vehicles ? *vehicles : QList<Vehicle>());
         _body->showValue(value);
     });
 }

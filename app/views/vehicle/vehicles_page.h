@@ -3,6 +3,7 @@
 // the sheet that the vehicle pickers open from their "Ajouter" (and close once it saved) and that the directory
 // keeps open for the next vehicle.
 
+#include "app/views/constants/widgets/directory_row.h"
 #include <QCoroTask>
 #include <QWidget>
 
@@ -24,8 +25,8 @@ public:
 
     /** What the rows' model gives besides the plate (Qt::DisplayRole): the grey second line, and the pill's
         text ("Actif" or "Inactif"). */
-    static constexpr int SubtitleRole = Qt::UserRole + 1;
-    static constexpr int StatusRole = Qt::UserRole + 2;
+    static constexpr int SubtitleRole = DirectoryEntry::SubtitleRole;
+    static constexpr int StatusRole = DirectoryEntry::StatusRole;
 
 private:
     void _openAddVehiculeSheet();

@@ -4,6 +4,7 @@
 #include "platform/ui/theme.h"
 
 #include <QPainter>
+#include <QStyleOptionViewItem>
 
 void paintDirectoryRow(QPainter &painter, const QRect &rect, const QString &iconName, const QString &title,
     const QString &subtitle, bool active)
@@ -42,4 +43,26 @@ void paintDirectoryRow(QPainter &painter, const QRect &rect, const QString &icon
             subtitleMetrics.elidedText(subtitle, Qt::ElideRight, width));
     }
     painter.restore();
+}
+
+QString DirectoryEntry::joined(std::initializer_list<std::optional<QString>> parts)
+{
+    QStringList present;
+    for (const std::optional<QString> &part : parts)
+        if (part && !part->isEmpty())
+            present << *part;
+    return present.join(QStringLiteral(" · "));
+}
+
+DirectoryTile::DirectoryTile(QString iconName, QObject *parent) : ItemDelegate(parent), _iconName(std::move(iconName))
+{
+    setRowHeight(68);
+    setDivider(QColor(0xEE, 0xEE, 0xEE), 68);
+}
+
+void DirectoryTile::paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    paintDirectoryRow(*painter, option.rect, _iconName, index.data(Qt::DisplayRole).toString(),
+        index.data(DirectoryEntry::SubtitleRole).toString(),
+        index.data(DirectoryEntry::StatusRole).toString() == QStringLiteral("Actif"));
 }
