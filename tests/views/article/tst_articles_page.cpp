@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace screentesting;
 using namespace uitesting;
@@ -257,9 +259,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!directory.sheet());
         QCOMPARE(
             directory.bodiesSent("PUT"), QList<QByteArray> {"{\"name\":\"Bidon d'huile\",\"default_price\":2600.5}"});
-        QCOMPARE(directory.server.backend.requests().at(directory.server.backend.requests().size() - 2).path,
-            QStringLiteral("/api/articles/2"));
-        QTRY_COMPARE(directory.names().at(1), QStringLiteral("Bidon d'huile"));
+        const QList<FakeRequest> requests = directory.server.backend.requests();
+        const auto put = std::find_if(
+            requests.cbegin(), requests.cend(), [](const FakeRequest &request) { return request.method == "PUT"; });
+        QVERIFY(put != requests.cend());
+        QCOMPARE(put->path, QStringLiteral("/api/articles/2"));
+        // value(): the list is empty for as long as it reloads.
+        QTRY_COMPARE(directory.names().value(1), QStringLiteral("Bidon d'huile"));
         // Opened again, the sheet shows what the server now holds.
         directory.tapTile(1);
         QCOMPARE(directory.priceField()->text(), QStringLiteral("2600.5"));
