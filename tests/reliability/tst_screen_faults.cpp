@@ -94,18 +94,23 @@ private Q_SLOTS:
     // The sign-in never answers: the form waits; closing the window meanwhile is safe and stores nothing.
     void aSignInThatNeverAnswersCanBeLeft()
     {
-        Backend backend;
-        backend.backend.script(BackendMethod::Post, u"/auth/login"_s, FakeResponse::noAnswer());
         {
-            Window window;
-            auto *page = new LoginPage;
-            window.stack->replaceAll(page);
-            QTest::keyClicks(page->findChild<QLineEdit *>(u"usernameField"_s), u"demo"_s);
-            QTest::keyClicks(page->findChild<QLineEdit *>(u"passwordField"_s), u"demo-password"_s);
-            QTest::mouseClick(page->findChild<QAbstractButton *>(u"loginButton"_s), Qt::LeftButton);
-            QTRY_COMPARE(backend.count("POST", u"/api/auth/login"_s), 1);
-            QCOMPARE(page->findChild<QLineEdit *>(u"usernameField"_s)->text(), u"demo"_s);
+            Backend backend;
+            backend.backend.script(BackendMethod::Post, u"/auth/login"_s, FakeResponse::noAnswer());
+            {
+                Window window;
+                auto *page = new LoginPage;
+                window.stack->replaceAll(page);
+                QTest::keyClicks(page->findChild<QLineEdit *>(u"usernameField"_s), u"demo"_s);
+                QTest::keyClicks(page->findChild<QLineEdit *>(u"passwordField"_s), u"demo-password"_s);
+                QTest::mouseClick(page->findChild<QAbstractButton *>(u"loginButton"_s), Qt::LeftButton);
+                QTRY_COMPARE(backend.count("POST", u"/api/auth/login"_s), 1);
+                QCOMPARE(page->findChild<QLineEdit *>(u"usernameField"_s)->text(), u"demo"_s);
+            }
         }
+        // The back end is gone and its connection closed: the abandoned sign-in ends (rather than being
+        // left suspended when the program exits) and resumes into nothing.
+        QTest::qWait(200);
         uitesting::settle();
         QCOMPARE(QCoro::waitFor(getToken()), QString());
     }
