@@ -111,21 +111,8 @@ VehiculesPage::VehiculesPage(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 8, 12, 8);
-    bar->addWidget(new BackButtonWidget(this));
-    auto *title = new QLabel(QStringLiteral("Véhicules"), this);
-    title->setObjectName(QStringLiteral("pageTitle"));
-    title->setFont(ui::font(20, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::ink.name()));
-    bar->addWidget(title, 1);
-    auto *add = new ui::Button(QStringLiteral("Ajouter"), ui::Button::Kind::Text, this);
-    add->setObjectName(QStringLiteral("addVehiculeButton"));
-    add->setIconName(QStringLiteral("add"));
-    add->setColor(ui::color::brandGreen);
-    connect(add, &QPushButton::clicked, this, [this] { _openAddVehiculeSheet(); });
-    bar->addWidget(add);
-    column->addLayout(bar);
+    column->addLayout(directoryTitleBar(
+        this, QStringLiteral("Véhicules"), QStringLiteral("addVehiculeButton"), [this] { _openAddVehiculeSheet(); }));
 
     _list = new ui::ListView(this);
     _list->setObjectName(QStringLiteral("vehiculeList"));

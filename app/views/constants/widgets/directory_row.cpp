@@ -1,8 +1,12 @@
 #include "app/views/constants/widgets/directory_row.h"
 
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "platform/ui/button.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -65,4 +69,23 @@ void DirectoryTile::paintItem(QPainter *painter, const QStyleOptionViewItem &opt
     paintDirectoryRow(*painter, option.rect, _iconName, index.data(Qt::DisplayRole).toString(),
         index.data(DirectoryEntry::SubtitleRole).toString(),
         index.data(DirectoryEntry::StatusRole).toString() == QStringLiteral("Actif"));
+}
+
+QHBoxLayout *directoryTitleBar(QWidget *page, const QString &title, const QString &addName, std::function<void()> onAdd)
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 8, 12, 8);
+    bar->addWidget(new BackButtonWidget(page));
+    auto *label = new QLabel(title, page);
+    label->setObjectName(QStringLiteral("pageTitle"));
+    label->setFont(ui::font(20, QFont::Bold));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::ink.name()));
+    bar->addWidget(label, 1);
+    auto *add = new ui::Button(QStringLiteral("Ajouter"), ui::Button::Kind::Text, page);
+    add->setObjectName(addName);
+    add->setIconName(QStringLiteral("add"));
+    add->setColor(ui::color::brandGreen);
+    QObject::connect(add, &QPushButton::clicked, page, std::move(onAdd));
+    bar->addWidget(add);
+    return bar;
 }

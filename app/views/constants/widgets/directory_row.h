@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QPainter;
+class QWidget;
 
 /** A directory row in rect: the light-green circle with the icon, the bold title over the grey second line,
     and the "Actif" or "Inactif" pill at the end. */
@@ -84,3 +86,8 @@ protected:
 private:
     QString _iconName;
 };
+
+/** The bar of a drivers or vehicles page: the back button, the title, and "Ajouter" (named addName), which
+    calls onAdd. */
+QHBoxLayout *directoryTitleBar(
+    QWidget *page, const QString &title, const QString &addName, std::function<void()> onAdd);
