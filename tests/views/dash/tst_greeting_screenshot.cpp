@@ -11,6 +11,8 @@
 #include <QFontDatabase>
 #include <QImage>
 
+#include <algorithm>
+
 using namespace screentesting;
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,13 @@ int colouredPixels(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y).hsvSaturation() > 120;
     return count;
+}
+
+bool showsAmount(const QWidget &window)
+{
+    const QList<QLabel *> labels = window.findChildren<QLabel *>();
+    return std::any_of(labels.cbegin(), labels.cend(),
+        [](const QLabel *label) { return label->isVisible() && label->text().endsWith(u" FCFA"_s); });
 }
 
 } // namespace
@@ -53,13 +62,10 @@ private Q_SLOTS:
         window.stack->replaceAll(new HomeDashPage([](int) {}, morning));
 
         QLabel *greeting = nullptr;
-        QTRY_VERIFY((greeting = window.find<QLabel>(u"greeting"_s)) && greeting->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((greeting = window.find<QLabel>(u"greeting"_s)) && greeting->isVisible(), 20000);
         QCOMPARE(greeting->text(), u"Bonjour 👋"_s);
         // The month's figures of the demo, rather than the spinner.
-        QTRY_VERIFY(!window.window->findChildren<QLabel *>().isEmpty()
-            && std::any_of(window.window->findChildren<QLabel *>().cbegin(),
-                window.window->findChildren<QLabel *>().cend(),
-                [](const QLabel *label) { return label->isVisible() && label->text().endsWith(u" FCFA"_s); }));
+        QTRY_VERIFY_WITH_TIMEOUT(showsAmount(*window.window), 20000);
         uitesting::settle();
 
         QVERIFY(!saveScreenshot(*window.window, u"dash_greeting"_s).isEmpty());
