@@ -1,10 +1,13 @@
 // The fake-backend program: the fake back end with its demo data on 127.0.0.1, for a local trial of the
-// program (scripts/run). Prints the base URL, logs each request, and quits cleanly on SIGINT or SIGTERM.
+// program (scripts/run). Makes the demo of the day it starts, prints the base URL and the demo account, logs
+// each request, and quits cleanly on SIGINT or SIGTERM.
 
+#include "support/demo_data.h"
 #include "support/fake_backend.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -66,6 +69,7 @@ int main(int argc, char *argv[])
     }
 
     FakeBackend backend;
+    demo::fill(backend.store(), QDate::currentDate());
     if (!backend.start(static_cast<quint16>(port))) {
         err << "fake-backend: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;
@@ -75,6 +79,7 @@ int main(int argc, char *argv[])
             << Qt::endl;
     });
     out << backend.baseUrl() << Qt::endl;
+    out << "fake-backend: demo account \"" << demo::username << "\" (its password is in README.md)" << Qt::endl;
 
     const int status = QCoreApplication::exec();
     out << "fake-backend: stopped" << Qt::endl;

@@ -14,7 +14,7 @@ Json employeeView(const FakeStore &store, Json employee)
 {
     const qint64 id = employee["id"].get<qint64>();
     employee["salary_transactions"] = store.select(u"transactions"_s, [id](const Json &transaction) {
-        return transaction.value("ref_type", "") == "employee" && integer(valueOr(transaction, "ref_id")) == id;
+        return valueOr(transaction, "ref_type") == "employee" && integer(valueOr(transaction, "ref_id")) == id;
     });
     return employee;
 }

@@ -158,7 +158,7 @@ inline Json transactionsOf(const FakeStore &store, const char *refType, qint64 r
 {
     Json found = Json::array();
     for (const Json &transaction : store.list(QStringLiteral("transactions")))
-        if (transaction.value("ref_type", "") == refType && integer(valueOr(transaction, "ref_id")) == refId)
+        if (valueOr(transaction, "ref_type") == refType && integer(valueOr(transaction, "ref_id")) == refId)
             found.push_back(transactionView(store, transaction));
     return found;
 }

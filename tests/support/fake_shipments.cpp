@@ -111,7 +111,7 @@ void setDistributionLines(FakeStore &store, qint64 distributionId, const Json &l
     store.update(distributions, distributionId, {{"total_amount", amount(total)}});
     for (const auto &[customerId, due] : dueByCustomer) {
         const Json existing = store.select(u"transactions"_s, [&](const Json &t) {
-            return t.value("ref_type", "") == "distribution" && integer(valueOr(t, "ref_id")) == distributionId
+            return valueOr(t, "ref_type") == "distribution" && integer(valueOr(t, "ref_id")) == distributionId
                 && integer(valueOr(t, "customer_id")) == customerId;
         });
         if (existing.empty()) {

@@ -169,7 +169,7 @@ void addShopRoutes(FakeBackend &backend)
     backend.route(Method::Get, u"/shops/product-sales"_s, [&store](const FakeRequest &, const Ids &) {
         Json list = Json::array();
         for (const Json &transaction : store.list(u"transactions"_s))
-            if (transaction.value("ref_type", "") == "product_sale")
+            if (valueOr(transaction, "ref_type") == "product_sale")
                 list.push_back(transactionView(store, transaction));
         return FakeResponse::json({{"transactions", list}});
     });
