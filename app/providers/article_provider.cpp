@@ -5,3 +5,13 @@
 ArticleNotifier::ArticleNotifier(state::Scope &)
     : LoadingHolder([] { return state::mapped(getArticles(), &listState<Article>); })
 { }
+
+QCoro::Task<ApiResponse<Article>> ArticleNotifier::addArticle(QString name, double defaultPrice)
+{
+    return afterSuccess(::addArticle(std::move(name), defaultPrice), {reloads::of(*this)});
+}
+
+QCoro::Task<ApiResponse<Article>> ArticleNotifier::updateArticle(qint64 articleId, QString name, double defaultPrice)
+{
+    return afterSuccess(::updateArticle(articleId, std::move(name), defaultPrice), {reloads::of(*this)});
+}

@@ -14,6 +14,12 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllArticles() { return load(); }
+
+    /** Send the new article (addArticle of the client), or the article's new name and price (updateArticle);
+        once the server accepted it, start a reload of the list without waiting for it. Return the server's
+        answer; never throw. */
+    QCoro::Task<ApiResponse<Article>> addArticle(QString name, double defaultPrice);
+    QCoro::Task<ApiResponse<Article>> updateArticle(qint64 articleId, QString name, double defaultPrice);
 };
 
 inline ArticleNotifier &articleProvider(state::Scope &scope = state::Scope::current())

@@ -5,3 +5,8 @@
 CustomerNotifier::CustomerNotifier(state::Scope &)
     : LoadingHolder([] { return state::mapped(getCustomers(), &listState<Customer>); })
 { }
+
+QCoro::Task<ApiResponse<Customer>> CustomerNotifier::addCustomer(QString name, QString phone)
+{
+    return afterSuccess(::addCustomer(std::move(name), std::move(phone)), {reloads::of(*this)});
+}

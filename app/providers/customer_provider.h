@@ -14,6 +14,11 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllCustomers() { return load(); }
+
+    /** Sends the new customer (addCustomer of the client); once the server accepted it, starts a reload of
+        the list without waiting for it, so the directory and the pickers show the new customer whoever
+        asked. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<Customer>> addCustomer(QString name, QString phone);
 };
 
 inline CustomerNotifier &customerProvider(state::Scope &scope = state::Scope::current())

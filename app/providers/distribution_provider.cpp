@@ -7,6 +7,5 @@ DistributionNotifier::DistributionNotifier(state::Scope &)
 { }
 
 SingleDistributionNotifier::SingleDistributionNotifier(state::Scope &scope, qint64 id)
-    : DerivedHolder(
-        scope.get<DistributionNotifier>(), [id](const ListState<Distribution> &list) { return firstWithId(list, id); })
+    : RecordHolder(scope.get<DistributionNotifier>(), id)
 { }

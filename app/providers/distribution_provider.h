@@ -21,10 +21,10 @@ inline DistributionNotifier &distributionProvider(state::Scope &scope = state::S
     return scope.get<DistributionNotifier>();
 }
 
-/** One Distribution out of distributionProvider, always in data: the first record with the member's id, or the empty
-   record while the list loads, after a failed load and when no record has that id. Recomputed on every change of the
-   list. */
-class SingleDistributionNotifier : public state::DerivedHolder<Distribution>
+/** One Distribution out of distributionProvider, in that list's state: loading while it loads, its error after a failed
+   load, then the first record with the member's id, or none when the loaded list has no such id. Recomputed on every
+   change of the list. */
+class SingleDistributionNotifier : public RecordHolder<Distribution>
 {
 public:
     SingleDistributionNotifier(state::Scope &scope, qint64 id);

@@ -5,3 +5,8 @@
 DriverNotifier::DriverNotifier(state::Scope &)
     : LoadingHolder([] { return state::mapped(getDrivers(), &listState<Driver>); })
 { }
+
+QCoro::Task<ApiResponse<Driver>> DriverNotifier::addDriver(QString name)
+{
+    return afterSuccess(::addDriver(std::move(name)), {reloads::of(*this)});
+}

@@ -14,6 +14,10 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllDrivers() { return load(); }
+
+    /** Sends the new driver (addDriver of the client); once the server accepted it, starts a reload of the
+        list without waiting for it. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<Driver>> addDriver(QString name);
 };
 
 inline DriverNotifier &driverProvider(state::Scope &scope = state::Scope::current())

@@ -7,6 +7,5 @@ EmployeeNotifier::EmployeeNotifier(state::Scope &)
 { }
 
 SingleEmployeeNotifier::SingleEmployeeNotifier(state::Scope &scope, qint64 id)
-    : DerivedHolder(
-        scope.get<EmployeeNotifier>(), [id](const ListState<Employee> &list) { return firstWithId(list, id); })
+    : RecordHolder(scope.get<EmployeeNotifier>(), id)
 { }

@@ -21,10 +21,10 @@ inline EmployeeNotifier &employeeProvider(state::Scope &scope = state::Scope::cu
     return scope.get<EmployeeNotifier>();
 }
 
-/** One Employee out of employeeProvider, always in data: the first record with the member's id, or the empty record
-    while the list loads, after a failed load and when no record has that id. Recomputed on every change
-    of the list. */
-class SingleEmployeeNotifier : public state::DerivedHolder<Employee>
+/** One Employee out of employeeProvider, in that list's state: loading while it loads, its error after a failed load,
+    then the first record with the member's id, or none when the loaded list has no such id. Recomputed on
+    every change of the list. */
+class SingleEmployeeNotifier : public RecordHolder<Employee>
 {
 public:
     SingleEmployeeNotifier(state::Scope &scope, qint64 id);

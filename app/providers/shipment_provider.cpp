@@ -1,12 +1,45 @@
 #include "app/providers/shipment_provider.h"
 
+#include "app/providers/shipment_cart_provider.h"
+#include "app/providers/transaction_provider.h"
+#include "app/services/shipment/shipment_line_service.h"
 #include "app/services/shipment/shipment_service.h"
 
-ShipmentNotifier::ShipmentNotifier(state::Scope &)
-    : LoadingHolder([] { return state::mapped(getShipments(), &listState<Shipment>); })
+namespace {
+
+/** Empties the cart once its shipment is saved: a plain step among the reloads that follow the save. */
+reloads::Reload emptyCart(state::HolderBase &owner, state::Scope &scope)
+{
+    return [guard = QPointer<state::HolderBase>(&owner), &scope]() -> QCoro::Task<> {
+        if (guard)
+            shipmentCartProvider(scope).clear();
+        return reloads::detail::nothing();
+    };
+}
+
+} // namespace
+
+ShipmentNotifier::ShipmentNotifier(state::Scope &scope)
+    : LoadingHolder([] { return state::mapped(getShipments(), &listState<Shipment>); }), _scope(scope)
 { }
 
+QCoro::Task<ApiResponse<Shipment>> ShipmentNotifier::addShipment(nlohmann::ordered_json payload)
+{
+    return afterSuccess(::addShipment(std::move(payload)), {emptyCart(*this, _scope), reloads::of(*this)});
+}
+
+QCoro::Task<ApiResponse<>> ShipmentNotifier::addShipmentLine(qint64 shipmentId, nlohmann::ordered_json payload)
+{
+    return afterSuccessChained(::addShipmentLine(shipmentId, std::move(payload)),
+        {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
+}
+
+QCoro::Task<ApiResponse<>> ShipmentNotifier::deleteShipmentLine(qint64 shipmentId, qint64 lineId)
+{
+    return afterSuccessReloaded(::deleteShipmentLine(shipmentId, lineId),
+        {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
+}
+
 SingleShipmentNotifier::SingleShipmentNotifier(state::Scope &scope, qint64 id)
-    : DerivedHolder(
-        scope.get<ShipmentNotifier>(), [id](const ListState<Shipment> &list) { return firstWithId(list, id); })
+    : RecordHolder(scope.get<ShipmentNotifier>(), id)
 { }

@@ -5,6 +5,8 @@
 #include "app/models/shipment.h"
 #include "app/providers/list_holder.h"
 
+#include <nlohmann/json.hpp>
+
 /** Created on first use, which starts its first load; getAllShipments loads again. Either sets loading at once
     (the list held until then is dropped), then the list or the failure's text; the most recently started
     load decides. Reset (loading, loaded again on next use) by a sign-out. */
@@ -15,6 +17,21 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllShipments() { return load(); }
+
+    /** Sends the new shipment (`payload`, the recap's JSON object). Once the server accepted it, the shipment
+        cart is emptied, so that the same load cannot be saved twice, and a reload of the list is started
+        without waiting for it. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<Shipment>> addShipment(nlohmann::ordered_json payload);
+    /** Posts the quantity check on arrival (addShipmentLine of the client). Once the server accepted it,
+        starts the reload of the shipments and, when that has ended, the one of the transactions (the check
+        makes the transaction); returns the answer at once, without waiting for them. Never throws. */
+    QCoro::Task<ApiResponse<>> addShipmentLine(qint64 shipmentId, nlohmann::ordered_json payload);
+    /** Deletes one line of a shipment. Once the server accepted it, reloads the shipments and then the
+        transactions, and returns the answer when both have ended. Never throws. */
+    QCoro::Task<ApiResponse<>> deleteShipmentLine(qint64 shipmentId, qint64 lineId);
+
+private:
+    state::Scope &_scope;
 };
 
 inline ShipmentNotifier &shipmentProvider(state::Scope &scope = state::Scope::current())
@@ -22,10 +39,10 @@ inline ShipmentNotifier &shipmentProvider(state::Scope &scope = state::Scope::cu
     return scope.get<ShipmentNotifier>();
 }
 
-/** One Shipment out of shipmentProvider, always in data: the first record with the member's id, or the empty record
-    while the list loads, after a failed load and when no record has that id. Recomputed on every change
-    of the list. */
-class SingleShipmentNotifier : public state::DerivedHolder<Shipment>
+/** One Shipment out of shipmentProvider, in that list's state: loading while it loads, its error after a failed load,
+    then the first record with the member's id, or none when the loaded list has no such id. Recomputed on
+    every change of the list. */
+class SingleShipmentNotifier : public RecordHolder<Shipment>
 {
 public:
     SingleShipmentNotifier(state::Scope &scope, qint64 id);

@@ -1,12 +1,34 @@
 #include "app/providers/transaction_provider.h"
 
+#include "app/providers/distribution_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/providers/store/product_order_provider.h"
+#include "app/providers/store/product_transaction_provider.h"
+#include "app/services/transaction/payment_service.h"
 #include "app/services/transaction/transaction_service.h"
 
-TransactionNotifier::TransactionNotifier(state::Scope &)
+TransactionNotifier::TransactionNotifier(state::Scope &scope)
     : LoadingHolder([] { return state::mapped(TransactionService::getTransactions(), &listState<Transaction>); })
+    , _scope(scope)
 { }
 
+QCoro::Task<ApiResponse<>> TransactionNotifier::addPayment(
+    qint64 transactionId, QString refType, QString paymentMethod, QString paymentDate, double amount)
+{
+    std::vector<reloads::Reload> then {reloads::of(*this)};
+    // The reference type is compared exactly, as the server writes it.
+    if (refType == u"shipment")
+        then.push_back(reloads::later<ShipmentNotifier>(*this, _scope));
+    else if (refType == u"distribution")
+        then.push_back(reloads::later<DistributionNotifier>(*this, _scope));
+    else if (refType == u"product_sale")
+        then.push_back(reloads::later<ProductTransactionNotifier>(*this, _scope));
+    else if (refType == u"product_order")
+        then.push_back(reloads::later<ProductOrderNotifier>(*this, _scope));
+    return afterSuccess(
+        ::addPayment(transactionId, std::move(paymentMethod), std::move(paymentDate), amount), std::move(then));
+}
+
 SingleTransactionNotifier::SingleTransactionNotifier(state::Scope &scope, qint64 id)
-    : DerivedHolder(
-        scope.get<TransactionNotifier>(), [id](const ListState<Transaction> &list) { return firstWithId(list, id); })
+    : RecordHolder(scope.get<TransactionNotifier>(), id)
 { }

@@ -15,6 +15,17 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllTransactions() { return load(); }
+
+    /** Records a payment on a transaction (addPayment of the client). Once the server accepted it, starts,
+        in this order and awaiting none, the reload of the transactions and the reload of the list the
+        transaction belongs to by its reference type `refType` ("shipment": the shipments, "distribution":
+        the distributions, "product_sale": the shop's sales, "product_order": the purchase orders; any
+        other: none). Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<>> addPayment(
+        qint64 transactionId, QString refType, QString paymentMethod, QString paymentDate, double amount);
+
+private:
+    state::Scope &_scope;
 };
 
 inline TransactionNotifier &transactionProvider(state::Scope &scope = state::Scope::current())
@@ -22,10 +33,10 @@ inline TransactionNotifier &transactionProvider(state::Scope &scope = state::Sco
     return scope.get<TransactionNotifier>();
 }
 
-/** One Transaction out of transactionProvider, always in data: the first record with the member's id, or the empty
-   record while the list loads, after a failed load and when no record has that id. Recomputed on every change of the
-   list. */
-class SingleTransactionNotifier : public state::DerivedHolder<Transaction>
+/** One Transaction out of transactionProvider, in that list's state: loading while it loads, its error after a failed
+   load, then the first record with the member's id, or none when the loaded list has no such id. Recomputed on every
+   change of the list. */
+class SingleTransactionNotifier : public RecordHolder<Transaction>
 {
 public:
     SingleTransactionNotifier(state::Scope &scope, qint64 id);

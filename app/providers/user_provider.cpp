@@ -1,5 +1,7 @@
 #include "app/providers/user_provider.h"
 
+#include "app/providers/list_holder.h"
+
 #include "app/services/bases/base_service.h"
 #include "app/services/user/user_service.h"
 #include "platform/store/key_value_store.h"
@@ -142,6 +144,57 @@ QCoro::Task<> UserNotifier::logoutUser()
     if (!self)
         co_return;
     _scope.reset(); // this holder included: no user
+}
+
+QCoro::Task<ApiResponse<User>> UserNotifier::signIn(QString username, QString password)
+{
+    ApiResponse<User> response
+        = co_await writes::answerOf(AuthService::login(std::move(username), std::move(password)));
+    if (!response.errorMessage && response.data)
+        userProvider().setUser(*response.data);
+    co_return response;
+}
+
+QCoro::Task<bool> UserNotifier::storeSignIn(QString token, User user)
+{
+    try {
+        co_return co_await saveSignIn(std::move(token), std::move(user));
+    } catch (...) {
+        co_return false; // saveSignIn never throws; a fault is a failed save all the same
+    }
+}
+
+QCoro::Task<bool> UserNotifier::hasStoredSignIn()
+{
+    try {
+        co_return !(co_await getToken()).isEmpty();
+    } catch (...) {
+        co_return false; // getToken never throws; an unreadable store counts as no sign-in
+    }
+}
+
+QCoro::Task<ApiResponse<>> UserNotifier::changePassword(
+    QString currentPassword, QString newPassword, QString confirmation)
+{
+    return writes::answerOf(
+        ::changePassword(std::move(currentPassword), std::move(newPassword), std::move(confirmation)));
+}
+
+QCoro::Task<UserNotifier::SignOutAnswer> UserNotifier::endSession()
+{
+    SignOutAnswer answer;
+    try {
+        answer = co_await AuthService::logoutUserAnswer();
+    } catch (const std::exception &e) {
+        answer = SignOutAnswer {};
+        answer.response.errorMessage = faultText(e);
+    } catch (...) {
+        answer = SignOutAnswer {};
+        answer.response.errorMessage = ApiTexts::connection;
+    }
+    if (!answer.response.errorMessage || answer.tokenRefused)
+        userProvider().logoutUser(); // clears the store and resets the holders; not waited for
+    co_return answer;
 }
 
 void UserNotifier::reset()

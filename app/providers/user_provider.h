@@ -4,6 +4,7 @@
 
 #include "app/models/user.h"
 #include "app/providers/providers.h"
+#include "app/services/user/auth_service.h"
 
 #include <chrono>
 #include <optional>
@@ -37,6 +38,30 @@ public:
      * Sends nothing to the server.
      */
     QCoro::Task<> logoutUser();
+
+    // The writes of the session. They are static so that the holder is used (and its initial load started)
+    // only once the server has answered, as when the screens used to call the server themselves; what they
+    // publish goes to the holder of the current scope.
+
+    /** Signs in (login of the auth service); on success with a user, publishes it (setUser) before returning.
+        Stores nothing: storeSignIn does, once the screen has said so. Never throws. */
+    static QCoro::Task<ApiResponse<User>> signIn(QString username, QString password);
+    /** Saves a successful sign-in in the sign-in store; false when it was refused or failed. Never throws. */
+    static QCoro::Task<bool> storeSignIn(QString token, User user);
+    /** Whether the sign-in store holds a token, that is whether the last run ended signed in. Never throws. */
+    static QCoro::Task<bool> hasStoredSignIn();
+    /** Sends the password change and returns the server's answer; reloads nothing. Never throws. */
+    static QCoro::Task<ApiResponse<>> changePassword(
+        QString currentPassword, QString newPassword, QString confirmation);
+
+    using SignOutAnswer = AuthService::LogoutAnswer;
+    /**
+     * Ends the session: sends the server sign-out (logoutUser of the auth service) and, once the server
+     * accepted it — or refused the token (401), the session being over there all the same — starts the local
+     * sign-out (logoutUser above) without waiting for it. Any other refusal changes nothing here. Returns
+     * the server's answer; never throws. Runs to its end whoever awaits it.
+     */
+    static QCoro::Task<SignOutAnswer> endSession();
 
     /** After a sign-out: no user, loads in flight dropped; the initial load does not run again. */
     void reset() override;

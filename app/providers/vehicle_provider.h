@@ -14,6 +14,10 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllVehicles() { return load(); }
+
+    /** Sends the new vehicle (addVehicle of the client); once the server accepted it, starts a reload of the
+        list without waiting for it. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<Vehicle>> addVehicle(QString plateNumber, QString brand);
 };
 
 inline VehicleNotifier &vehicleProvider(state::Scope &scope = state::Scope::current())

@@ -1,6 +1,6 @@
 #include "app/views/splash_screen.h"
 
-#include "app/services/bases/base_service.h"
+#include "app/providers/user_provider.h"
 #include "app/views/auth/login_page.h"
 #include "app/views/master_app.h"
 #include "platform/ui/navigation_stack.h"
@@ -108,16 +108,11 @@ void SplashScreen::showEvent(QShowEvent *event)
 QCoro::Task<> SplashScreen::_loadUserInfo()
 {
     QPointer self(this);
-    QString token;
-    try {
-        token = co_await getToken();
-    } catch (...) {
-        token.clear(); // getToken never throws; an unreadable store counts as no sign-in
-    }
+    const bool signedIn = co_await UserNotifier::hasStoredSignIn(); // never throws
     if (!self || !isVisible())
         co_return;
     if (auto *stack = ui::NavigationStack::of(this)) {
-        if (token.isEmpty())
+        if (!signedIn)
             stack->replaceAll(new LoginPage);
         else
             stack->replaceAll(new MasterApp);

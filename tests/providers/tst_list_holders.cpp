@@ -55,12 +55,17 @@ QString describe(const ListState<Shipment> &state)
     return u"data:"_s + sheets.join(u',');
 }
 
-/** "<empty>" for the empty record (every field none), else the sheet number. */
-QString describe(const Shipment &s)
+/** A per-record state: "loading", "error:<text>", "<none>" when the loaded list has no such id, else the
+    sheet number. */
+QString describe(const RecordState<Shipment> &s)
 {
-    if (!s.id && !s.sheetNumber && !s.status && !s.shipmentLines && !s.distributions && !s.transactions)
-        return u"<empty>"_s;
-    return s.sheetNumber.value_or(u"?"_s);
+    if (s.isLoading())
+        return u"loading"_s;
+    if (s.hasError())
+        return u"error:"_s + s.errorText();
+    if (!s.value())
+        return u"<none>"_s;
+    return s.value()->sheetNumber.value_or(u"?"_s);
 }
 
 /** Every state a holder publishes, in order, as described above. */
@@ -187,10 +192,10 @@ private Q_SLOTS:
         _backend->script(Verb::Get, u"/shipments"_s, shipments({shipment(1, "F-1 bis")}).delayed(50));
         list.getAllShipments();
         QCOMPARE(describe(list.state()), u"loading"_s);
-        QCOMPARE(describe(singleShipmentProvider(1).state()), u"<empty>"_s);
+        QCOMPARE(describe(singleShipmentProvider(1).state()), u"loading"_s);
 
         QTRY_COMPARE(listSeen.seen, (QStringList {u"loading"_s, u"data:F-1 bis"_s}));
-        QCOMPARE(detailSeen.seen, (QStringList {u"<empty>"_s, u"F-1 bis"_s}));
+        QCOMPARE(detailSeen.seen, (QStringList {u"loading"_s, u"F-1 bis"_s}));
         QCOMPARE(requestsTo(u"/shipments"_s), 2);
     }
 
@@ -232,7 +237,7 @@ private Q_SLOTS:
     }
 
     // The error state carries the client's text unchanged, no retry follows, and a detail screen gets
-    // the empty record rather than an error.
+    // the same error, not a record that is missing.
     void failureBecomesTheErrorText()
     {
         QFETCH(FakeResponse, answer);
@@ -240,13 +245,13 @@ private Q_SLOTS:
         _backend->script(Verb::Get, u"/shipments"_s, answer.delayed(20));
         auto &detail = singleShipmentProvider(1);
         QTRY_COMPARE(describe(shipmentProvider().state()), u"error:"_s + expected);
-        QCOMPARE(describe(detail.state()), u"<empty>"_s);
+        QCOMPARE(describe(detail.state()), u"error:"_s + expected);
         QTest::qWait(50);
         QCOMPARE(requestsTo(u"/shipments"_s), 1);
     }
 
     // The first watch of a member, before any list screen, makes the list holder and sends one request;
-    // the member gives the empty record until the answer, then the first record of its id.
+    // the member is loading until the answer, then gives the first record of its id, or none.
     void memberTakesTheFirstRecordOfItsId()
     {
         _backend->script(Verb::Get, u"/shipments"_s,
@@ -256,12 +261,12 @@ private Q_SLOTS:
         Recorder four(singleShipmentProvider(4));
         auto &unknown = singleShipmentProvider(6);
         auto &zero = singleShipmentProvider(0);
-        QCOMPARE(describe(singleShipmentProvider(4).state()), u"<empty>"_s);
+        QCOMPARE(describe(singleShipmentProvider(4).state()), u"loading"_s);
         QCOMPARE(&singleShipmentProvider(4), &singleShipmentProvider(4));
 
         QTRY_COMPARE(four.seen, QStringList {u"F-4 first"_s});
-        QCOMPARE(describe(unknown.state()), u"<empty>"_s);
-        QCOMPARE(describe(zero.state()), u"<empty>"_s); // a record without an id is not id 0
+        QCOMPARE(describe(unknown.state()), u"<none>"_s);
+        QCOMPARE(describe(zero.state()), u"<none>"_s); // a record without an id is not id 0
         QCOMPARE(requestsTo(u"/shipments"_s), 1);
     }
 
@@ -275,8 +280,9 @@ private Q_SLOTS:
         auto &sales = productTransactionProvider();
         QTRY_VERIFY(sales.state().hasData());
         auto &member = singleTransactionProvider(5);
-        QVERIFY(!member.state().id); // all transactions are still loading
-        QTRY_COMPARE(member.state().notes, u"général"_s);
+        QVERIFY(member.state().isLoading()); // all transactions are still loading
+        QTRY_VERIFY(member.state().hasData());
+        QCOMPARE(member.state().value().value_or(Transaction()).notes, u"général"_s);
     }
 };
 

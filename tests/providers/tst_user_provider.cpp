@@ -286,11 +286,11 @@ private Q_SLOTS:
         QVERIFY(distributionDraftProvider().state().linesByCustomer.isEmpty());
         QVERIFY(selectedCustomersProvider().state().isEmpty());
         QVERIFY(shipments.state().isLoading());
-        QVERIFY(!detail.state().id);
+        QVERIFY(detail.state().isLoading());
 
         QTest::qWait(120); // the reload's answer is in, and dropped
         QVERIFY(shipments.state().isLoading());
-        QVERIFY(!detail.state().id);
+        QVERIFY(detail.state().isLoading());
         QVERIFY(_backend->requests().isEmpty()); // nothing loads by itself, and the user is not read again
 
         _backend->script(Verb::Get, u"/shipments"_s,

@@ -7,6 +7,5 @@ ProductOrderNotifier::ProductOrderNotifier(state::Scope &)
 { }
 
 SingleProductOrderNotifier::SingleProductOrderNotifier(state::Scope &scope, qint64 id)
-    : DerivedHolder(
-        scope.get<ProductOrderNotifier>(), [id](const ListState<ProductOrder> &list) { return firstWithId(list, id); })
+    : RecordHolder(scope.get<ProductOrderNotifier>(), id)
 { }

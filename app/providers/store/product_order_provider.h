@@ -21,10 +21,10 @@ inline ProductOrderNotifier &productOrderProvider(state::Scope &scope = state::S
     return scope.get<ProductOrderNotifier>();
 }
 
-/** One ProductOrder out of productOrderProvider, always in data: the first record with the member's id, or the empty
-   record while the list loads, after a failed load and when no record has that id. Recomputed on every change of the
-   list. */
-class SingleProductOrderNotifier : public state::DerivedHolder<ProductOrder>
+/** One ProductOrder out of productOrderProvider, in that list's state: loading while it loads, its error after a failed
+   load, then the first record with the member's id, or none when the loaded list has no such id. Recomputed on every
+   change of the list. */
+class SingleProductOrderNotifier : public RecordHolder<ProductOrder>
 {
 public:
     SingleProductOrderNotifier(state::Scope &scope, qint64 id);

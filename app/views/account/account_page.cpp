@@ -407,7 +407,7 @@ QCoro::Task<> AccountPage::_logout()
             u"Voulez-vous vraiment vous déconnecter de votre compte ?"_s, u"Se déconnecter"_s, u"Annuler"_s, true);
         if (!self || !confirmed)
             co_return;
-        co_await signOut(this);
+        co_await signOutFromScreen(this);
     } catch (...) {
         qWarning("the sign-out stopped on a fault");
     }

@@ -1,6 +1,6 @@
 #include "app/views/account/change_password_page.h"
 
-#include "app/services/user/user_service.h"
+#include "app/providers/user_provider.h"
 #include "app/views/account/password_rules.h"
 #include "app/views/account/sign_out.h"
 #include "app/views/constants/snack_bars.h"
@@ -191,7 +191,7 @@ QCoro::Task<> ChangePasswordPage::_changeUserPassword()
 {
     QPointer self(this);
     setLoading(true);
-    const ApiResponse<> response = co_await changePassword(
+    const ApiResponse<> response = co_await UserNotifier::changePassword(
         _current.edit->text().trimmed(), _new.edit->text().trimmed(), _confirm.edit->text().trimmed());
     if (!self)
         co_return;
@@ -202,7 +202,7 @@ QCoro::Task<> ChangePasswordPage::_changeUserPassword()
         showSnackBar(this,
             simpleSnackBarMethod(
                 response.successMessage.value_or(u"Mot de passe modifié"_s), ui::color::green, ui::color::black));
-        signOut(this); // not waited for
+        signOutFromScreen(this); // not waited for
         setLoading(false);
     } else {
         setLoading(false);

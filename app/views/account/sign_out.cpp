@@ -1,7 +1,6 @@
 #include "app/views/account/sign_out.h"
 
 #include "app/providers/user_provider.h"
-#include "app/services/user/auth_service.h"
 #include "app/views/auth/login_page.h"
 #include "app/views/constants/snack_bars.h"
 #include "platform/ui/navigation_stack.h"
@@ -14,18 +13,17 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<> signOut(QWidget *screen)
+QCoro::Task<> signOutFromScreen(QWidget *screen)
 {
     QPointer guard(screen);
     try {
-        const AuthService::LogoutAnswer answer = co_await AuthService::logoutUserAnswer();
+        const UserNotifier::SignOutAnswer answer = co_await UserNotifier::endSession();
         if (!guard)
             co_return;
         if (answer.response.errorMessage && !answer.tokenRefused) {
             showSnackBar(guard, simpleSnackBarMethod(*answer.response.errorMessage, ui::color::red, ui::color::black));
             co_return;
         }
-        userProvider().logoutUser(); // clears the store; not waited for
         const QString message = answer.tokenRefused ? u"Votre session a expiré, vous êtes déconnecté."_s
                                                     : answer.response.successMessage.value_or(u"Déconnexion réussie"_s);
         showSnackBar(guard, simpleSnackBarMethod(message, ui::color::black, ui::color::green));

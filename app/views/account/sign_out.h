@@ -6,11 +6,12 @@
 class QWidget;
 
 /**
- * Sends the server sign-out and waits for it. Once the server accepts it — or answers 401, the token being no
- * longer valid there, so that a user with an expired token is never stuck — the local sign-out runs (it clears
- * the sign-in store and resets the holders), a bar says so in black on green and the sign-in screen becomes the
+ * The screen's sign-out: ends the session through the user holder (endSession: the server sign-out, then,
+ * once the server accepts it — or answers 401, the token being no longer valid there, so that a user with an
+ * expired token is never stuck — the local sign-out, which clears the sign-in store and resets the holders),
+ * and shows the outcome: a bar says so in black on green and the sign-in screen becomes the
  * only page. Any other refusal changes nothing: the screen stays, the token stays stored, and the refusal shows
  * in red on black. Nothing follows the answer when the screen is gone by then. Never throws: a fault shows
  * "Erreur lors de la déconnexion : " and its text.
  */
-QCoro::Task<> signOut(QWidget *screen);
+QCoro::Task<> signOutFromScreen(QWidget *screen);

@@ -1,7 +1,6 @@
 #include "app/views/article/articles_page.h"
 
 #include "app/providers/article_provider.h"
-#include "app/services/article_service.h"
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/snack_bars.h"
@@ -277,12 +276,10 @@ QCoro::Task<> AddArticleSheet::_submit()
         const double price = readPrice(_price->text()).value_or(0);
         ApiResponse<Article> response;
         if (_isEdit())
-            response = co_await updateArticle(*_article->id, name, price);
+            response = co_await articleProvider().updateArticle(*_article->id, name, price);
         else
-            response = co_await addArticle(name, price);
-        // The article is saved on the server now: the list reloads even when the sheet is gone.
-        if (!response.errorMessage)
-            articleProvider().getAllArticles();
+            response = co_await articleProvider().addArticle(name, price);
+        // The list reloads after a success even when the sheet is gone: the holder owns the write.
         if (!self)
             co_return;
         setSaving(false);

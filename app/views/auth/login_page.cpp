@@ -1,8 +1,6 @@
 #include "app/views/auth/login_page.h"
 
 #include "app/providers/user_provider.h"
-#include "app/services/bases/base_service.h"
-#include "app/services/user/auth_service.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/master_app.h"
 #include "platform/ui/button.h"
@@ -187,13 +185,13 @@ QCoro::Task<> LoginPage::_loginUser()
         setLoading(true);
         const QString username = _username->text().trimmed();
         const QString password = _password->text().trimmed();
-        const ApiResponse<User> response = co_await AuthService::login(username, password);
+        // A success publishes the user in the holder before it returns, just before the sign-in is stored.
+        const ApiResponse<User> response = co_await UserNotifier::signIn(username, password);
         if (!self)
             co_return;
         if (!response.errorMessage && response.data) {
             _user = *response.data;
             _token = response.token;
-            userProvider().setUser(*_user);
             _saveAndRedirectToHome(*_user);
             // The spinner stays until the shell replaces the page: a press meanwhile would sign in twice.
             showSnackBar(this,
@@ -218,7 +216,7 @@ QCoro::Task<> LoginPage::_saveAndRedirectToHome(User user)
     QPointer self(this);
     bool saved = false;
     try {
-        saved = co_await saveSignIn(_token.value_or(QString()), std::move(user));
+        saved = co_await UserNotifier::storeSignIn(_token.value_or(QString()), std::move(user));
     } catch (...) {
         saved = false;
     }

@@ -3,7 +3,6 @@
 #include "app/providers/customer_provider.h"
 #include "app/providers/distribution_draft_provider.h"
 #include "app/providers/select_customer_provider.h"
-#include "app/services/customer_service.h"
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/back_button_widget.h"
@@ -301,14 +300,14 @@ QCoro::Task<> AddCustomerSheet::_submit()
             co_return;
         setSaving(true);
         QPointer self(this);
-        const ApiResponse<Customer> response = co_await addCustomer(_name->text().trimmed(), _phone->text().trimmed());
+        const ApiResponse<Customer> response
+            = co_await customerProvider().addCustomer(_name->text().trimmed(), _phone->text().trimmed());
         if (!self)
-            co_return; // the sheet was closed: no message, no reload
+            co_return; // the sheet was closed: no message; the list reloads all the same
         if (!response.errorMessage) {
             showSnackBar(this,
                 simpleSnackBarMethod(
                     response.successMessage.value_or(u"Client enregistré"_s), ui::color::green, ui::color::black));
-            customerProvider().getAllCustomers();
             _name->setText(QString());
             _phone->setText(QString());
             setSaving(false);

@@ -496,7 +496,7 @@ QCoro::Task<> HomeDashPage::_logout()
             u"Voulez-vous vraiment vous déconnecter de votre compte ?"_s, u"Se déconnecter"_s, u"Annuler"_s, true);
         if (!self || !confirmed)
             co_return;
-        co_await signOut(this);
+        co_await signOutFromScreen(this);
     } catch (...) {
         qWarning("the sign-out stopped on a fault");
     }

@@ -1,7 +1,6 @@
 #include "app/views/driver/drivers_page.h"
 
 #include "app/providers/driver_provider.h"
-#include "app/services/driver_service.h"
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/snack_bars.h"
@@ -66,10 +65,8 @@ QCoro::Task<> AddDriverSheet::_submit()
     QPointer self(this);
     try {
         setSaving(true);
-        const ApiResponse<Driver> response = co_await addDriver(_name->text().trimmed());
-        // The driver exists on the server now: the list reloads even when the sheet is gone.
-        if (!response.errorMessage)
-            driverProvider().getAllDrivers();
+        // The list reloads after a success even when the sheet is gone: the holder owns the write.
+        const ApiResponse<Driver> response = co_await driverProvider().addDriver(_name->text().trimmed());
         if (!self)
             co_return;
         setSaving(false);

@@ -1,12 +1,11 @@
 #include "app/views/shipment/add_shipment_recap_page.h"
 
+#include "app/models/json_body.h"
 #include "app/providers/customer_provider.h"
 #include "app/providers/driver_provider.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/vehicle_provider.h"
-#include "app/services/bases/request_encoding.h"
-#include "app/services/shipment/shipment_service.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/back_button_widget.h"
@@ -711,17 +710,17 @@ Json AddShipmentRecapPage::shipmentBody(const QList<ShipmentCartLine> &lines, do
         return id ? Json(*id) : Json(nullptr);
     };
     const auto textOrNull = [](const QString &text) {
-        return text.isEmpty() ? Json(nullptr) : jsonText(text);
+        return text.isEmpty() ? Json(nullptr) : jsonValue(text);
     };
     Json body = Json::object();
     body["vehicle_id"] = vehicleManual || !selectedVehicle ? Json(nullptr) : optionalId(selectedVehicle->id);
-    body["vehicle_info"] = vehicleManual ? jsonText(vehicleInfoController->text().trimmed()) : Json(nullptr);
+    body["vehicle_info"] = vehicleManual ? jsonValue(vehicleInfoController->text().trimmed()) : Json(nullptr);
     body["ig"] = textOrNull(igController->text().trimmed());
     body["sc"] = textOrNull(scController->text().trimmed());
     body["driver_id"] = driverManual || !selectedDriver ? Json(nullptr) : optionalId(selectedDriver->id);
-    body["driver_info"] = driverManual ? jsonText(driverInfoController->text().trimmed()) : Json(nullptr);
-    body["loading_date"] = loadingDate ? jsonText(loadingDate->toString(Qt::ISODate)) : Json(nullptr);
-    body["unloading_date"] = unloadingDate ? jsonText(unloadingDate->toString(Qt::ISODate)) : Json(nullptr);
+    body["driver_info"] = driverManual ? jsonValue(driverInfoController->text().trimmed()) : Json(nullptr);
+    body["loading_date"] = loadingDate ? jsonValue(loadingDate->toString(Qt::ISODate)) : Json(nullptr);
+    body["unloading_date"] = unloadingDate ? jsonValue(unloadingDate->toString(Qt::ISODate)) : Json(nullptr);
     body["total_amount"] = total;
     Json entries = Json::array();
     for (const ShipmentCartLine &line : lines)
@@ -730,7 +729,7 @@ Json AddShipmentRecapPage::shipmentBody(const QList<ShipmentCartLine> &lines, do
     for (const auto &parcel : parcels)
         entries.push_back(Json {{"type", "parcel"}, {"article_id", nullptr},
             {"customer_id", optionalId(parcel->customer ? parcel->customer->id : std::nullopt)},
-            {"description", jsonText(parcel->descriptionController.trimmed())},
+            {"description", jsonValue(parcel->descriptionController.trimmed())},
             {"qty_departure", parcel->qtyDeparture().value_or(0)}, {"qty_arrival", 0},
             {"unit_price", parcel->unitPrice().value_or(0)}});
     body["lines"] = std::move(entries);
@@ -747,13 +746,9 @@ QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines,
         isSaving = true;
         _saveButton->setBusy(true);
         build();
-        const ApiResponse<Shipment> response = co_await addShipment(shipmentBody(lines, total));
-        if (!response.errorMessage) {
-            // Saved: the cart is emptied even when the recap was left meanwhile, so that the same load is not
-            // saved twice; the list reloads to show it.
-            shipmentCartProvider().clear();
-            shipmentProvider().getAllShipments();
-        }
+        // Once saved, the holder empties the cart (even when the recap was left meanwhile, so that the same
+        // load is not saved twice) and reloads the list.
+        const ApiResponse<Shipment> response = co_await shipmentProvider().addShipment(shipmentBody(lines, total));
         if (!self)
             co_return;
         isSaving = false;

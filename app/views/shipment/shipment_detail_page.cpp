@@ -2,12 +2,12 @@
 
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/services/shipment/shipment_line_service.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "app/views/transaction/transaction_detail_page.h"
+#include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -456,13 +456,9 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
 
     column->addWidget(detailAppBar(u"Détails du chargement"_s, this));
 
-    _pages = new QStackedWidget(this);
-    auto *waiting = new QWidget;
-    auto *waitingLayout = new QVBoxLayout(waiting);
-    auto *spinner = new ui::Spinner(ui::color::brandGreen, 32, waiting);
-    spinner->setObjectName(u"detailSpinner"_s);
-    waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _pages->addWidget(waiting);
+    _body = new ui::AsyncValueView(this);
+    _body->setEmptyText(u"Chargement introuvable."_s);
+    _body->setOnRetry([] { shipmentProvider().getAllShipments(); });
 
     _scroll = new QScrollArea;
     _scroll->setObjectName(u"detailScroll"_s);
@@ -474,8 +470,8 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
         co_await shipmentProvider().getAllShipments();
         co_await transactionProvider().getAllTransactions();
     });
-    _pages->addWidget(pull);
-    column->addWidget(_pages, 1);
+    _body->setDataWidget(pull);
+    column->addWidget(_body, 1);
 
     _bottomBar = new QWidget(this);
     auto *bottomRow = new QHBoxLayout(_bottomBar);
@@ -492,23 +488,24 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
         // "checked" and "controlled" lead to the customer selection of a distribution, plugged in with it.
     });
 
-    state::watchNow(
-        singleShipmentProvider(_shipmentId), this, [this](const Shipment &shipment) { showShipment(shipment); });
+    state::watchNow(singleShipmentProvider(_shipmentId), this,
+        [this](const SingleShipmentNotifier::State &state) { showShipment(state); });
 }
 
-void ShipmentDetailPage::showShipment(const Shipment &shipment)
+void ShipmentDetailPage::showShipment(const SingleShipmentNotifier::State &state)
 {
-    _shown = shipment;
-    if (!shipment.id) {
-        _pages->setCurrentIndex(0);
+    _body->showValue(state, [](const std::optional<Shipment> &found) { return !found; });
+    if (!state.hasData() || !state.value()) {
+        _shown = Shipment();
         _bottomBar->hide();
         return;
     }
+    const Shipment &shipment = *state.value();
+    _shown = shipment;
     const int scrolled = _scroll->verticalScrollBar() ? _scroll->verticalScrollBar()->value() : 0;
     delete _scroll->takeWidget();
     _scroll->setWidget(buildContent(shipment));
     _scroll->verticalScrollBar()->setValue(scrolled);
-    _pages->setCurrentIndex(1);
 
     const bool hasLines = !shipment.shipmentLines.value_or(QList<ShipmentLine>()).isEmpty();
     if (shipment.status == u"arrived"_s) {
@@ -604,13 +601,9 @@ QCoro::Task<> ShipmentDetailPage::_openQuantityControl(Shipment shipment)
     options.maxFraction = 0.9;
     options.cornerRadius = 22;
     options.objectName = u"quantityControlSheet"_s;
-    const std::optional<bool> checked
-        = co_await ui::showModalBottomSheet<bool>(this, new ShipmentQuantityControlSheet(shipment), options);
-    if (checked != true)
-        co_return;
-    // The holders reload even when the page was closed meanwhile: the server has the new quantities.
-    co_await shipmentProvider().getAllShipments();
-    co_await transactionProvider().getAllTransactions();
+    co_await ui::showModalBottomSheet<bool>(this, new ShipmentQuantityControlSheet(shipment), options);
+    // A check that succeeded already started the reloads of the shipments and then the transactions (the
+    // holder owns them); the page redraws from the holder when they end.
 }
 
 void ShipmentDetailPage::_openTransaction(const Transaction &transaction)
@@ -630,16 +623,14 @@ QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine li
         u"Voulez-vous vraiment supprimer cet article ou colis ?"_s, u"Supprimer"_s, u"Annuler"_s, true);
     if (!self || !confirmed)
         co_return;
-    const auto response = co_await deleteShipmentLine(shipment.id.value_or(0), line.id.value_or(0));
-    if (response.errorMessage) {
-        if (self)
-            showBar(this, *response.errorMessage, Qt::red, ui::color::black);
-        co_return;
-    }
-    // The holders reload even when the page is closed meanwhile: the line is gone on the server.
-    co_await shipmentProvider().getAllShipments();
-    co_await transactionProvider().getAllTransactions();
+    // After a success the holder reloads the shipments, then the transactions, even when the page is gone,
+    // and answers once both have ended.
+    const auto response = co_await shipmentProvider().deleteShipmentLine(shipment.id.value_or(0), line.id.value_or(0));
     if (!self)
         co_return;
+    if (response.errorMessage) {
+        showBar(this, *response.errorMessage, Qt::red, ui::color::black);
+        co_return;
+    }
     showBar(this, response.successMessage.value_or(QString()), ui::color::black, Qt::green);
 }

@@ -2,19 +2,21 @@
 // The page of one shipment: its header, payment state, lines and distribution, and the action its status allows.
 
 #include "app/models/shipment.h"
+#include "app/providers/shipment_provider.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 namespace ui {
+class AsyncValueView;
 class Button;
-}
+} // namespace ui
 
-/** Reads its shipment out of the shipment list through singleShipmentProvider, so every reload of that list
-    redraws it; a spinner stands while the record has no id. */
+/** Reads its shipment out of the shipment list through singleShipmentProvider, in that list's state, so every
+    reload of that list redraws it: a spinner while it loads, the failure with "Réessayer", and "Chargement
+    introuvable." only when the loaded list has no shipment with the page's id. */
 class ShipmentDetailPage : public QWidget
 {
     Q_OBJECT
@@ -25,14 +27,14 @@ public:
     qint64 shipmentId() const { return _shipmentId; }
 
 private:
-    void showShipment(const Shipment &shipment);
+    void showShipment(const SingleShipmentNotifier::State &state);
     QWidget *buildContent(const Shipment &shipment);
     QCoro::Task<> _openQuantityControl(Shipment shipment);
     void _openTransaction(const Transaction &transaction);
     QCoro::Task<> _removeLine(Shipment shipment, ShipmentLine line);
 
     qint64 _shipmentId;
-    QStackedWidget *_pages;
+    ui::AsyncValueView *_body;
     QScrollArea *_scroll;
     QWidget *_bottomBar;
     ui::Button *_bottomButton;

@@ -2,7 +2,6 @@
 
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/services/shipment/shipment_line_service.h"
 #include "app/views/constants/snack_bars.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -214,13 +213,6 @@ void showBar(QWidget *origin, const QString &text, const QColor &textColor, cons
     ui::MessageBarHost::of(origin)->show(simpleSnackBarMethod(text, textColor, background));
 }
 
-/** The reloads of a check that succeeded after its sheet was closed: nobody is left to do them. */
-QCoro::Task<> reloadShipmentsThenTransactions()
-{
-    co_await shipmentProvider().getAllShipments();
-    co_await transactionProvider().getAllTransactions();
-}
-
 } // namespace
 
 std::optional<qint64> parseReceivedQuantity(const QString &text)
@@ -391,12 +383,10 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
         lines.push_back({{"id", line.line.id.value_or(0)}, {"qty_arrival", *line.qtyReceived()}});
     const nlohmann::ordered_json body = {{"validate_all", true}, {"lines", lines}, {"force", true}};
     const int differences = _discrepanciesCount();
-    const auto response = co_await addShipmentLine(*shipment.id, body);
-    if (!self) {
-        if (!response.errorMessage)
-            reloadShipmentsThenTransactions();
+    // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
+    const auto response = co_await shipmentProvider().addShipmentLine(*shipment.id, body);
+    if (!self)
         co_return;
-    }
     if (response.errorMessage) {
         isSaving = false;
         ui::setSheetBusy(this, false);

@@ -10,10 +10,10 @@
 #include "app/providers/store/product_order_provider.h"
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/services/transaction/payment_service.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/transaction/transaction_detail_cards.h"
+#include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -518,20 +518,10 @@ private:
         const QString refType = _transaction.refType.value_or(QString());
         _save->setBusy(true);
         ui::setSheetBusy(this, true);
-        const auto response = co_await addPayment(
-            _transaction.id.value_or(0), _method->currentData().toString(), localDateTimeText(*_date), amount);
-        if (!response.errorMessage) {
-            // The lists reload whether or not the sheet and the page are still shown: the payment is recorded.
-            transactionProvider().getAllTransactions();
-            if (refType == u"shipment")
-                shipmentProvider().getAllShipments();
-            else if (refType == u"distribution")
-                distributionProvider().getAllDistributions();
-            else if (refType == u"product_sale")
-                productTransactionProvider().getAllTransactions();
-            else if (refType == u"product_order")
-                productOrderProvider().getAllProductOrders();
-        }
+        // After a success the holder reloads the transactions and the list of the reference type, whether or
+        // not the sheet and the page are still shown.
+        const auto response = co_await transactionProvider().addPayment(
+            _transaction.id.value_or(0), refType, _method->currentData().toString(), localDateTimeText(*_date), amount);
         if (!self) {
             if (page && !response.errorMessage)
                 showMessage(page, response.successMessage.value_or(QString()), true);
@@ -590,35 +580,34 @@ TransactionDetailPage::TransactionDetailPage(qint64 transactionId, QWidget *pare
 
     layout->addWidget(detailAppBar(u"Détails de la transaction"_s, this));
 
-    _pages = new QStackedWidget(this);
-    auto *missing = label(u"Transaction introuvable."_s, 14, QFont::Normal, ui::color::grey);
-    missing->setObjectName(u"transactionMissing"_s);
-    missing->setAlignment(Qt::AlignCenter);
-    _pages->addWidget(missing);
+    _body = new ui::AsyncValueView(this);
+    _body->setEmptyText(u"Transaction introuvable."_s);
+    _body->setErrorIcon(u"error_outline"_s);
+    _body->setErrorPrefix(u"Impossible de charger la transaction.\n"_s);
+    _body->setOnRetry([] { transactionProvider().getAllTransactions(); });
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *pull = new ui::PullToRefresh(_scroll);
     pull->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
-    _pages->addWidget(pull);
-    layout->addWidget(_pages, 1);
+    _body->setDataWidget(pull);
+    layout->addWidget(_body, 1);
 
     state::watchNow(singleTransactionProvider(_transactionId), this,
-        [this](const Transaction &transaction) { showTransaction(transaction); });
+        [this](const SingleTransactionNotifier::State &transaction) { showTransaction(transaction); });
 }
 
-void TransactionDetailPage::showTransaction(const Transaction &transaction)
+void TransactionDetailPage::showTransaction(const SingleTransactionNotifier::State &state)
 {
-    if (!transaction.id) {
-        _pages->setCurrentIndex(0);
+    _body->showValue(state, [](const std::optional<Transaction> &found) { return !found; });
+    if (!state.hasData() || !state.value())
         return;
-    }
+    const Transaction &transaction = *state.value();
     const int scrolled = _scroll->verticalScrollBar()->value();
     delete _scroll->takeWidget();
     _scroll->setWidget(_buildContent(transaction));
     _scroll->verticalScrollBar()->setValue(scrolled);
-    _pages->setCurrentIndex(1);
 }
 
 QWidget *TransactionDetailPage::_buildContent(const Transaction &transaction)

@@ -3,6 +3,7 @@
 // the entry of a new payment while money is owed.
 
 #include "app/models/transaction.h"
+#include "app/providers/transaction_provider.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -11,10 +12,13 @@
 #include <memory>
 
 class QScrollArea;
-class QStackedWidget;
+namespace ui {
+class AsyncValueView;
+}
 
-/** Reads its transaction out of the transaction list through singleTransactionProvider: every refresh is a reload
-    of that list, during which it reads "Transaction introuvable.". */
+/** Reads its transaction out of the transaction list through singleTransactionProvider, in that list's state: a
+    spinner while it (re)loads, the failure with "Réessayer", "Transaction introuvable." only when the loaded list
+    has no transaction with the page's id. */
 class TransactionDetailPage : public QWidget
 {
     Q_OBJECT
@@ -25,14 +29,14 @@ public:
     qint64 transactionId() const { return _transactionId; }
 
 private:
-    void showTransaction(const Transaction &transaction);
+    void showTransaction(const SingleTransactionNotifier::State &transaction);
     QWidget *_buildContent(const Transaction &transaction);
     QCoro::Task<> _openPaymentSheet(Transaction transaction);
 
     qint64 _transactionId;
     /** Shared with the payment sheet, which reads and replaces it; lives as long as the page. */
     std::shared_ptr<QDateTime> paymentDate;
-    QStackedWidget *_pages;
+    ui::AsyncValueView *_body;
     QScrollArea *_scroll;
 };
 

@@ -1,7 +1,6 @@
 #include "app/views/vehicle/vehicles_page.h"
 
 #include "app/providers/vehicle_provider.h"
-#include "app/services/vehicle_service.h"
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/snack_bars.h"
@@ -72,10 +71,9 @@ QCoro::Task<> AddVehiculeSheet::_submit()
     QPointer self(this);
     try {
         setSaving(true);
-        const ApiResponse<Vehicle> response = co_await addVehicle(_plate->text().trimmed(), _brand->text().trimmed());
-        // The vehicle exists on the server now: the list reloads even when the sheet is gone.
-        if (!response.errorMessage)
-            vehicleProvider().getAllVehicles();
+        // The list reloads after a success even when the sheet is gone: the holder owns the write.
+        const ApiResponse<Vehicle> response
+            = co_await vehicleProvider().addVehicle(_plate->text().trimmed(), _brand->text().trimmed());
         if (!self)
             co_return;
         setSaving(false);

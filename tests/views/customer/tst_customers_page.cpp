@@ -261,8 +261,9 @@ private Q_SLOTS:
         QCOMPARE(backend.count("GET", u"/api/customers"_s), 0); // not reloaded
     }
 
-    // Closing the sheet while its request runs: the request completes, but no message and no reload.
-    void closedSheetShowsNothing()
+    // Closing the sheet while its request runs: the request completes and the list reloads (the holder owns the
+    // write), but the closed sheet shows no message.
+    void closedSheetStillReloadsTheList()
     {
         Backend backend;
         Screen screen(backend, false);
@@ -276,9 +277,8 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"saveButton"_s), Qt::LeftButton);
         ui::closeSheet(sheet);
         QTRY_COMPARE(backend.count("POST", u"/api/customers"_s), 1);
-        QTest::qWait(300);
+        QTRY_COMPARE(backend.count("GET", u"/api/customers"_s), 1);
         QCOMPARE(screen.window.shownBar(), QString());
-        QCOMPARE(backend.count("GET", u"/api/customers"_s), 0);
     }
 
     void screenshots()

@@ -411,13 +411,16 @@ private Q_SLOTS:
         QVERIFY(!saveScreenshot(*_window, u"shipment_detail"_s).isEmpty());
     }
 
-    void spinnerWhileTheShipmentIsNotInTheList()
+    // An id the loaded list does not hold must say so, not spin for ever.
+    void notFoundOnceTheListHasNoSuchShipment()
     {
         scriptShipments(Json::array({shipment(1, {})}));
         auto *page = new ShipmentDetailPage(99);
         open(page);
         QTRY_VERIFY(shipmentProvider().state().valueOrNull());
-        QVERIFY(visible(page, u"detailSpinner"_s));
+        QTRY_VERIFY(visible(page, u"emptyText"_s));
+        QCOMPARE(page->findChild<QLabel *>(u"emptyText"_s)->text(), u"Chargement introuvable."_s);
+        QVERIFY(!visible(page, u"loadingSpinner"_s));
         QVERIFY(!page->findChild<ui::Button *>(u"bottomAction"_s)->isVisible());
     }
 

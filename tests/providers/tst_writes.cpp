@@ -1,0 +1,252 @@
+// The writes the holders own: each sends its request, and only once the server accepted it starts the reloads
+// that follow it, in their order, whether or not anybody still awaits it (the screen that asked may be gone);
+// a refusal reloads nothing. Also the per-record holders' four states as a detail screen sees them.
+
+#include "app/providers/article_provider.h"
+#include "app/providers/customer_provider.h"
+#include "app/providers/distribution_provider.h"
+#include "app/providers/driver_provider.h"
+#include "app/providers/shipment_cart_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/providers/store/product_order_provider.h"
+#include "app/providers/store/product_transaction_provider.h"
+#include "app/providers/transaction_provider.h"
+#include "app/providers/vehicle_provider.h"
+#include "app/services/bases/request.h"
+#include "platform/store/key_value_store.h"
+#include "support/fake_backend.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using Verb = FakeBackend::Method;
+
+namespace {
+
+/** Starts one write and hands back whether it failed, once awaited; the task may also be dropped at once. */
+using StartWrite = std::function<QCoro::Task<bool>()>;
+
+template<class T> QCoro::Task<bool> failed(QCoro::Task<ApiResponse<T>> write)
+{
+    const ApiResponse<T> response = co_await std::move(write);
+    co_return response.errorMessage.has_value();
+}
+
+nlohmann::ordered_json checkBody()
+{
+    return {{"validate_all", true}, {"lines", nlohmann::ordered_json::array()}, {"force", true}};
+}
+
+/** Every list holder a write may reload; all are loaded before each test, so a reload shows as loading. */
+QStringList loadingHolders()
+{
+    QStringList loading;
+    auto check = [&loading](const QString &name, const auto &holder) {
+        if (holder.state().isLoading())
+            loading << name;
+    };
+    check(u"customers"_s, customerProvider());
+    check(u"drivers"_s, driverProvider());
+    check(u"vehicles"_s, vehicleProvider());
+    check(u"articles"_s, articleProvider());
+    check(u"shipments"_s, shipmentProvider());
+    check(u"transactions"_s, transactionProvider());
+    check(u"distributions"_s, distributionProvider());
+    check(u"shop sales"_s, productTransactionProvider());
+    check(u"purchase orders"_s, productOrderProvider());
+    return loading;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StartWrite)
+
+class TestWrites : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeBackend> _backend;
+    std::optional<state::ScopeOverride> _scope;
+
+    /** "POST /customers", ... for every request received, without the "/api" prefix. */
+    QStringList received() const
+    {
+        QStringList seen;
+        for (const FakeRequest &request : _backend->requests())
+            seen << QString::fromLatin1(request.method) + u' ' + request.path.mid(4);
+        return seen;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        _backend = std::make_unique<FakeBackend>();
+        QVERIFY(_backend->start());
+        setApiBaseUrlForTesting(_backend->baseUrl());
+        QVERIFY(QCoro::waitFor(store::KeyValueStore::instance().setInteger(u"companyId"_s, 3)));
+        _scope.emplace();
+        loadingHolders(); // the first use of each starts its first load
+        QTRY_COMPARE(loadingHolders(), QStringList());
+        _backend->clearRequests();
+    }
+
+    void cleanup()
+    {
+        _scope.reset(); // the holders first: answers still on their way find them gone
+        _backend.reset();
+    }
+
+    void writes_data()
+    {
+        QTest::addColumn<StartWrite>("write");
+        QTest::addColumn<Verb>("verb");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("reloads"); // the requests after the write, in order
+
+        QTest::newRow("customer") << StartWrite(
+            [] { return failed(customerProvider().addCustomer(u"Awa"_s, u"77"_s)); })
+                                  << Verb::Post << u"/customers"_s << QStringList {u"GET /customers"_s};
+        QTest::newRow("driver") << StartWrite([] { return failed(driverProvider().addDriver(u"Moussa"_s)); })
+                                << Verb::Post << u"/drivers"_s << QStringList {u"GET /drivers"_s};
+        QTest::newRow("vehicle") << StartWrite(
+            [] { return failed(vehicleProvider().addVehicle(u"AA-1"_s, u"Renault"_s)); })
+                                 << Verb::Post << u"/vehicles"_s << QStringList {u"GET /vehicles"_s};
+        QTest::newRow("new article") << StartWrite([] { return failed(articleProvider().addArticle(u"Riz"_s, 1500)); })
+                                     << Verb::Post << u"/articles"_s << QStringList {u"GET /articles"_s};
+        QTest::newRow("changed article") << StartWrite(
+            [] { return failed(articleProvider().updateArticle(1, u"Riz"_s, 1500)); })
+                                         << Verb::Put << u"/articles/1"_s << QStringList {u"GET /articles"_s};
+        QTest::newRow("quantity check") << StartWrite([] {
+            return failed(shipmentProvider().addShipmentLine(1, checkBody()));
+        }) << Verb::Post << u"/shipments/1/lines/validate"_s
+                                        << QStringList {u"GET /shipments"_s, u"GET /transactions"_s};
+        QTest::newRow("line removal") << StartWrite([] { return failed(shipmentProvider().deleteShipmentLine(1, 2)); })
+                                      << Verb::Delete << u"/shipments/1/lines/2"_s
+                                      << QStringList {u"GET /shipments"_s, u"GET /transactions"_s};
+        const auto payment = [](const char *refType) {
+            return StartWrite([refType] {
+                return failed(transactionProvider().addPayment(
+                    5, QString::fromLatin1(refType), u"cash"_s, u"2026-12-15 10:00:00"_s, 1000));
+            });
+        };
+        QTest::newRow("payment, shipment") << payment("shipment") << Verb::Post << u"/transactions/payments"_s
+                                           << QStringList {u"GET /transactions"_s, u"GET /shipments"_s};
+        QTest::newRow("payment, distribution") << payment("distribution") << Verb::Post << u"/transactions/payments"_s
+                                               << QStringList {u"GET /transactions"_s, u"GET /distributions"_s};
+        QTest::newRow("payment, shop sale") << payment("product_sale") << Verb::Post << u"/transactions/payments"_s
+                                            << QStringList {u"GET /transactions"_s, u"GET /shops/product-sales"_s};
+        QTest::newRow("payment, purchase order")
+            << payment("product_order") << Verb::Post << u"/transactions/payments"_s
+            << QStringList {u"GET /transactions"_s, u"GET /shops/product-orders"_s};
+        QTest::newRow("payment, salary") << payment("employee") << Verb::Post << u"/transactions/payments"_s
+                                         << QStringList {u"GET /transactions"_s};
+    }
+
+    // The screen that asked is gone as soon as the write is sent: nobody awaits the task, and the reloads
+    // must still follow the server's acceptance, in their order.
+    void writes()
+    {
+        QFETCH(StartWrite, write);
+        QFETCH(Verb, verb);
+        QFETCH(QString, path);
+        QFETCH(QStringList, reloads);
+        // The answer of a created or changed record carries it under its kind's key; the others, a message.
+        nlohmann::ordered_json answer = {{"message", "ok"}};
+        for (const char *kind : {"customer", "driver", "vehicle", "article"})
+            answer[kind] = {{"id", 1}, {"name", "x"}};
+        _backend->script(verb, path, FakeResponse::json(answer).delayed(20));
+
+        write(); // dropped at once
+
+        QTRY_COMPARE(received().size(), reloads.size() + 1);
+        QVERIFY2(received().first().endsWith(u' ' + path), qPrintable(received().first()));
+        QCOMPARE(received().mid(1), reloads);
+    }
+
+    void refusedWritesReloadNothing_data() { writes_data(); }
+
+    // A refusal must leave every list as it was: a reload would show loading at once.
+    void refusedWritesReloadNothing()
+    {
+        QFETCH(StartWrite, write);
+        QFETCH(Verb, verb);
+        QFETCH(QString, path);
+        _backend->script(verb, path, FakeResponse::message(u"Refusé"_s, 422));
+
+        QVERIFY(QCoro::waitFor(write()));
+
+        QCOMPARE(loadingHolders(), QStringList());
+        QCOMPARE(received().size(), 1);
+    }
+
+    // The saved shipment empties the cart even when the recap is gone, and the list reloads.
+    void savedShipmentEmptiesTheCart()
+    {
+        Article rice;
+        rice.id = 10;
+        shipmentCartProvider().addOrUpdate(rice, 5, 100);
+        _backend->script(
+            Verb::Post, u"/shipments"_s, FakeResponse::json({{"message", "ok"}, {"shipment", {{"id", 9}}}}));
+        shipmentProvider().addShipment({{"lines", nlohmann::ordered_json::array()}});
+        QTRY_COMPARE(received(), (QStringList {u"POST /shipments"_s, u"GET /shipments"_s}));
+        QVERIFY(shipmentCartProvider().state().isEmpty());
+    }
+
+    void refusedShipmentKeepsTheCart()
+    {
+        Article rice;
+        rice.id = 10;
+        shipmentCartProvider().addOrUpdate(rice, 5, 100);
+        _backend->script(Verb::Post, u"/shipments"_s, FakeResponse::message(u"Refusé"_s, 422));
+        QVERIFY(QCoro::waitFor(failed(shipmentProvider().addShipment({{"lines", nlohmann::ordered_json::array()}}))));
+        QCOMPARE(shipmentCartProvider().state().size(), 1);
+        QCOMPARE(loadingHolders(), QStringList());
+    }
+
+    // A line removal answers only once both reloads have ended, so the screen shows its message over the fresh
+    // shipment; the quantity check answers at once.
+    void lineRemovalAnswersAfterItsReloads()
+    {
+        _backend->script(Verb::Delete, u"/shipments/1/lines/2"_s, FakeResponse::json({{"message", "ok"}}));
+        _backend->script(Verb::Get, u"/transactions"_s,
+            FakeResponse::json({{"transactions", nlohmann::ordered_json::array()}}).delayed(50));
+        QVERIFY(!QCoro::waitFor(failed(shipmentProvider().deleteShipmentLine(1, 2))));
+        QVERIFY(shipmentProvider().state().hasData());
+        QVERIFY(transactionProvider().state().hasData());
+    }
+
+    // What a detail screen reads through the four states: loading during every reload (never "not found"), the
+    // list's error, the record, and none only when the loaded list lacks the id.
+    void recordHolderFollowsTheList()
+    {
+        _backend->script(Verb::Get, u"/transactions"_s,
+            FakeResponse::json({{"transactions", {{{"id", 5}, {"notes", "a"}}}}}).delayed(30));
+        auto &present = singleTransactionProvider(5);
+        auto &missing = singleTransactionProvider(6);
+        transactionProvider().getAllTransactions();
+        QVERIFY(present.state().isLoading());
+        QVERIFY(missing.state().isLoading());
+        QTRY_VERIFY(present.state().hasData());
+        QCOMPARE(present.state().value().value_or(Transaction()).notes, u"a"_s);
+        QVERIFY(missing.state().hasData());
+        QVERIFY(!missing.state().value());
+
+        _backend->script(Verb::Get, u"/transactions"_s, FakeResponse::message(u"Panne"_s, 500).delayed(30));
+        transactionProvider().getAllTransactions();
+        QVERIFY(present.state().isLoading());
+        QTRY_VERIFY(present.state().hasError());
+        QCOMPARE(present.state().errorText(), transactionProvider().state().errorText());
+        QVERIFY(!present.state().errorText().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWrites)
+#include "tst_writes.moc"
