@@ -91,7 +91,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xD5, 0xD7, 0xD5));
+        painter.setBrush(color::handle);
         painter.drawRoundedRect(QRectF((width() - 40) / 2.0, 12, 40, 4), 2, 2);
     }
     void mousePressEvent(QMouseEvent *event) override { event->ignore(); }
