@@ -118,6 +118,9 @@ void AsyncValueView::setSpinnerColor(const QColor &color)
 void AsyncValueView::setState(State state, QWidget *page)
 {
     _layout->setCurrentWidget(page);
+    // A new text may need more lines: the layout that holds the view hears of its new height.
+    _layout->invalidate();
+    updateGeometry();
     if (_state == state)
         return;
     _state = state;

@@ -138,6 +138,8 @@ BottomSheet *BottomSheet::open(QWidget *origin, QWidget *content, SheetOptions o
     sheet->_scroll->setFrameShape(QFrame::NoFrame);
     sheet->_scroll->setWidgetResizable(true);
     sheet->_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from field to field; the scroll area itself is no stop.
+    sheet->_scroll->setFocusPolicy(Qt::NoFocus);
     sheet->_scroll->setWidget(content);
     // The scroll area paints the content's background in the window colour; the panel's white shows instead.
     sheet->_scroll->setAutoFillBackground(false);
