@@ -3,6 +3,7 @@
 #include "platform/ui/icon_label.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -17,6 +18,25 @@ void setKit(QWidget *widget, const QString &kit)
 {
     widget->setProperty(kitProperty, kit);
 }
+
+/** A one-line label that ends a text too long for it with an ellipsis; the whole text stays in its tooltip. */
+class ElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
 
 } // namespace
 
@@ -127,20 +147,17 @@ QWidget *labelValueRow(const QString &label, const QString &value, const LabelVa
     if (!options.icon.isEmpty())
         layout->addWidget(new IconLabel(options.icon, color::grey, 18));
     layout->addWidget(text(label, options.labelStyle, Tone::Grey));
-    layout->addStretch(1);
-    QLabel *shown = text(value, options.valueStyle, options.valueTone);
+    QLabel *shown = options.elide ? new ElidedLabel(value) : new QLabel(value);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setFont(font(options.valueStyle));
+    shown->setProperty("tone", toneName(options.valueTone));
     shown->setObjectName(QStringLiteral("value:") + label);
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (options.elide) {
-        // A QLabel does not elide: it is let shrink, and the whole value stays in the tooltip.
-        shown->setMinimumWidth(10);
-        shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (options.elide)
         shown->setToolTip(value);
-        layout->addWidget(shown, 1);
-    } else {
+    else
         shown->setWordWrap(true);
-        layout->addWidget(shown, 1);
-    }
+    layout->addWidget(shown, 1);
     return row;
 }
 

@@ -81,7 +81,7 @@ struct LabelValueRowOptions
     TextStyle labelStyle = textStyle::label;
     TextStyle valueStyle = textStyle::value;
     Tone valueTone = Tone::Ink;
-    /** The value cut with an ellipsis when too long (else it wraps). */
+    /** The value on one line, cut with an ellipsis when too long (else it wraps). */
     bool elide = true;
 };
 QWidget *labelValueRow(const QString &label, const QString &value, const LabelValueRowOptions &options = {});
