@@ -1,5 +1,6 @@
 #include "platform/ui/kit.h"
 
+#include "platform/ui/icon.h"
 #include "platform/ui/icon_label.h"
 
 #include <QHBoxLayout>
@@ -125,6 +126,24 @@ QFrame *iconTile(const QString &iconName, int size, int iconSize, QWidget *paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new IconLabel(iconName, color::grey, iconSize), 0, Qt::AlignCenter);
     return square;
+}
+
+IconDisc::IconDisc(const QString &iconName, const QColor &color, int size, QWidget *parent)
+    : QWidget(parent), _iconName(iconName), _color(color), _size(size)
+{
+    setFixedSize(size, size);
+}
+
+void IconDisc::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(_color, 0.12));
+    painter.drawEllipse(QRectF(rect()));
+    const qreal glyph = _size * 5.0 / 9.0;
+    const qreal inset = (_size - glyph) / 2.0;
+    drawIcon(painter, QRectF(inset, inset, glyph, glyph), _iconName, _color);
 }
 
 QWidget *centred(QWidget *content)

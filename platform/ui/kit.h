@@ -70,6 +70,28 @@ QLabel *pill(const QString &content, Tone tone, const QString &objectName = {}, 
 /** A small square of the light icon fill holding a grey icon. */
 QFrame *iconTile(const QString &iconName, int size = 38, int iconSize = 20, QWidget *parent = nullptr);
 
+/** A round badge: the icon in its colour on the same colour at 12 % opacity (the dashboard's and the finances'
+    summary badges). The colour is one of the theme's. */
+class IconDisc : public QWidget
+{
+    Q_OBJECT
+
+public:
+    IconDisc(const QString &iconName, const QColor &color, int size, QWidget *parent = nullptr);
+
+    QString iconName() const { return _iconName; }
+    QColor color() const { return _color; }
+    QSize sizeHint() const override { return {_size, _size}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString _iconName;
+    QColor _color;
+    int _size;
+};
+
 /** Puts the content in the middle of a new widget that fills whatever holds it. */
 QWidget *centred(QWidget *content);
 

@@ -257,6 +257,7 @@ private Q_SLOTS:
         pills->addWidget(ui::pill(QStringLiteral("Non payé"), ui::Tone::Red));
         pills->addWidget(ui::pill(QStringLiteral("En attente"), ui::Tone::Amber));
         pills->addWidget(ui::iconTile(QStringLiteral("person")));
+        pills->addWidget(new ui::IconDisc(QStringLiteral("arrow_downward"), ui::color::green, 36));
         pills->addStretch(1);
         column->addLayout(pills);
         auto *error = new ui::AsyncValueView;
