@@ -125,18 +125,25 @@ protected:
         const QWidget *focus = QApplication::focusWidget();
         if (focus && focus != origin && origin->isAncestorOf(focus))
             return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        _tabbing = key == Qt::Key_Tab || key == Qt::Key_Backtab;
         return keyPress(origin, static_cast<QKeyEvent *>(event));
     }
 
 private:
-    static void focusIn(QWidget *widget, Qt::FocusReason reason)
+    void focusIn(QWidget *widget, Qt::FocusReason reason)
     {
-        if (widget->isWindow() || qobject_cast<Overlay *>(widget))
+        if (widget->isWindow())
             return;
-        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        // Only a press of Tab shows the ring: the first focus of a shown window also comes "by Tab".
+        const bool byKeyboard = _tabbing && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && !qobject_cast<Overlay *>(widget);
+        _tabbing = false;
         if (FocusRing *ring = ringOf(widget->window(), byKeyboard))
             ring->follow(byKeyboard ? widget : nullptr);
     }
+
+    bool _tabbing = false;
 
     static bool keyPress(QWidget *origin, QKeyEvent *event)
     {
