@@ -210,6 +210,21 @@ private Q_SLOTS:
         QCoro::waitFor(shown);
     }
 
+    // A window gives its first field the focus "by Tab" when it is shown; no ring is drawn for that.
+    void aShownWindowsFirstFocusWearsNoRing()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->resize(300, 200);
+        auto *field = new QLineEdit(window.get());
+        (new QVBoxLayout(window.get()))->addWidget(field);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        auto *ring = window->findChild<QFrame *>(QStringLiteral("focusRing"));
+        QVERIFY(!ring || !ring->isVisible());
+    }
+
     void enterOrSpaceOpensTheCurrentRowOfAList_data()
     {
         QTest::addColumn<int>("key");
