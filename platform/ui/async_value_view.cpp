@@ -2,6 +2,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/icon_label.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/spinner.h"
 #include "platform/ui/theme.h"
 
@@ -10,22 +11,6 @@
 #include <QVBoxLayout>
 
 namespace ui {
-
-namespace {
-
-QLabel *greyText(QWidget *parent, const QString &objectName)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font(14));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color::grey.name()));
-    return label;
-}
-
-} // namespace
 
 AsyncValueView::AsyncValueView(QWidget *parent) : QWidget(parent), _layout(new QStackedLayout(this))
 {
@@ -40,38 +25,31 @@ AsyncValueView::AsyncValueView(QWidget *parent) : QWidget(parent), _layout(new Q
     loading->addWidget(_spinner, 0, Qt::AlignCenter);
     _layout->addWidget(_loadingPage);
 
-    _errorPage = new QWidget(this);
-    auto *error = new QVBoxLayout(_errorPage);
-    error->setContentsMargins(20, 20, 20, 20);
-    error->setSpacing(8);
-    error->addStretch(1);
-    _errorIcon = new IconLabel(QStringLiteral("error_outline"), color::red, 32, _errorPage);
-    _errorIcon->hide();
-    error->addWidget(_errorIcon, 0, Qt::AlignHCenter);
-    _errorText = greyText(_errorPage, QStringLiteral("errorText"));
-    error->addWidget(_errorText);
-    _retry = new Button(QStringLiteral("Réessayer"), Button::Kind::Text, _errorPage);
+    // The error and the empty text wrap, and the area grows with their lines.
+    auto *error = new EmptyState(this);
+    error->setObjectName(QStringLiteral("errorState"));
+    error->setIcon(QString(), color::red, 32);
+    _errorPage = error;
+    _errorIcon = error->iconLabel();
+    _errorText = error->label();
+    _errorText->setObjectName(QStringLiteral("errorText"));
+    _retry = new Button(QStringLiteral("Réessayer"), Button::Kind::Text);
     _retry->setObjectName(QStringLiteral("retryButton"));
     _retry->hide();
     connect(_retry, &QPushButton::clicked, this, [this] {
         if (_onRetry)
             _onRetry();
     });
-    error->addWidget(_retry, 0, Qt::AlignHCenter);
-    error->addStretch(1);
+    error->addAction(_retry);
     _layout->addWidget(_errorPage);
 
-    _emptyPage = new QWidget(this);
-    auto *empty = new QVBoxLayout(_emptyPage);
-    empty->setContentsMargins(20, 24, 20, 24);
-    empty->setSpacing(12);
-    empty->addStretch(1);
-    _emptyIcon = new IconLabel(QString(), color::grey, 56, _emptyPage);
-    _emptyIcon->hide();
-    empty->addWidget(_emptyIcon, 0, Qt::AlignHCenter);
-    _emptyText = greyText(_emptyPage, QStringLiteral("emptyText"));
-    empty->addWidget(_emptyText);
-    empty->addStretch(1);
+    auto *empty = new EmptyState(this);
+    empty->layout()->setContentsMargins(20, 24, 20, 24);
+    empty->layout()->setSpacing(12);
+    _emptyPage = empty;
+    _emptyIcon = empty->iconLabel();
+    _emptyText = empty->label();
+    _emptyText->setObjectName(QStringLiteral("emptyText"));
     _layout->addWidget(_emptyPage);
 
     _layout->setCurrentWidget(_loadingPage);
@@ -94,7 +72,7 @@ void AsyncValueView::setDataWidget(QWidget *widget)
 
 void AsyncValueView::setEmptyText(const QString &text)
 {
-    _emptyText->setText(text);
+    static_cast<EmptyState *>(_emptyPage)->setText(text);
 }
 
 void AsyncValueView::setEmptyIcon(const QString &name)
@@ -140,6 +118,9 @@ void AsyncValueView::setSpinnerColor(const QColor &color)
 void AsyncValueView::setState(State state, QWidget *page)
 {
     _layout->setCurrentWidget(page);
+    // A new text may need more lines: the layout that holds the view hears of its new height.
+    _layout->invalidate();
+    updateGeometry();
     if (_state == state)
         return;
     _state = state;
@@ -153,7 +134,7 @@ void AsyncValueView::showLoading()
 
 void AsyncValueView::showError(const QString &text)
 {
-    _errorText->setText(_errorPrefix + text);
+    static_cast<EmptyState *>(_errorPage)->setText(_errorPrefix + text);
     setState(State::Error, _errorPage);
 }
 

@@ -91,7 +91,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xD5, 0xD7, 0xD5));
+        painter.setBrush(color::handle);
         painter.drawRoundedRect(QRectF((width() - 40) / 2.0, 12, 40, 4), 2, 2);
     }
     void mousePressEvent(QMouseEvent *event) override { event->ignore(); }
@@ -138,6 +138,8 @@ BottomSheet *BottomSheet::open(QWidget *origin, QWidget *content, SheetOptions o
     sheet->_scroll->setFrameShape(QFrame::NoFrame);
     sheet->_scroll->setWidgetResizable(true);
     sheet->_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from field to field; the scroll area itself is no stop.
+    sheet->_scroll->setFocusPolicy(Qt::NoFocus);
     sheet->_scroll->setWidget(content);
     // The scroll area paints the content's background in the window colour; the panel's white shows instead.
     sheet->_scroll->setAutoFillBackground(false);

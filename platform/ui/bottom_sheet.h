@@ -6,12 +6,13 @@
 //     const std::optional<bool> saved = co_await ui::showModalBottomSheet<bool>(this, form);
 //     if (!self) co_return;
 //
-// It is dismissed (none) by a press on the scrim, Escape or a drag of the handle downwards, unless the content
-// said it is saving (ui::setSheetBusy). Sheets stack: a sheet opened from a sheet's content lies over it and
-// closes with it. The sheet owns the content and deletes it when it closes.
+// It is dismissed (none) by a press on the scrim, Escape or a drag of the handle downwards, even while its content
+// saves (ui::setSheetBusy): the request goes on without the sheet. Sheets stack: a sheet opened from a sheet's content
+// lies over it and closes with it. The sheet owns the content and deletes it when it closes.
 
 #include "platform/ui/outcome.h"
 #include "platform/ui/overlay.h"
+#include "platform/ui/theme.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -40,8 +41,8 @@ struct SheetOptions
     bool showHandle = true;
     /** Whether the scrim, Escape and a drag dismiss it. */
     bool dismissible = true;
-    QColor background {0xFF, 0xFF, 0xFF};
-    int cornerRadius = 20;
+    QColor background = color::white;
+    int cornerRadius = radius::sheet;
     /** Wider windows centre the sheet at this width. */
     int maxWidth = 640;
     QString objectName = QStringLiteral("bottomSheet");
@@ -100,7 +101,7 @@ inline void closeSheet(QWidget *inside)
 {
     closeOverlay(inside);
 }
-/** While busy (its save runs), the sheet that holds the widget cannot be dismissed by the user. */
+/** Tells the sheet that holds the widget that its save runs (true) or ended (false); the user can still leave. */
 inline void setSheetBusy(QWidget *inside, bool busy)
 {
     setOverlayBusy(inside, busy);

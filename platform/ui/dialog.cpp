@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ QWidget *confirmationContent(
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setFont(ui::font(20, QFont::DemiBold));
     heading->setWordWrap(true);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(color::ink.name()));
+    setTone(heading, Tone::Ink);
     column->addWidget(heading);
     if (!text.isEmpty()) {
         column->addSpacing(12);
@@ -91,7 +92,7 @@ QWidget *confirmationContent(
         body->setObjectName(QStringLiteral("dialogText"));
         body->setFont(ui::font(14));
         body->setWordWrap(true);
-        body->setStyleSheet(QStringLiteral("color: %1;").arg(color::grey.name()));
+        setTone(body, Tone::Grey);
         column->addWidget(body);
     }
     column->addSpacing(24);

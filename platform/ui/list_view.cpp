@@ -1,5 +1,6 @@
 #include "platform/ui/list_view.h"
 
+#include "platform/ui/keyboard.h"
 #include "platform/ui/theme.h"
 
 #include <QMouseEvent>
@@ -24,6 +25,7 @@ void setUpListView(QListView *view, bool uniformRows)
     view->setAutoFillBackground(false);
     view->viewport()->setAutoFillBackground(false);
     view->verticalScrollBar()->setSingleStep(24);
+    setOpensRowOnEnter(view);
 }
 
 ListView::ListView(QWidget *parent, bool uniformRows) : QListView(parent)

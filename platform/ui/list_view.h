@@ -10,7 +10,8 @@
 namespace ui {
 
 /** Sets a list view up for a painting delegate: no frame, per-pixel scrolling, hover tracking, no selection
-    painting; uniformRows when every row has the same height, which keeps long lists fast. */
+    painting; uniformRows when every row has the same height, which keeps long lists fast. Enter or Space opens
+    the current row: the view emits clicked for it, as a press with the mouse does. */
 void setUpListView(QListView *view, bool uniformRows = true);
 
 /** A list view set up by setUpListView. */

@@ -103,7 +103,8 @@ void Overlay::finish(const QVariant &value)
 
 bool Overlay::dismiss()
 {
-    if (_finished || _busy || !_dismissible)
+    // A save that runs does not keep the user in: its request goes on without the overlay.
+    if (_finished || !_dismissible)
         return false;
     finish();
     return true;

@@ -3,8 +3,9 @@
 // dialogs. It dims the window with a scrim, holds a panel with the caller's content, takes the keyboard, and
 // ends once, with a value or none, which its outcome hands to the awaiter.
 //
-// The user dismisses it (none) by a press on the scrim or Escape, unless it is not dismissible or its content
-// said it is busy; the content closes it with a value at any time. It also ends, with none, when the widget that
+// The user dismisses it (none) by a press on the scrim or Escape, unless it is not dismissible; a busy content (a
+// save that runs) does not keep it open, since the request goes on without it. The content closes it with a value
+// at any time. It also ends, with none, when the widget that
 // opened it is removed (its page popped, the sheet beneath closed) and when the navigation stack replaces all.
 
 #include "platform/ui/outcome.h"
@@ -36,7 +37,7 @@ public:
     QWidget *panel() const { return _panel; }
     QWidget *origin() const { return _origin; }
 
-    /** While busy (a save runs), the scrim, Escape and drags do not dismiss it. */
+    /** Whether its content said that a save runs; the user can still dismiss it. */
     bool isBusy() const { return _busy; }
     void setBusy(bool busy) { _busy = busy; }
     bool isDismissible() const { return _dismissible; }
@@ -44,7 +45,7 @@ public:
 
     /** Ends it with the value (none for an invalid variant), whether busy or not. */
     void finish(const QVariant &value = {});
-    /** The user's way out: ends it with none, unless it is busy or not dismissible. */
+    /** The user's way out: ends it with none, unless it is not dismissible; a running save does not hold it. */
     bool dismiss();
 
 Q_SIGNALS:

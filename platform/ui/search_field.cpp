@@ -13,11 +13,7 @@ SearchField::SearchField(const QString &placeholder, QWidget *parent) : QLineEdi
     setPlaceholderText(placeholder);
     setFont(ui::font(14));
     setMinimumHeight(44);
-    setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid transparent;"
-                       " border-radius: 12px; padding: 0 8px; }"
-                       "QLineEdit:focus { border: 1px solid %3; }")
-            .arg(color::background.name(), color::ink.name(), withAlpha(color::brandGreen, 0.6).name(QColor::HexArgb)));
+    setProperty("kit", QStringLiteral("searchField"));
     addAction(icon(QStringLiteral("search"), color::grey, 20), QLineEdit::LeadingPosition);
     _clear = addAction(icon(QStringLiteral("close"), color::grey, 20), QLineEdit::TrailingPosition);
     _clear->setObjectName(QStringLiteral("clearSearch"));

@@ -3,9 +3,11 @@
 #include <QWidget>
 
 #include "platform/ui/icon.h"
+#include "platform/ui/keyboard.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <algorithm>
@@ -35,6 +37,131 @@ QFont font(int pixelSize, QFont::Weight weight)
     return result;
 }
 
+QFont font(TextStyle style)
+{
+    return font(style.pixelSize, style.weight);
+}
+
+namespace {
+
+struct ToneEntry
+{
+    Tone tone;
+    const char *name;
+    QColor color;
+};
+
+constexpr ToneEntry tones[] = {
+    {Tone::Ink, "ink", color::ink},
+    {Tone::Grey, "grey", color::grey},
+    {Tone::BrandGreen, "brandGreen", color::brandGreen},
+    {Tone::Green, "green", color::green},
+    {Tone::Amber, "amber", color::amber},
+    {Tone::Red, "red", color::red},
+    {Tone::Blue, "blue", color::blue},
+    {Tone::White, "white", color::white},
+};
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+} // namespace
+
+QColor toneColor(Tone tone)
+{
+    for (const ToneEntry &entry : tones)
+        if (entry.tone == tone)
+            return entry.color;
+    return color::ink;
+}
+
+std::optional<Tone> toneOf(const QColor &color)
+{
+    for (const ToneEntry &entry : tones)
+        if (entry.color.rgba() == color.rgba())
+            return entry.tone;
+    return std::nullopt;
+}
+
+QString toneName(Tone tone)
+{
+    for (const ToneEntry &entry : tones)
+        if (entry.tone == tone)
+            return QString::fromLatin1(entry.name);
+    return QStringLiteral("ink");
+}
+
+QString applicationStyleSheet()
+{
+    QString sheet;
+    const auto rule = [&sheet](const QString &selector, const QString &body) {
+        sheet += selector + QStringLiteral(" { ") + body + QStringLiteral(" }\n");
+    };
+    rule(QStringLiteral("QFrame[kit=\"card\"]"),
+        QStringLiteral("background: %1; border: %2px solid %3; border-radius: %4px;")
+            .arg(rgba(color::white))
+            .arg(border::card)
+            .arg(rgba(color::cardBorder))
+            .arg(radius::card));
+    rule(QStringLiteral("QFrame[kit=\"card\"][look=\"compact\"]"),
+        QStringLiteral("border-radius: %1px;").arg(radius::compactCard));
+    rule(QStringLiteral("QFrame[kit=\"divider\"]"),
+        QStringLiteral("background: %1; border: none;").arg(rgba(color::divider)));
+    rule(QStringLiteral("QFrame[kit=\"divider\"][look=\"light\"]"),
+        QStringLiteral("background: %1;").arg(rgba(color::lightLine)));
+    rule(QStringLiteral("QFrame[kit=\"iconTile\"]"),
+        QStringLiteral("background: %1; border: none; border-radius: %2px;")
+            .arg(rgba(color::iconTileFill))
+            .arg(radius::field));
+    rule(QStringLiteral("QLineEdit[kit=\"totalField\"]"),
+        QStringLiteral("background: %1; border: none; border-radius: %2px; padding: 8px; color: %3;")
+            .arg(rgba(color::fieldFill))
+            .arg(radius::field)
+            .arg(rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"plainEdit\"]"),
+        QStringLiteral("background: transparent; border: none; padding: 0; color: %1;").arg(rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"searchField\"]"),
+        QStringLiteral("background: %1; color: %2; border: 1px solid transparent; border-radius: %3px; padding: 0 8px;")
+            .arg(rgba(color::background), rgba(color::ink))
+            .arg(radius::button));
+    rule(QStringLiteral("QLineEdit[kit=\"searchField\"]:focus"),
+        QStringLiteral("border: 1px solid %1;").arg(rgba(withAlpha(color::brandGreen, 0.6))));
+    rule(QStringLiteral("QToolButton[kit=\"backButton\"]"), QStringLiteral("border: none; border-radius: 20px;"));
+    rule(QStringLiteral("QToolButton[kit=\"backButton\"]:hover"),
+        QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.06))));
+    rule(QStringLiteral("QToolButton[kit=\"backButton\"]:pressed"),
+        QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.12))));
+    rule(QStringLiteral("QFrame[kit=\"focusRing\"]"),
+        QStringLiteral("background: transparent; border: %1px solid %2; border-radius: %3px;")
+            .arg(border::focusRing)
+            .arg(rgba(color::focusRing))
+            .arg(radius::focusRing));
+    for (const ToneEntry &entry : tones) {
+        const QString name = QString::fromLatin1(entry.name);
+        rule(QStringLiteral("QLabel[tone=\"%1\"]").arg(name),
+            QStringLiteral("color: %1; background: transparent; border: none;").arg(rgba(entry.color)));
+        // A pill: the text in its tone on the same colour at a tenth of its strength.
+        rule(QStringLiteral("QLabel[kit=\"pill\"][tone=\"%1\"]").arg(name),
+            QStringLiteral("background: %1; border-radius: %2px; padding: 3px 10px;")
+                .arg(rgba(withAlpha(entry.color, 0.1)))
+                .arg(radius::field));
+    }
+    return sheet;
+}
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
 namespace {
 
 QPalette lightPalette()
@@ -56,8 +183,9 @@ QPalette lightPalette()
     palette.setColor(QPalette::ToolTipBase, color::ink);
     palette.setColor(QPalette::ToolTipText, color::white);
     palette.setColor(QPalette::Light, color::white);
-    palette.setColor(QPalette::Midlight, QColor(0xE6, 0xE7, 0xE4));
-    palette.setColor(QPalette::Mid, QColor(0xC9, 0xCB, 0xC7));
+    // Fusion draws frames and sunken edges in these two.
+    palette.setColor(QPalette::Midlight, detail::fromArgb(0xFFE6E7E4));
+    palette.setColor(QPalette::Mid, detail::fromArgb(0xFFC9CBC7));
     palette.setColor(QPalette::Dark, color::grey);
     palette.setColor(QPalette::Shadow, color::ink);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
@@ -82,6 +210,8 @@ void applyTheme(QApplication &application)
     QFont base = application.font();
     base.setPixelSize(defaultFontPixelSize);
     application.setFont(base);
+    application.setStyleSheet(applicationStyleSheet());
+    installKeyboard(application);
 }
 
 } // namespace ui

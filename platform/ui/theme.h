@@ -1,9 +1,12 @@
 #pragma once
-// The look every screen shares: the named colours, fonts by logical pixel size, and the light palette
-// that the application applies once at start.
+// The look every screen shares: the named colours, radii, borders and text styles, fonts by logical pixel size,
+// and the light palette and the one style sheet that the application applies once at start.
 
 #include <QColor>
 #include <QFont>
+#include <QString>
+
+#include <optional>
 
 class QApplication;
 class QWidget;
@@ -29,7 +32,83 @@ inline constexpr QColor ink = detail::fromArgb(0xFF1F2421);
 inline constexpr QColor background = detail::fromArgb(0xFFF7F7F5);
 inline constexpr QColor white = detail::fromArgb(0xFFFFFFFF);
 inline constexpr QColor black = detail::fromArgb(0xFF000000);
+
+// The quiet greys of surfaces and lines.
+/** The line around white cards. */
+inline constexpr QColor cardBorder = detail::fromArgb(0xFFE6E6E3);
+/** The thin line between the rows of a card. */
+inline constexpr QColor divider = detail::fromArgb(0xFFE6E6E3);
+/** The line between list rows, and a field's line once it has a value. */
+inline constexpr QColor lightLine = detail::fromArgb(0xFFEEEEEE);
+/** The fill of numeric total fields. */
+inline constexpr QColor fieldFill = detail::fromArgb(0xFFEEEEEE);
+/** The fill of the small square icon buttons of top bars. */
+inline constexpr QColor iconButtonFill = detail::fromArgb(0xFFF5F5F5);
+/** The fill of the small squares that hold an icon beside a row's text. */
+inline constexpr QColor iconTileFill = detail::fromArgb(0xFFF1F2F0);
+/** The handle bar at the top of a bottom sheet. */
+inline constexpr QColor handle = detail::fromArgb(0xFFD5D7D5);
+/** The line between the navigation rail and the page. */
+inline constexpr QColor railDivider = detail::fromArgb(0xFFE2E3E0);
+/** The light washes behind the "Actif" and "Inactif" pills. */
+inline constexpr QColor lightGreen = detail::fromArgb(0xFFEAF3DE);
+inline constexpr QColor lightRed = detail::fromArgb(0xFFFCEBEB);
+/** The ring around the widget that has the keyboard focus. */
+inline constexpr QColor focusRing = detail::fromArgb(0xFF0F6E56);
 } // namespace color
+
+/// The corner radii, in logical pixels.
+namespace radius {
+/** Cards of the dashboard, the account and the finances. */
+inline constexpr int card = 16;
+/** The denser cards of the detail pages. */
+inline constexpr int compactCard = 14;
+/** Fields, pills and the small icon squares. */
+inline constexpr int field = 10;
+/** Buttons and icon buttons. */
+inline constexpr int button = 12;
+/** The top corners of bottom sheets. */
+inline constexpr int sheet = 20;
+/** The keyboard focus ring. */
+inline constexpr int focusRing = 8;
+} // namespace radius
+
+/// The widths of lines, in logical pixels.
+namespace border {
+inline constexpr int card = 1;
+inline constexpr int divider = 1;
+inline constexpr int focusRing = 2;
+} // namespace border
+
+/// A text style: a size in logical pixels and a weight.
+struct TextStyle
+{
+    int pixelSize;
+    QFont::Weight weight = QFont::Normal;
+};
+
+/// The text styles the screens share.
+namespace textStyle {
+inline constexpr TextStyle pageTitle {22, QFont::Bold};
+inline constexpr TextStyle sheetTitle {18, QFont::Bold};
+inline constexpr TextStyle sectionTitle {16, QFont::Bold};
+inline constexpr TextStyle emphasis {15, QFont::DemiBold};
+inline constexpr TextStyle body {14};
+inline constexpr TextStyle label {13};
+inline constexpr TextStyle value {13, QFont::DemiBold};
+inline constexpr TextStyle small {12};
+inline constexpr TextStyle caption {11};
+} // namespace textStyle
+
+/// The colours a label's text can take from the style sheet (the dynamic property "tone").
+enum class Tone { Ink, Grey, BrandGreen, Green, Amber, Red, Blue, White };
+
+/** The theme's colour of a tone. */
+QColor toneColor(Tone tone);
+/** The tone whose colour this is, or none for a colour outside the theme's tones. */
+std::optional<Tone> toneOf(const QColor &color);
+/** The name of the tone in the style sheet ("ink", "grey", "brandGreen", ...). */
+QString toneName(Tone tone);
 
 /// The colour at an opacity between 0 and 1 (0.1 gives alpha 26 of 255, rounded to the nearest step).
 QColor withAlpha(const QColor &color, qreal opacity);
@@ -39,13 +118,23 @@ void fillBackground(QWidget *widget, const QColor &color);
 
 /// The application's font at a size in logical pixels and a weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
+/// The application's font in a text style.
+QFont font(TextStyle style);
 
 /// The size in logical pixels of the application's ordinary text.
 inline constexpr int defaultFontPixelSize = 14;
 
+/// The application's one style sheet, built from the tokens above. Its selectors are the dynamic properties
+/// that the kit's components carry: "kit" (card, divider, iconTile, pill, totalField, ...) and "tone".
+QString applicationStyleSheet();
+
+/// Has a widget take its look from the style sheet again after one of its dynamic properties changed.
+void repolish(QWidget *widget);
+
 /// Applies the look to the whole application: the icon font, the Fusion style (so that the palette is honoured
-/// on every platform), a light palette with ink text and the ordinary font. Only the first call does anything,
-/// so that a later palette or font change made by the application is kept.
+/// on every platform), a light palette with ink text, the ordinary font, the application style sheet and the
+/// keyboard of a desktop program (ui::installKeyboard). Only the first call does anything, so that a later
+/// palette or font change made by the application is kept.
 void applyTheme(QApplication &application);
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "app/views/constants/field_decoration.h"
 
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QEvent>
@@ -31,13 +32,12 @@ TextFormField::TextFormField(FieldDecoration decoration, QWidget *parent)
     _label->setAttribute(Qt::WA_TransparentForMouseEvents);
     _edit->setFrame(false);
     _edit->setFont(ui::font(15));
-    _edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; color: %1; }")
-                             .arg(ui::color::ink.name()));
+    _edit->setProperty("kit", QStringLiteral("plainEdit"));
     _edit->setAccessibleName(_decoration.label);
     _edit->installEventFilter(this);
     _error->setObjectName(QStringLiteral("fieldError"));
     _error->setFont(ui::font(12));
-    _error->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::red.name()));
+    ui::setTone(_error, ui::Tone::Red);
     _error->hide();
     connect(_edit, &QLineEdit::textChanged, this, &TextFormField::placeLabel);
     setFocusProxy(_edit);
@@ -87,8 +87,9 @@ void TextFormField::placeLabel()
     const int editTop = padding.top() + floatingLabelHeight;
     _edit->setGeometry(padding.left(), editTop, innerWidth, editHeight);
     const bool floating = _edit->hasFocus() || !_edit->text().isEmpty();
-    const QColor labelColor = _edit->hasFocus() ? ui::color::brandGreen : ui::color::grey;
-    _label->setStyleSheet(QStringLiteral("color: %1;").arg(labelColor.name()));
+    const ui::Tone labelTone = _edit->hasFocus() ? ui::Tone::BrandGreen : ui::Tone::Grey;
+    if (_label->property("tone").toString() != ui::toneName(labelTone))
+        ui::setTone(_label, labelTone);
     if (floating) {
         _label->setFont(ui::font(12));
         _label->setGeometry(padding.left(), padding.top() - 2, innerWidth, floatingLabelHeight);

@@ -1,9 +1,15 @@
 #include "app/views/constants/quick_sheet.h"
 
+#include "app/views/constants/snack_bars.h"
+#include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 QVBoxLayout *quickSheetColumn(QWidget *sheet, const QString &title)
@@ -12,10 +18,8 @@ QVBoxLayout *quickSheetColumn(QWidget *sheet, const QString &title)
     // The sheet's own handle bar stands above; 20 at the sides and below.
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(0);
-    auto *heading = new QLabel(title, sheet);
+    QLabel *heading = ui::text(title, ui::textStyle::sheetTitle, ui::Tone::Ink, sheet);
     heading->setObjectName(QStringLiteral("sheetHeading"));
-    heading->setFont(ui::font(18, QFont::Bold));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::ink.name()));
     column->addWidget(heading);
     column->addSpacing(20);
     return column;
@@ -29,7 +33,126 @@ ui::Button *quickSheetButton(QWidget *sheet, const QString &text)
     button->setIconName(QStringLiteral("check"));
     button->setBusyText(QStringLiteral("Enregistrement..."));
     button->setFixedHeight(48);
-    button->setCornerRadius(12);
+    button->setCornerRadius(ui::radius::button);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ui::markPrimary(button);
     return button;
+}
+
+TextFormField::Validator required(const QString &message)
+{
+    return [message](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return message;
+        return std::nullopt;
+    };
+}
+
+namespace {
+
+Qt::InputMethodHints hintsFor(QuickField::Keyboard keyboard)
+{
+    switch (keyboard) {
+    case QuickField::Keyboard::Capitals:
+        return Qt::ImhPreferUppercase;
+    case QuickField::Keyboard::Number:
+        return Qt::ImhFormattedNumbersOnly;
+    case QuickField::Keyboard::Phone:
+        return Qt::ImhDialableCharactersOnly;
+    case QuickField::Keyboard::Text:
+        break;
+    }
+    return Qt::ImhNone;
+}
+
+} // namespace
+
+QuickAddSheet::QuickAddSheet(const QString &objectName, const QString &title, const QList<QuickField> &fields,
+    Save save, AfterSave afterSave, const QString &successFallback, const QString &buttonText, QWidget *parent)
+    : QWidget(parent), _save(std::move(save)), _afterSave(afterSave), _successFallback(successFallback)
+{
+    setObjectName(objectName);
+    auto *column = quickSheetColumn(this, title);
+    for (const QuickField &spec : fields) {
+        if (!_fields.isEmpty())
+            column->addSpacing(14);
+        auto *field = new TextFormField(fieldDecoration(spec.label), this);
+        field->lineEdit()->setObjectName(spec.objectName);
+        field->lineEdit()->setPlaceholderText(spec.placeholder);
+        field->lineEdit()->setInputMethodHints(hintsFor(spec.keyboard));
+        if (spec.validate)
+            field->setValidator(spec.validate);
+        column->addWidget(field);
+        _fields.append(field);
+        // Where the keyboard layer is not installed, Enter in a field still saves; where it is, it presses the
+        // primary button before the field hears of it.
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { _submit(); });
+    }
+    column->addSpacing(12);
+    _button = quickSheetButton(this, buttonText);
+    column->addWidget(_button);
+    connect(_button, &QPushButton::clicked, this, [this] { _submit(); });
+}
+
+QStringList QuickAddSheet::texts() const
+{
+    QStringList texts;
+    texts.reserve(_fields.size());
+    for (const TextFormField *field : _fields)
+        texts.append(field->text().trimmed());
+    return texts;
+}
+
+void QuickAddSheet::setSaving(bool saving)
+{
+    _isSaving = saving;
+    _button->setBusy(saving);
+    ui::setSheetBusy(this, saving);
+}
+
+QCoro::Task<> QuickAddSheet::_submit()
+{
+    if (_isSaving)
+        co_return;
+    bool valid = true;
+    for (TextFormField *field : std::as_const(_fields))
+        valid = field->validate() && valid;
+    if (!valid || !_save)
+        co_return;
+    QPointer self(this);
+    try {
+        setSaving(true);
+        const QuickSaveAnswer answer = co_await _save(texts());
+        // Dismissed meanwhile: the write went on without the sheet, and the sheet has nothing more to say.
+        if (!self)
+            co_return;
+        setSaving(false);
+        if (answer.errorMessage) {
+            // The sheet stays open with what was typed, so that the user can correct it or try again.
+            showSnackBar(this, simpleSnackBarMethod(*answer.errorMessage, ui::color::red, ui::color::black));
+            co_return;
+        }
+        showSnackBar(this,
+            simpleSnackBarMethod(answer.successMessage.value_or(_successFallback), ui::color::green, ui::color::black));
+        for (TextFormField *field : std::as_const(_fields))
+            field->setText(QString());
+        if (_afterSave == AfterSave::Close)
+            ui::closeSheet(this, true);
+        else if (!_fields.isEmpty())
+            _fields.first()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        if (self)
+            setSaving(false);
+    }
+}
+
+QCoro::Task<bool> showQuickAddSheet(QWidget *origin, QuickAddSheet *sheet)
+{
+    const std::optional<bool> saved = co_await ui::showModalBottomSheet<bool>(origin, sheet);
+    co_return saved.value_or(false);
+}
+
+void openQuickAddSheet(QWidget *origin, QuickAddSheet *sheet)
+{
+    ui::BottomSheet::open(origin, sheet);
 }

@@ -22,9 +22,7 @@ TotalField::TotalField(const QString &label, QLineEdit *controller, bool enabled
     // Disabled, it still shows its text; it only refuses input.
     controller->setReadOnly(!enabled);
     controller->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
-    controller->setStyleSheet(QStringLiteral("QLineEdit { background: #EEEEEE; border: none; border-radius: 10px;"
-                                             " padding: 8px; color: %1; }")
-                                  .arg(ui::color::ink.name()));
+    controller->setProperty("kit", QStringLiteral("totalField"));
     column->addWidget(controller, 0, Qt::AlignLeft);
     if (onChange)
         connect(controller, &QLineEdit::textChanged, this, std::move(onChange));

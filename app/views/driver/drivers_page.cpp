@@ -1,25 +1,13 @@
 #include "app/views/driver/drivers_page.h"
 
 #include "app/providers/driver_provider.h"
-#include "app/views/constants/field_decoration.h"
-#include "app/views/constants/quick_sheet.h"
-#include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/directory_row.h"
-#include "platform/ui/async_value_view.h"
-#include "platform/ui/bottom_sheet.h"
-#include "platform/ui/button.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"
-#include "platform/ui/theme.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,64 +20,28 @@ DirectoryEntry describeDriver(const Driver &driver)
 
 } // namespace
 
-AddDriverSheet::AddDriverSheet(AfterSave afterSave, QWidget *parent) : QWidget(parent), _afterSave(afterSave)
+namespace {
+
+/** The sheet's write: the holder sends it and reloads the list once the server accepted it, even when the
+    sheet is gone. */
+QCoro::Task<ApiResponse<Driver>> saveDriver(QStringList texts)
 {
-    setObjectName(QStringLiteral("addDriverSheet"));
-    auto *column = quickSheetColumn(this, QStringLiteral("Nouveau chauffeur"));
-    _name = new TextFormField(fieldDecoration(QStringLiteral("Nom complet")), this);
-    _name->lineEdit()->setObjectName(QStringLiteral("driverNameField"));
-    _name->setValidator([](const QString &text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("Le nom est requis");
-        return std::nullopt;
-    });
-    column->addWidget(_name);
-    column->addSpacing(12);
-    _button = quickSheetButton(this);
-    column->addWidget(_button);
-    connect(_button, &QPushButton::clicked, this, [this] { _submit(); });
-    connect(_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { _submit(); });
+    co_return co_await driverProvider().addDriver(texts.value(0));
 }
 
-void AddDriverSheet::setSaving(bool saving)
-{
-    _isSaving = saving;
-    _button->setBusy(saving);
-    ui::setSheetBusy(this, saving);
-}
+} // namespace
 
-QCoro::Task<> AddDriverSheet::_submit()
-{
-    if (_isSaving || !_name->validate())
-        co_return;
-    QPointer self(this);
-    try {
-        setSaving(true);
-        // The list reloads after a success even when the sheet is gone: the holder owns the write.
-        const ApiResponse<Driver> response = co_await driverProvider().addDriver(_name->text().trimmed());
-        if (!self)
-            co_return;
-        setSaving(false);
-        if (response.errorMessage) {
-            // The sheet stays open with what was typed, so that the user can correct it or try again.
-            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
-            co_return;
-        }
-        showSnackBar(this,
-            simpleSnackBarMethod(response.successMessage.value_or(QStringLiteral("Chauffeur enregistré")),
-                ui::color::green, ui::color::black));
-        _name->setText(QString());
-        if (_afterSave == AfterSave::Close)
-            ui::closeSheet(this, true);
-    } catch (...) {
-        if (self)
-            setSaving(false);
-    }
-}
+AddDriverSheet::AddDriverSheet(AfterSave afterSave, QWidget *parent)
+    : QuickAddSheet(QStringLiteral("addDriverSheet"), QStringLiteral("Nouveau chauffeur"),
+        {QuickField(QStringLiteral("driverNameField"), QStringLiteral("Nom complet"),
+            required(QStringLiteral("Le nom est requis")))},
+        saving<Driver>(saveDriver), afterSave, QStringLiteral("Chauffeur enregistré"), QStringLiteral("Enregistrer"),
+        parent)
+{ }
 
 void openAddDriverSheet(QWidget *origin, AddDriverSheet::AfterSave afterSave)
 {
-    ui::BottomSheet::open(origin, new AddDriverSheet(afterSave));
+    openQuickAddSheet(origin, new AddDriverSheet(afterSave));
 }
 
 DriversPage::DriversPage(QWidget *parent) : QWidget(parent)

@@ -3,16 +3,15 @@
 // the sheet that the vehicle pickers open from their "Ajouter" (and close once it saved) and that the directory
 // keeps open for the next vehicle.
 
+#include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/widgets/directory_row.h"
-#include <QCoroTask>
+
 #include <QWidget>
 
 class QListView;
-class TextFormField;
 
 namespace ui {
 class AsyncValueView;
-class Button;
 } // namespace ui
 
 /** The vehicles directory, pushed as a page: the vehicles of the list holder, without a search. */
@@ -35,29 +34,14 @@ private:
     QListView *_list;
 };
 
-class AddVehiculeSheet : public QWidget
+/** The new-vehicle sheet: "Immatriculation", required and sent as typed (trimmed), and "Marque", optional; the
+    vehicle list reloads after a success. */
+class AddVehiculeSheet : public QuickAddSheet
 {
     Q_OBJECT
 
 public:
-    /** What a successful save does: the pickers' sheet closes, the directory's stays open, emptied. */
-    enum class AfterSave { Close, StayOpen };
-
     explicit AddVehiculeSheet(AfterSave afterSave, QWidget *parent = nullptr);
-
-    bool isSaving() const { return _isSaving; }
-
-private:
-    void setSaving(bool saving);
-    /** Validates the plate, sends the trimmed plate and brand, and reports the answer; presses while it runs
-        are ignored. */
-    QCoro::Task<> _submit();
-
-    AfterSave _afterSave;
-    TextFormField *_plate;
-    TextFormField *_brand;
-    ui::Button *_button;
-    bool _isSaving = false;
 };
 
 /** Opens the new-vehicle sheet over the origin's window, without waiting for it; it gives nothing back. */

@@ -1,6 +1,6 @@
 // The modal bottom sheet: it gives its content's value back, the user dismisses it by the scrim, Escape or a drag of
-// its handle (none) except while it saves, sheets stack and close from the top, and its height follows its size
-// mode. Guards against a quick form lost by a stray press while its request runs, a picker left over its form, and
+// its handle (none) even while it saves, sheets stack and close from the top, and its height follows its size
+// mode. Guards against a user locked in a sheet by a request that never answers, a picker left over its form, and
 // a sheet taller than the window.
 
 #include "platform/ui/bottom_sheet.h"
@@ -60,7 +60,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!content); // the sheet owned its content
     }
 
-    void userDismissesItUnlessItSaves_data()
+    // A save that never answers must not keep the user in the sheet: every way out works while it runs.
+    void userDismissesItEvenWhileItSaves_data()
     {
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<bool>("busy");
@@ -69,7 +70,7 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(gesture + QStringLiteral(" while saving"))) << gesture << true;
         }
     }
-    void userDismissesItUnlessItSaves()
+    void userDismissesItEvenWhileItSaves()
     {
         QFETCH(QString, gesture);
         QFETCH(bool, busy);
@@ -92,13 +93,7 @@ private Q_SLOTS:
         }
         settle();
 
-        if (busy) {
-            QVERIFY(!sheet.isReady());
-            QVERIFY(overlay->isVisible());
-            // Once the save has ended the same gesture works again.
-            ui::setSheetBusy(content, false);
-            QTest::keyClick(overlay, Qt::Key_Escape);
-        }
+        QVERIFY(sheet.isReady());
         QCOMPARE(QCoro::waitFor(sheet), std::nullopt);
     }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
@@ -240,6 +241,34 @@ private Q_SLOTS:
         row->addWidget(empty);
         settle();
         QVERIFY(!saveScreenshot(*window, QStringLiteral("ui_async_states")).isEmpty());
+    }
+
+    // The kit's components side by side, and a long error in a narrow area, which wraps rather than being cut.
+    void kitComponents()
+    {
+        auto window = shownWindow({360, 640});
+        auto *column = new QVBoxLayout(window.get());
+        column->addWidget(ui::titledSection(QStringLiteral("Informations"),
+            ui::labelValueCard(QStringLiteral("infoCard"),
+                {{QStringLiteral("Nom"), QStringLiteral("Awa Diop")},
+                    {QStringLiteral("Téléphone"), QStringLiteral("+221 77 200 00 01")}})));
+        auto *pills = new QHBoxLayout;
+        pills->addWidget(ui::pill(QStringLiteral("Payé"), ui::Tone::Green));
+        pills->addWidget(ui::pill(QStringLiteral("Non payé"), ui::Tone::Red));
+        pills->addWidget(ui::pill(QStringLiteral("En attente"), ui::Tone::Amber));
+        pills->addWidget(ui::iconTile(QStringLiteral("person")));
+        pills->addWidget(new ui::IconDisc(QStringLiteral("arrow_downward"), ui::color::green, 36));
+        pills->addStretch(1);
+        column->addLayout(pills);
+        auto *error = new ui::AsyncValueView;
+        error->setErrorIcon(QStringLiteral("error_outline"));
+        error->setOnRetry([] {});
+        error->showError(QStringLiteral("Impossible de joindre le serveur. Vérifiez votre connexion à internet puis "
+                                        "réessayez dans un instant."));
+        column->addWidget(error);
+        column->addStretch(1);
+        settle();
+        QVERIFY(!saveScreenshot(*window, QStringLiteral("ui_kit")).isEmpty());
     }
 };
 

@@ -13,8 +13,6 @@ BackButtonWidget::BackButtonWidget(QWidget *parent) : QToolButton(parent)
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Retour"));
-    setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                 "QToolButton:hover { background: rgba(31, 36, 33, 0.06); }"
-                                 "QToolButton:pressed { background: rgba(31, 36, 33, 0.12); }"));
+    setProperty("kit", QStringLiteral("backButton"));
     connect(this, &QToolButton::clicked, this, [this] { ui::goBack(this); });
 }

@@ -1,6 +1,7 @@
 #include "app/views/constants/widgets/detail_app_bar.h"
 
 #include "app/views/constants/widgets/back_button_widget.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -19,8 +20,7 @@ QWidget *detailAppBar(const QString &text, QWidget *parent)
     barRow->addWidget(back);
     auto *title = new QLabel(text, appBar);
     title->setFont(ui::font(17, QFont::DemiBold));
-    title->setStyleSheet(
-        u"color: %1; background: transparent; border: none;"_s.arg(ui::color::ink.name(QColor::HexArgb)));
+    ui::setTone(title, ui::Tone::Ink);
     title->setAlignment(Qt::AlignCenter);
     barRow->addWidget(title, 1);
     // As wide as the back button, so the title stands in the middle of the bar.

@@ -3,6 +3,7 @@
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ void paintDirectoryRow(QPainter &painter, const QRect &rect, const QString &icon
     const QRect box = rect.adjusted(16, 0, -16, 0);
     const QRectF circle(box.left(), box.center().y() - 20, 40, 40);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xEA, 0xF3, 0xDE));
+    painter.setBrush(ui::color::lightGreen);
     painter.drawEllipse(circle);
     ui::drawIcon(painter, circle.adjusted(9, 9, -9, -9), iconName, ui::color::green);
 
@@ -27,9 +28,9 @@ void paintDirectoryRow(QPainter &painter, const QRect &rect, const QString &icon
     const QFontMetrics pillMetrics(painter.font());
     const int pillWidth = pillMetrics.horizontalAdvance(pill) + 20;
     const QRectF pillBox(box.right() - pillWidth, box.center().y() - 12, pillWidth, 24);
-    painter.setBrush(active ? QColor(0xEA, 0xF3, 0xDE) : QColor(0xFC, 0xEB, 0xEB));
+    painter.setBrush(active ? ui::color::lightGreen : ui::color::lightRed);
     painter.drawRoundedRect(pillBox, 12, 12);
-    painter.setPen(active ? QColor(0x3B, 0x6D, 0x11) : QColor(0xA3, 0x2D, 0x2D));
+    painter.setPen(active ? ui::color::green : ui::color::red);
     painter.drawText(pillBox, Qt::AlignCenter, pill);
 
     const int left = box.left() + 40 + 14;
@@ -61,7 +62,7 @@ QString DirectoryEntry::joined(std::initializer_list<std::optional<QString>> par
 DirectoryTile::DirectoryTile(QString iconName, QObject *parent) : ItemDelegate(parent), _iconName(std::move(iconName))
 {
     setRowHeight(68);
-    setDivider(QColor(0xEE, 0xEE, 0xEE), 68);
+    setDivider(ui::color::lightLine, 68);
 }
 
 void DirectoryTile::paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -79,7 +80,7 @@ QHBoxLayout *directoryTitleBar(QWidget *page, const QString &title, const QStrin
     auto *label = new QLabel(title, page);
     label->setObjectName(QStringLiteral("pageTitle"));
     label->setFont(ui::font(20, QFont::Bold));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::ink.name()));
+    ui::setTone(label, ui::Tone::Ink);
     bar->addWidget(label, 1);
     auto *add = new ui::Button(QStringLiteral("Ajouter"), ui::Button::Kind::Text, page);
     add->setObjectName(addName);

@@ -6,6 +6,7 @@
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/spinner.h"
 #include "platform/ui/theme.h"
@@ -142,7 +143,7 @@ void PickerField::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // Brown while nothing is chosen, light grey once a value is shown.
-    const QColor border = _value ? QColor(0xEE, 0xEE, 0xEE) : ui::withAlpha(ui::color::amber, 0.5);
+    const QColor border = _value ? ui::color::lightLine : ui::withAlpha(ui::color::amber, 0.5);
     painter.setPen(QPen(border, 1));
     painter.setBrush(isDown() ? ui::color::background.darker(104) : ui::color::background);
     painter.drawRoundedRect(box, 10, 10);
@@ -177,7 +178,7 @@ SheetTitle::SheetTitle(const QString &title, QWidget *parent) : QWidget(parent),
     auto *label = new QLabel(title, this);
     label->setObjectName(QStringLiteral("sheetTitleText"));
     label->setFont(ui::font(16, QFont::Bold));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::ink.name()));
+    ui::setTone(label, ui::Tone::Ink);
     row->addWidget(label, 1);
     auto *add = new ui::Button(QStringLiteral("Ajouter"), ui::Button::Kind::Text, this);
     add->setObjectName(QStringLiteral("sheetAddButton"));
@@ -211,7 +212,7 @@ PickerSheet::PickerSheet(const QString &title, const QString &emptyText, std::fu
     _list->setObjectName(QStringLiteral("pickerList"));
     _list->setModel(new PickerRowModel(_list));
     auto *delegate = new PickerRowDelegate(_list);
-    delegate->setDivider(QColor(0xEE, 0xEE, 0xEE), 16, 16);
+    delegate->setDivider(ui::color::lightLine, 16, 16);
     _list->setItemDelegate(delegate);
     _body->setDataWidget(_list);
     _body->setSpinnerColor(ui::color::brandGreen);

@@ -19,13 +19,13 @@ void RoundIconButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xF5, 0xF5, 0xF5));
+    painter.setBrush(ui::color::iconButtonFill);
     const QRectF box(rect());
-    painter.drawRoundedRect(box, 12, 12);
+    painter.drawRoundedRect(box, ui::radius::button, ui::radius::button);
     if (isDown() || underMouse()) {
         // The press ripple, within the same corners.
         painter.setBrush(ui::withAlpha(ui::color::ink, isDown() ? 0.12 : 0.05));
-        painter.drawRoundedRect(box, 12, 12);
+        painter.drawRoundedRect(box, ui::radius::button, ui::radius::button);
     }
     ui::drawIcon(painter, QRectF(10, 10, 20, 20), _iconName, ui::color::ink);
 }

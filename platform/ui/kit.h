@@ -1,0 +1,153 @@
+#pragma once
+// The screen kit: what every screen is built of, so that screens look alike and a new one is a few named sections.
+//
+// It holds the theme's tokens (ui::color, ui::radius, ui::border, ui::text, ui::Tone in theme.h) and the one
+// application style sheet built from them, the components of this header (texts in a tone, cards, section titles,
+// label/value rows, dividers, pills, icon tiles, the empty state, section builders), the round icon button, the
+// loading/error/data area (ui::AsyncValueView), sheets and dialogs that the user can always leave, and the keyboard
+// (keyboard.h: Enter runs the button marked primary, Escape closes or goes back). The business side
+// (app/views/constants/kit.h) adds money texts, the quick-add sheet and the record picker.
+//
+// A new screen: lay its page out as a column of section builders (ui::titledCard, ui::rowsCard with
+// ui::labelValueRow rows, ui::text for loose texts), show a holder through one ui::AsyncValueView, open its forms
+// with showQuickAddSheet or ui::showModalBottomSheet and mark their main button with ui::markPrimary. It calls no
+// setStyleSheet and names no colour: a tone or a token says it, and the application style sheet draws it.
+
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class QVBoxLayout;
+
+namespace ui {
+
+class IconLabel;
+
+/** A label in a size, a weight and a tone, plain text, on a transparent background. */
+QLabel *text(const QString &content, TextStyle style, Tone tone = Tone::Ink, QWidget *parent = nullptr);
+/** The same with a size and a weight of its own. */
+QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, Tone tone, QWidget *parent = nullptr);
+/** Sets the tone of a label (or of anything the style sheet colours by tone) and redraws it. */
+void setTone(QWidget *widget, Tone tone);
+/** The tone of a colour of the theme; colours outside the tones fall back to ink (and are reported in debug). */
+Tone toneFor(const QColor &color);
+
+/** How a card is drawn. */
+enum class CardLook {
+    /** White, the card border, corners of radius::card. */
+    Plain,
+    /** The same with the smaller corners of the detail pages. */
+    Compact,
+};
+
+/** A white card with the light border, named objectName, drawn by the style sheet. Lay its content out inside. */
+QFrame *card(const QString &objectName, CardLook look = CardLook::Plain, QWidget *parent = nullptr);
+/** A card holding a column with these margins and spacing; gives the card, the column through column. */
+QFrame *card(const QString &objectName, const QMargins &margins, int spacing, QVBoxLayout **column,
+    CardLook look = CardLook::Plain);
+
+/** How strong a divider is. */
+enum class DividerLook {
+    /** The card's line colour. */
+    Plain,
+    /** The lighter line of lists and menus. */
+    Light,
+};
+/** A thin horizontal line, one pixel high, the full width. */
+QFrame *divider(DividerLook look = DividerLook::Plain, QWidget *parent = nullptr);
+
+/** A section's title over its card: bold, 16, ink, 14 above it and 6 below. */
+QLabel *sectionTitle(const QString &title, QWidget *parent = nullptr);
+
+/** A pill: the text in its tone, on the same colour at a tenth of its strength, corners of radius 10. */
+QLabel *pill(const QString &content, Tone tone, const QString &objectName = {}, QWidget *parent = nullptr);
+
+/** A small square of the light icon fill holding a grey icon. */
+QFrame *iconTile(const QString &iconName, int size = 38, int iconSize = 20, QWidget *parent = nullptr);
+
+/** A round badge: the icon in its colour on the same colour at 12 % opacity (the dashboard's and the finances'
+    summary badges). The colour is one of the theme's. */
+class IconDisc : public QWidget
+{
+    Q_OBJECT
+
+public:
+    IconDisc(const QString &iconName, const QColor &color, int size, QWidget *parent = nullptr);
+
+    QString iconName() const { return _iconName; }
+    QColor color() const { return _color; }
+    QSize sizeHint() const override { return {_size, _size}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString _iconName;
+    QColor _color;
+    int _size;
+};
+
+/** Puts the content in the middle of a new widget that fills whatever holds it. */
+QWidget *centred(QWidget *content);
+
+/** One row of a card: the label in grey at the start, the value at the end (semi-bold, in its tone); the value's
+    label is named "value:" followed by the label, so that a test finds it. */
+struct LabelValueRowOptions
+{
+    QString icon;
+    TextStyle labelStyle = textStyle::label;
+    TextStyle valueStyle = textStyle::value;
+    Tone valueTone = Tone::Ink;
+    /** The value on one line, cut with an ellipsis when too long (else it wraps). */
+    bool elide = true;
+};
+QWidget *labelValueRow(const QString &label, const QString &value, const LabelValueRowOptions &options = {});
+/** The value label of a row built by labelValueRow. */
+QLabel *valueOf(QWidget *row);
+
+/** A card whose column holds the rows in order, with a divider between two rows when divided. */
+QFrame *rowsCard(const QString &objectName, const QList<QWidget *> &rows, bool divided = true,
+    const QMargins &margins = {16, 6, 16, 6}, CardLook look = CardLook::Plain);
+/** A card of label/value rows, one per pair, divided. */
+QFrame *labelValueCard(const QString &objectName, const QList<std::pair<QString, QString>> &rows);
+/** The section title over the body (a card, usually), as one widget. */
+QWidget *titledSection(const QString &title, QWidget *body);
+
+/** The state of an area with nothing to show or that failed: an optional icon over a centred text that wraps and
+    grows the area with its lines, with an optional widget (a "Réessayer" button) under it. */
+class EmptyState : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EmptyState(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const;
+    /** The icon above the text in a colour of the theme and a size; none when the name is empty. */
+    void setIcon(const QString &name, const QColor &color = color::grey, int size = 56);
+    /** A widget under the text (the area owns it), centred. */
+    void addAction(QWidget *action);
+    QLabel *label() const { return _text; }
+    IconLabel *iconLabel() const { return _icon; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QVBoxLayout *_column;
+    int _neededHeight = -1;
+    IconLabel *_icon;
+    QLabel *_text;
+};
+
+} // namespace ui
