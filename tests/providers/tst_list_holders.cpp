@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCoro::waitFor(list.getAllShipments()); // the second, started last
         QTRY_COMPARE(requestsTo(u"/shipments"_s), 2);
 
-        QTest::qWait(std::max(firstDelay, secondDelay) + 100); // both answers are in
+        QVERIFY(_backend->waitForAnswered(2)); // both answers are in
         QCOMPARE(seen.seen, (QStringList {u"loading"_s, u"data:after"_s}));
     }
 
@@ -241,7 +241,8 @@ private Q_SLOTS:
         auto &detail = singleShipmentProvider(1);
         QTRY_COMPARE(describe(shipmentProvider().state()), u"error:"_s + expected);
         QCOMPARE(describe(detail.state()), u"<empty>"_s);
-        QTest::qWait(50);
+        // A retry would be sent once the failure is in; a second answered request would show it.
+        QVERIFY(_backend->waitForAnswered(1));
         QCOMPARE(requestsTo(u"/shipments"_s), 1);
     }
 

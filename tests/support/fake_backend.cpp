@@ -4,6 +4,7 @@
 #include "support/http_server_adapter.h"
 
 #include <QDebug>
+#include <QTest>
 
 #include <algorithm>
 
@@ -35,7 +36,11 @@ QByteArray methodName(FakeBackend::Method method)
 
 FakeBackend::FakeBackend(QObject *parent)
     : QObject(parent)
-    , _server(std::make_unique<HttpServerAdapter>([this](const FakeRequest &request) { return answer(request); }))
+    , _server(std::make_unique<HttpServerAdapter>([this](const FakeRequest &request) { return answer(request); },
+          [this] {
+              ++_answered;
+              Q_EMIT answerDelivered();
+          }))
 {
     addArticleRoutes(*this);
     addAccountRoutes(*this);
@@ -64,6 +69,17 @@ QString FakeBackend::baseUrl() const
 QUrl FakeBackend::url(const QString &path) const
 {
     return QUrl(baseUrl() + path);
+}
+
+bool FakeBackend::waitForAnswered(int count, int timeoutMs)
+{
+    if (!QTest::qWaitFor([&] { return _answered >= count; }, timeoutMs))
+        return false;
+    // The bytes are in the client's socket; its network thread reads them and queues the reply's signals
+    // to this thread. A few idle turns of the event loop let them and the coroutines they resume run.
+    for (int turn = 0; turn < 5; ++turn)
+        QTest::qWait(2);
+    return true;
 }
 
 void FakeBackend::route(Method method, const QString &pattern, Handler handler)

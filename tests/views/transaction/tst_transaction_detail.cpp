@@ -374,11 +374,13 @@ private Q_SLOTS:
         _backend->script(FakeMethod::Post, u"/transactions/payments"_s,
             FakeResponse::json({{"errors", "Le montant dépasse le reste à payer."}}, 422));
         const qsizetype before = _backend->requests().size();
+        QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
+        const int answeredBefore = _backend->answered();
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
         QTRY_COMPARE(barText(_window.get()), u"Le montant dépasse le reste à payer."_s);
         QVERIFY(_window->findChild<QWidget *>(u"paymentSheet"_s));
         QCOMPARE(sheet->findChild<QLineEdit *>(u"paymentAmountField"_s)->text(), u"60000"_s);
-        QTest::qWait(50);
+        QVERIFY(_backend->waitForAnswered(answeredBefore + 1)); // a reload would have started by now
         QCOMPARE(pathsSince(_backend->requests(), before), QStringList {u"POST /api/transactions/payments"_s});
     }
 
