@@ -12,6 +12,7 @@ class TestAssets : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void logoLoads();
 };
 
@@ -31,4 +32,5 @@ void TestAssets::logoLoads()
 }
 
 QTEST_GUILESS_MAIN(TestAssets)
+#include "support/ui_testing.h"
 #include "tst_assets.moc"

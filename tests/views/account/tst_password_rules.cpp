@@ -12,6 +12,7 @@ class TestPasswordRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void checksWhatIsSent_data()
     {
         QTest::addColumn<QString>("current");
@@ -51,4 +52,5 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestPasswordRules)
+#include "support/ui_testing.h"
 #include "tst_password_rules.moc"

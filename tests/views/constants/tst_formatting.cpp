@@ -64,6 +64,7 @@ class TestFormatting : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase();
     void cleanupTestCase();
 
@@ -418,4 +419,5 @@ void TestFormatting::descriptionOfTheEmptyTransaction()
 }
 
 QTEST_GUILESS_MAIN(TestFormatting)
+#include "support/ui_testing.h"
 #include "tst_formatting.moc"

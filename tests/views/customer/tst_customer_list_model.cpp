@@ -39,6 +39,7 @@ class TestCustomerListModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void searchesNamesAndPhones_data()
     {
         QTest::addColumn<QString>("query");
@@ -97,4 +98,5 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestCustomerListModel)
+#include "support/ui_testing.h"
 #include "tst_customer_list_model.moc"

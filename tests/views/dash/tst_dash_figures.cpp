@@ -39,6 +39,7 @@ class TestDashFigures : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void greetingFollowsTheLocalHour_data()
     {
         QTest::addColumn<QTime>("time");
@@ -198,4 +199,5 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestDashFigures)
+#include "support/ui_testing.h"
 #include "tst_dash_figures.moc"

@@ -47,6 +47,7 @@ class TestFinanceFigures : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void readsDates_data()
     {
         QTest::addColumn<QString>("text");
@@ -302,4 +303,5 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestFinanceFigures)
+#include "support/ui_testing.h"
 #include "tst_finance_figures.moc"
