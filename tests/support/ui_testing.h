@@ -60,9 +60,8 @@ T awaitFor(QCoro::Task<T> task, std::chrono::milliseconds timeout = 5s,
     auto awaited = std::make_shared<detail::Awaited<T>>();
     // Kept on the heap: on a time-out the coroutine may still be resumed later, and must find its frame.
     auto *running = new QCoro::Task<>(detail::keep(std::move(task), awaited));
-    if (!awaited->done)
-        QTest::qWaitFor([&] { return awaited->done; }, int(timeout.count()));
-    if (!awaited->done) {
+    const bool done = awaited->done || QTest::qWaitFor([&] { return awaited->done; }, int(timeout.count()));
+    if (!done) {
         // Left running on purpose: destroying a suspended coroutine would leave its awaiter a dangling frame.
         detail::failHere("the awaited task did not finish in time", where);
         if constexpr (!std::is_void_v<T>)
@@ -84,9 +83,9 @@ T *findOrFail(const QObject *parent, const QString &name, std::chrono::milliseco
     const std::source_location where = std::source_location::current())
 {
     T *found = nullptr;
-    if (parent)
-        QTest::qWaitFor([&] { return (found = parent->findChild<T *>(name)) != nullptr; }, int(timeout.count()));
-    if (!found) {
+    const bool seen = parent
+        && QTest::qWaitFor([&] { return (found = parent->findChild<T *>(name)) != nullptr; }, int(timeout.count()));
+    if (!seen) {
         const QByteArray what = "no child named \"" + name.toUtf8() + "\" was found";
         detail::failHere(what.constData(), where);
     }
