@@ -241,8 +241,9 @@ private Q_SLOTS:
         auto &detail = singleShipmentProvider(1);
         QTRY_COMPARE(describe(shipmentProvider().state()), u"error:"_s + expected);
         QCOMPARE(describe(detail.state()), u"<empty>"_s);
-        // A retry would be sent once the failure is in; a second answered request would show it.
-        QVERIFY(_backend->waitForAnswered(1));
+        // A retry would be sent once the failure is in. A dropped connection is no answer to count: the error
+        // state above is then the fact, and the settling turns of the wait let a retry show.
+        QVERIFY(_backend->waitForAnswered(answer.delivery == FakeResponse::Delivery::Complete ? 1 : 0));
         QCOMPARE(requestsTo(u"/shipments"_s), 1);
     }
 

@@ -125,11 +125,14 @@ inline bool showsAt(QWidget *window, QWidget *widget, QPoint point)
     return at && (at == widget || widget->isAncestorOf(at));
 }
 
-/** Call in init(): any Qt warning printed during the test function fails it. A test that expects one says so
-    with QTest::ignoreMessage before it is printed. */
+/** Call in init(): any Qt warning printed during the test function fails it, but the platform's own note. A test that
+   expects one says so with QTest::ignoreMessage before it is printed. */
 inline void failOnAnyWarning()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // Said by the environment, not by a fault: the offscreen platform of every window it shows, and the store
+    // when the test machine has no credential service (it falls back to its owner-only file).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(
+        "^(?!This plugin does not support propagateSizeHints\\(\\)$|store: no credential store answers)")));
 }
 
 /** Lets deleteLater() and queued calls run. */

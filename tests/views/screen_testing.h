@@ -55,6 +55,10 @@ inline QString successBar(const QString &text)
     return QStringLiteral("success: ") + text;
 }
 
+/** Waits for the shown bar (shownBarOf) to be the expected one, long enough for the bars queued before it to
+    go (4 s each). When it fails, look at the QWARN lines: the bar shown instead may have gone by then. */
+#define QTRY_COMPARE_BAR(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 10000)
+
 /** Call once, in initTestCase, before anything touches the store: the sign-in store goes to a test folder. */
 inline void useTestFolders()
 {

@@ -1,6 +1,8 @@
 // The images the screens show, compiled into the application library: a missing or renamed resource
 // would leave the splash screen blank without any error.
 
+#include "support/ui_testing.h"
+
 #include <QColor>
 #include <QImage>
 #include <QTest>
@@ -32,5 +34,4 @@ void TestAssets::logoLoads()
 }
 
 QTEST_GUILESS_MAIN(TestAssets)
-#include "support/ui_testing.h"
 #include "tst_assets.moc"

@@ -107,7 +107,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(save, Qt::LeftButton);
 
-        QTRY_COMPARE(window.bar(), failureBar(refusal));
+        QTRY_COMPARE_BAR(window.bar(), failureBar(refusal));
         QVERIFY(server.backend.waitForAnswered(2)); // the list's load and the refusal
         QCOMPARE(server.backend.requests().size(), 1); // the save alone: no reload follows a refusal
         QCOMPARE(server.backend.requests().first().path, u"/api"_s + savePath);

@@ -156,7 +156,7 @@ private Q_SLOTS:
         screen.fill(u"wrong1"_s, u"secret1"_s, u"secret1"_s);
         screen.submit();
         screen.answer(u"yesButton"_s);
-        QTRY_COMPARE(screen.window.bar(), failureBar(u"Le mot de passe actuel est incorrect."_s));
+        QTRY_COMPARE_BAR(screen.window.bar(), failureBar(u"Le mot de passe actuel est incorrect."_s));
         QVERIFY(!screen.page->isLoading());
         QVERIFY(screen.window.find<ui::Button>(u"submitButton"_s)->isEnabled());
         QCOMPARE(screen.field(u"currentPassword"_s)->text(), u"wrong1"_s);
@@ -193,7 +193,7 @@ private Q_SLOTS:
             QTRY_COMPARE(storedToken(), QString());
             return;
         }
-        QTRY_COMPARE(screen.window.bar(), failureBar(shown));
+        QTRY_COMPARE_BAR(screen.window.bar(), failureBar(shown));
         QCOMPARE(screen.window.stack->top(), screen.page);
         QCOMPARE(storedToken(), u"demo-token-1"_s);
         QCOMPARE(screen.field(u"newPassword"_s)->text(), QString());
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find<QAbstractButton>(u"confirmButton"_s));
         QTest::mouseClick(window.find<QAbstractButton>(u"confirmButton"_s), Qt::LeftButton);
         QTRY_COMPARE(backend.count("POST", u"/api/auth/logout"_s), 1);
-        QTRY_COMPARE(window.bar(),
+        QTRY_COMPARE_BAR(window.bar(),
             failureBar(u"Une erreur s'est produite, assurez-vous des informations saisies et réessayez!"_s));
         QVERIFY(qobject_cast<AccountPage *>(window.stack->top()));
         QCOMPARE(storedToken(), u"demo-token-1"_s);

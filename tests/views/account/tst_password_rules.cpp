@@ -2,6 +2,7 @@
 // password shorter than six characters or an empty current password.
 
 #include "app/views/account/password_rules.h"
+#include "support/ui_testing.h"
 
 #include <QTest>
 
@@ -52,5 +53,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestPasswordRules)
-#include "support/ui_testing.h"
 #include "tst_password_rules.moc"

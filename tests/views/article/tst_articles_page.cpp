@@ -283,7 +283,7 @@ private Q_SLOTS:
         const int answered = directory.server.backend.answered();
         directory.server.backend.clearRequests();
         directory.save();
-        QTRY_COMPARE(directory.window.bar(), failureBar(QStringLiteral("Cet article existe déjà.")));
+        QTRY_COMPARE_BAR(directory.window.bar(), failureBar(QStringLiteral("Cet article existe déjà.")));
         // The refusal alone: the list is not reloaded.
         QVERIFY(directory.server.backend.waitForAnswered(answered + 1));
         QCOMPARE(directory.server.backend.requests().size(), 1);

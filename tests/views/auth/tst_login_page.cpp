@@ -134,7 +134,7 @@ private Q_SLOTS:
         signIn.type(QStringLiteral("demo"), QStringLiteral("secret1"));
         signIn.press();
 
-        QTRY_COMPARE(signIn.window.bar(), failureBar(shown));
+        QTRY_COMPARE_BAR(signIn.window.bar(), failureBar(shown));
         QCOMPARE(signIn.window.stack->top(), signIn.page.data());
         QVERIFY(!signIn.page->isLoading());
         QVERIFY(signIn.button()->isVisible());
@@ -184,7 +184,7 @@ private Q_SLOTS:
         if (sent) {
             QTRY_COMPARE(signIn.server.count("POST", loginPath), 1);
             // The server refuses the wrong password.
-            QTRY_COMPARE(signIn.window.bar(), failureBar(QStringLiteral("Identifiants incorrects.")));
+            QTRY_COMPARE_BAR(signIn.window.bar(), failureBar(QStringLiteral("Identifiants incorrects.")));
         } else {
             QTest::qWait(50);
             QCOMPARE(signIn.server.count("POST", loginPath), 0);

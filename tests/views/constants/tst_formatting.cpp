@@ -5,6 +5,7 @@
 
 #include "app/models/transaction.h"
 #include "app/views/constants/constants.h"
+#include "support/ui_testing.h"
 
 #include <QTest>
 
@@ -419,5 +420,4 @@ void TestFormatting::descriptionOfTheEmptyTransaction()
 }
 
 QTEST_GUILESS_MAIN(TestFormatting)
-#include "support/ui_testing.h"
 #include "tst_formatting.moc"

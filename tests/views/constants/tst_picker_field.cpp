@@ -278,7 +278,7 @@ private Q_SLOTS:
         picker.typeName(QStringLiteral("Awa"));
         const int loadsBefore = picker.server.count("GET", driversPath);
         picker.save();
-        QTRY_COMPARE(picker.window.bar(), failureBar(QStringLiteral("Ce chauffeur existe déjà.")));
+        QTRY_COMPARE_BAR(picker.window.bar(), failureBar(QStringLiteral("Ce chauffeur existe déjà.")));
         QVERIFY(picker.addSheet() && picker.addSheet()->isVisible());
         QVERIFY(!picker.addSheet()->isSaving());
         QCOMPARE(picker.window.find<QLineEdit>(QStringLiteral("driverNameField"))->text(), QStringLiteral("Awa"));

@@ -2,6 +2,7 @@
 // selection hands on.
 
 #include "app/views/customer/customer_list_model.h"
+#include "support/ui_testing.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -98,5 +99,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestCustomerListModel)
-#include "support/ui_testing.h"
 #include "tst_customer_list_model.moc"

@@ -226,7 +226,7 @@ private Q_SLOTS:
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(save->isBusy());
         QTest::mouseClick(save, Qt::LeftButton); // a second press while saving sends nothing more
-        QTRY_COMPARE(screen.window.bar(), successBar(u"Client ajouté avec succès."_s));
+        QTRY_COMPARE_BAR(screen.window.bar(), successBar(u"Client ajouté avec succès."_s));
         QCOMPARE(backend.count("POST", u"/api/customers"_s), 1);
         const FakeRequest &post = backend.backend.requests().first();
         QCOMPARE(post.body, QByteArray(R"({"name":"Fatou Sow","phone":"77 999"})"));

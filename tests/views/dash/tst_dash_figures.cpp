@@ -3,6 +3,7 @@
 
 #include "app/models/payment.h"
 #include "app/views/dash/dash_figures.h"
+#include "support/ui_testing.h"
 
 #include <QTest>
 
@@ -199,5 +200,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestDashFigures)
-#include "support/ui_testing.h"
 #include "tst_dash_figures.moc"

@@ -4,6 +4,7 @@
 
 #include "app/views/finance/finance_figures.h"
 #include "platform/ui/theme.h"
+#include "support/ui_testing.h"
 
 #include <QTest>
 
@@ -303,5 +304,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestFinanceFigures)
-#include "support/ui_testing.h"
 #include "tst_finance_figures.moc"

@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 3);
         QCOMPARE(pages.mid(0, 2), (QList<QWidget *> {recap.base, recap.articles}));
         QVERIFY(qobject_cast<ShipmentDetailPage *>(pages.at(2)));
-        QTRY_COMPARE(recap.window.bar(), successBar(u"Chargement enregistré avec succès."_s));
+        QTRY_COMPARE_BAR(recap.window.bar(), successBar(u"Chargement enregistré avec succès."_s));
         // Back from the detail: the article step with an empty cart, no badge and no bar.
         QVERIFY(shipmentCartProvider().state().isEmpty());
         recap.window.stack->pop();
@@ -294,7 +294,7 @@ private Q_SLOTS:
         const int answered = recap.server.backend.answered();
         recap.server.backend.clearRequests();
         QTest::mouseClick(recap.saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(recap.window.bar(), failureBar(u"Cette fiche est déjà enregistrée."_s));
+        QTRY_COMPARE_BAR(recap.window.bar(), failureBar(u"Cette fiche est déjà enregistrée."_s));
         // Nothing else: no list reload, the recap still on top, what was typed and picked still there.
         QVERIFY(recap.server.backend.waitForAnswered(answered + 1));
         QCOMPARE(recap.server.backend.requests().size(), 1);

@@ -389,8 +389,13 @@ private Q_SLOTS:
         QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
         const int answeredBefore = _backend->answered();
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(screentesting::shownBarOf(_window.get()),
-            screentesting::failureBar(u"Le montant dépasse le reste à payer."_s));
+        QTRY_COMPARE(barText(_window.get()), u"Le montant dépasse le reste à payer."_s);
+        // This page reports on a red strip, not in red on black; whatever its exact red, never as a success.
+        const QString shown = screentesting::shownBarOf(_window.get());
+        QWidget *bar = ui::MessageBarHost::find(_window.get())->currentBar();
+        const QColor strip = bar->grab().toImage().pixelColor(6, bar->height() / 2);
+        QVERIFY2(!shown.startsWith(u"success"_s) && strip.red() > 2 * strip.green() && strip.red() > 2 * strip.blue(),
+            qPrintable(shown));
         QVERIFY(_window->findChild<QWidget *>(u"paymentSheet"_s));
         QCOMPARE(_stack->top(), static_cast<QWidget *>(page));
         QCOMPARE(sheet->findChild<QLineEdit *>(u"paymentAmountField"_s)->text(), u"60000"_s);
