@@ -55,9 +55,23 @@ inline QString successBar(const QString &text)
     return QStringLiteral("success: ") + text;
 }
 
-/** Waits for the shown bar (shownBarOf) to be the expected one, long enough for the bars queued before it to
-    go (4 s each). When it fails, look at the QWARN lines: the bar shown instead may have gone by then. */
-#define QTRY_COMPARE_BAR(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 10000)
+/** Waits for the shown bar (actual: shownBarOf or Window::bar) to be the expected one, long enough for the bars
+    queued before it to go (4 s each). When it fails it prints the last bar that was shown, not the empty text
+    left once that bar went. */
+#define QTRY_COMPARE_BAR(actual, expected)                                                                             \
+    do {                                                                                                               \
+        const QString expectedBar = (expected);                                                                        \
+        QString lastShownBar;                                                                                          \
+        const bool barShown = QTest::qWaitFor(                                                                         \
+            [&] {                                                                                                      \
+                const QString now = (actual);                                                                          \
+                if (!now.isEmpty())                                                                                    \
+                    lastShownBar = now;                                                                                \
+                return now == expectedBar;                                                                             \
+            },                                                                                                         \
+            10000);                                                                                                    \
+        QCOMPARE(barShown ? expectedBar : lastShownBar, expectedBar);                                                  \
+    } while (false)
 
 /** Call once, in initTestCase, before anything touches the store: the sign-in store goes to a test folder. */
 inline void useTestFolders()
