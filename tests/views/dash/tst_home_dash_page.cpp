@@ -230,7 +230,7 @@ private Q_SLOTS:
         dash.tapMenu(u"Se déconnecter"_s);
         QTRY_VERIFY(dash.window.find<QAbstractButton>(u"confirmButton"_s));
         QTest::mouseClick(dash.window.find<QAbstractButton>(u"confirmButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(dash.window.shownBar(), u"Session verrouillée."_s);
+        QTRY_COMPARE_BAR(dash.window.bar(), failureBar(u"Session verrouillée."_s));
         QCOMPARE(dash.window.stack->top(), dash.page);
         QCOMPARE(uitesting::awaitFor(getToken()), u"demo-token-1"_s);
 
