@@ -76,9 +76,10 @@ bool FakeBackend::waitForAnswered(int count, int timeoutMs)
     if (!QTest::qWaitFor([&] { return _answered >= count; }, timeoutMs))
         return false;
     // The bytes are in the client's socket; its network thread reads them and queues the reply's signals
-    // to this thread. A few idle turns of the event loop let them and the coroutines they resume run.
+    // to this thread. A few turns of the event loop let them, the coroutines they resume and any request
+    // those start run, also in a build slowed down by the sanitizers.
     for (int turn = 0; turn < 5; ++turn)
-        QTest::qWait(2);
+        QTest::qWait(10);
     return true;
 }
 
