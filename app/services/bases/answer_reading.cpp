@@ -6,6 +6,10 @@
 
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 /// The media type of a content type, lower-cased, and the value of its "charset" parameter, if any.
@@ -214,4 +218,11 @@ JsonValue arrayUnder(const JsonValue &answer, const char *key)
     if (!found || !found->isArray())
         throw ExchangeFault(QStringLiteral("no list under \"%1\"").arg(QLatin1StringView(key)));
     return *found;
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

@@ -136,3 +136,7 @@ inline auto noData()
     return [](auto &, const JsonValue &) {
     };
 }
+
+/// Gives the memory that was freed back to the system (glibc keeps it in its arenas otherwise): called after a
+/// long decode, and after a long list is let go.
+void returnFreedMemory();
