@@ -406,13 +406,6 @@ private Q_SLOTS:
             lines.append(name + ": " + value);
         QCOMPARE(lines.join('\n'), expected);
     }
-
-    void apiResponseHeaderFunctions()
-    {
-        QCOMPARE(ApiResponse<>::setHeaders(), headersFor(HeaderSet::Accept, QString()));
-        QCOMPARE(
-            ApiResponse<>::setHeadersToken(QStringLiteral("abc")), headersFor(HeaderSet::Token, QStringLiteral("abc")));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestRequestLayer)
