@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,8 +163,32 @@ JsonDocument::~JsonDocument() = default;
 JsonDocument::JsonDocument(JsonDocument &&) noexcept = default;
 JsonDocument &JsonDocument::operator=(JsonDocument &&) noexcept = default;
 
+namespace {
+
+/// Whether `json` nests arrays and objects more than `limit` levels deep; walked without recursion, since
+/// writing such a value out recursively would exhaust the stack.
+bool nestedDeeperThan(const Json &json, std::size_t limit)
+{
+    std::vector<std::pair<const Json *, std::size_t>> pending {{&json, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured())
+            continue;
+        if (depth > limit)
+            return true;
+        for (const Json &child : *value)
+            pending.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
+} // namespace
+
 JsonValue::JsonValue(const Json &json)
 {
+    if (nestedDeeperThan(json, simdjson::DEFAULT_MAX_DEPTH))
+        throw JsonFault({}, "nested more than " + std::to_string(simdjson::DEFAULT_MAX_DEPTH) + " levels deep");
     std::shared_ptr<JsonDocument> document;
     try {
         document = std::make_shared<JsonDocument>(QByteArray::fromStdString(json.dump()));
