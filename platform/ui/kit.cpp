@@ -67,6 +67,16 @@ QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, Tone t
     return label;
 }
 
+QLabel *elidedText(const QString &content, TextStyle style, Tone tone, QWidget *parent)
+{
+    QLabel *label = new ElidedLabel(content, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font(style));
+    label->setProperty("tone", toneName(tone));
+    label->setToolTip(content);
+    return label;
+}
+
 QLabel *text(const QString &content, TextStyle style, Tone tone, QWidget *parent)
 {
     return text(content, style.pixelSize, style.weight, tone, parent);

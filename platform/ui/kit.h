@@ -35,6 +35,9 @@ class IconLabel;
 QLabel *text(const QString &content, TextStyle style, Tone tone = Tone::Ink, QWidget *parent = nullptr);
 /** The same with a size and a weight of its own. */
 QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, Tone tone, QWidget *parent = nullptr);
+/** A one-line label in a style and a tone that ends a text too long for it with an ellipsis; the whole text stays
+    in its tooltip. */
+QLabel *elidedText(const QString &content, TextStyle style, Tone tone = Tone::Ink, QWidget *parent = nullptr);
 /** Sets the tone of a label (or of anything the style sheet colours by tone) and redraws it. */
 void setTone(QWidget *widget, Tone tone);
 /** The tone of a colour of the theme; colours outside the tones fall back to ink (and are reported in debug). */
