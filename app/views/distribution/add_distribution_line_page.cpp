@@ -62,12 +62,11 @@ public:
         editor->setAlignment(Qt::AlignCenter);
         editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         auto *self = const_cast<LinesDelegate *>(this);
-        QObject::connect(editor, &QLineEdit::textChanged, editor, [self, editor](const QString &text) {
+        // What the user types, not what the cell is written with: only that goes to the draft.
+        QObject::connect(editor, &QLineEdit::textEdited, editor, [self, editor](const QString &text) {
             const QString kept = keptNumber(text);
-            if (kept != text) {
+            if (kept != text)
                 editor->setText(kept);
-                return;
-            }
             Q_EMIT self->commitData(editor);
         });
         return editor;
@@ -507,10 +506,15 @@ QCoro::Task<> AddDistributionLinePage::_validateDistribution()
     QPointer self(this);
     isSaving = true;
     _save->setBusy(true);
-    const ApiResponse<Distribution> response = creating
-        ? co_await distributionProvider().addDistribution(draft.buildDistributionPayload(
-            _distributionDate.date().toString(u"yyyy-MM-dd"_s), _notes.trimmed(), *_shipment.id))
-        : co_await distributionProvider().syncDistributionLines(*_distribution->id, draft.buildLinesPayload());
+    // One co_await per statement: GCC 12 frees the answer of a co_await inside a conditional expression too early.
+    ApiResponse<Distribution> response;
+    if (creating) {
+        const QString date = _distributionDate.date().toString(u"yyyy-MM-dd"_s);
+        response = co_await distributionProvider().addDistribution(
+            draft.buildDistributionPayload(date, _notes.trimmed(), *_shipment.id));
+    } else {
+        response = co_await distributionProvider().syncDistributionLines(*_distribution->id, draft.buildLinesPayload());
+    }
     if (!self)
         co_return;
     isSaving = false;
