@@ -286,7 +286,7 @@ void DistributionScreensTest::theWholeRoad()
     QCOMPARE(tabs->currentWidget()->findChild<QLabel *>(u"customerTotal"_s)->text(), u"3750"_s);
     auto *table = tabs->currentWidget()->findChild<QTableView *>(u"distributionLinesTable"_s);
     QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    saveScreenshot(*road.window.window, u"distribution_editor.png"_s);
+    saveScreenshot(*road.window.window, u"distribution_editor"_s);
 
     road.server.backend.clearRequests();
     QTest::mouseClick(editor->findChild<ui::Button *>(u"validateDistributionButton"_s), Qt::LeftButton);
@@ -314,12 +314,12 @@ void DistributionScreensTest::theWholeRoad()
     QAbstractItemModelTester listTester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(list->model()->index(0, 0).data().toString(), u"F-0001"_s);
     QCOMPARE(list->model()->index(0, 0).data(DistributionListModel::AmountRole).toString(), u"13751 FCFA"_s);
-    saveScreenshot(*road.window.window, u"distribution_list.png"_s);
+    saveScreenshot(*road.window.window, u"distribution_list"_s);
     Q_EMIT list->clicked(list->model()->index(0, 0));
     QTRY_VERIFY(road.top<DistributionDetailPage>());
     auto *detail = road.top<DistributionDetailPage>();
     QTRY_COMPARE(detail->findChildren<QFrame *>(u"customerBlock"_s).size(), 2);
-    saveScreenshot(*road.window.window, u"distribution_detail.png"_s);
+    saveScreenshot(*road.window.window, u"distribution_detail"_s);
     const auto blocks = detail->findChildren<QFrame *>(u"customerBlock"_s);
     QCOMPARE(blocks[1]->findChild<QLabel *>(u"customerName"_s)->text(), u"Alimentation Fall"_s);
     QCOMPARE(blocks[1]->findChild<QLabel *>(u"value:Reste à payer"_s)->text(), u"3750 FCFA"_s);
@@ -330,7 +330,7 @@ void DistributionScreensTest::theWholeRoad()
     auto *amount = findOrFail<QLineEdit>(road.window.window.get(), u"paymentAmountField"_s);
     QVERIFY(amount);
     QCOMPARE(amount->text(), u"3750"_s);
-    saveScreenshot(*road.window.window, u"distribution_payment_sheet.png"_s);
+    saveScreenshot(*road.window.window, u"distribution_payment_sheet"_s);
     amount->selectAll();
     QTest::keyClicks(amount, u"1000"_s);
     road.server.backend.clearRequests();
