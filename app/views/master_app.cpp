@@ -1,6 +1,7 @@
 #include "app/views/master_app.h"
 
 #include "app/views/dash/home_dash_page.h"
+#include "app/views/distribution/distributions_page.h"
 #include "app/views/finance/finances_page.h"
 #include "app/views/shipment/shipments_page.h"
 
@@ -181,7 +182,7 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
         {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"),
             new ShipmentsPage},
         {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
-            emptyPage(QStringLiteral("distributionsPage"))},
+            new DistributionsPage},
         {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),
             emptyPage(QStringLiteral("homeStorePage"))},
         {QStringLiteral("Finances"), QStringLiteral("swap_vertical_circle"), QStringLiteral("swap_vertical_circle"),

@@ -2,6 +2,8 @@
 
 #include "app/providers/customer_provider.h"
 #include "app/providers/distribution_draft_provider.h"
+#include "app/views/distribution/add_distribution_line_page.h"
+#include "platform/ui/navigation_stack.h"
 #include "app/providers/select_customer_provider.h"
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/snack_bars.h"
@@ -247,8 +249,9 @@ void CustomersPage::_validateSelection()
     if (chosen.isEmpty())
         return;
     distributionDraftProvider().setCustomers(chosen);
-    // The distribution editor takes this page's place here, with the title "Ajouter", the shipment and the
-    // chosen customers; until it exists the choice ends in the draft.
+    // The distribution editor takes this page's place: going back from it returns to the shipment.
+    if (auto *stack = ui::NavigationStack::of(this))
+        stack->replaceTop(new AddDistributionLinePage(u"Ajouter"_s, _shipment, chosen));
 }
 
 AddCustomerSheet::AddCustomerSheet(QWidget *parent) : QWidget(parent)

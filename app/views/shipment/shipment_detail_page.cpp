@@ -5,6 +5,7 @@
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
+#include "app/views/distribution/add_distribution_line_page.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/async_value_view.h"
@@ -487,7 +488,8 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
     connect(_bottomButton, &QPushButton::clicked, this, [this] {
         if (_shown.status == u"arrived"_s)
             _openQuantityControl(_shown);
-        // "checked" and "controlled" lead to the customer selection of a distribution, plugged in with it.
+        else if (_shown.status == u"checked"_s || _shown.status == u"controlled"_s)
+            openDistribution(this, _shown);
     });
 
     state::watchNow(singleShipmentProvider(_shipmentId), this,

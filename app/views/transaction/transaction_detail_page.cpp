@@ -11,6 +11,7 @@
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/views/constants/constants.h"
+#include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "platform/ui/async_value_view.h"
@@ -154,7 +155,7 @@ QString orDash(const std::optional<QString> &text)
 }
 
 /** One item line of a related-record card: name, quantity and amount in the proportions 3 : 2 : 2. */
-QWidget *itemLine(const std::optional<QString> &name, qint64 qty, const QString &amount)
+QWidget *itemLine(const std::optional<QString> &name, double qty, const QString &amount)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -162,7 +163,7 @@ QWidget *itemLine(const std::optional<QString> &name, qint64 qty, const QString 
     auto *shown = label(name.value_or(u"—"_s), 12, QFont::Normal, name ? ui::color::ink : ui::color::grey);
     shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(shown, 3);
-    auto *count = label(u"x"_s + QString::number(qty), 12, QFont::Normal, ui::color::grey);
+    auto *count = label(u"x"_s + quantityText(qty), 12, QFont::Normal, ui::color::grey);
     count->setAlignment(Qt::AlignCenter);
     layout->addWidget(count, 2);
     auto *value = label(amount, 12, QFont::DemiBold, ui::color::ink);
