@@ -3,6 +3,7 @@
 #include "app/views/dash/home_dash_page.h"
 #include "app/views/finance/finances_page.h"
 #include "app/views/shipment/shipments_page.h"
+#include "app/views/store/home_store_page.h"
 
 #include "platform/ui/icon.h"
 #include "platform/ui/message_bar.h"
@@ -182,8 +183,7 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
             new ShipmentsPage},
         {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
             emptyPage(QStringLiteral("distributionsPage"))},
-        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),
-            emptyPage(QStringLiteral("homeStorePage"))},
+        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"), new HomeStorePage},
         {QStringLiteral("Finances"), QStringLiteral("swap_vertical_circle"), QStringLiteral("swap_vertical_circle"),
             new FinancesPage},
     };
