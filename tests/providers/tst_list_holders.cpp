@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCoro::waitFor(list.getAllShipments()); // the second, started last
         QTRY_COMPARE(requestsTo(u"/shipments"_s), 2);
 
-        QTest::qWait(std::max(firstDelay, secondDelay) + 100); // both answers are in
+        QVERIFY(_backend->waitForAnswered(2)); // both answers are in
         QCOMPARE(seen.seen, (QStringList {u"loading"_s, u"data:after"_s}));
     }
 
@@ -246,7 +246,9 @@ private Q_SLOTS:
         auto &detail = singleShipmentProvider(1);
         QTRY_COMPARE(describe(shipmentProvider().state()), u"error:"_s + expected);
         QCOMPARE(describe(detail.state()), u"error:"_s + expected);
-        QTest::qWait(50);
+        // A retry would be sent once the failure is in. A dropped connection is no answer to count: the error
+        // state above is then the fact, and the settling turns of the wait let a retry show.
+        QVERIFY(_backend->waitForAnswered(answer.delivery == FakeResponse::Delivery::Complete ? 1 : 0));
         QCOMPARE(requestsTo(u"/shipments"_s), 1);
     }
 

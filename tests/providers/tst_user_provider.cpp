@@ -193,7 +193,7 @@ private Q_SLOTS:
         _backend->script(Verb::Get, u"/user"_s, answer.delayed(50));
         userProvider().setUser(user(2, u"Nouveau"_s));
         QTRY_COMPARE(userReads(), 1);
-        QTest::qWait(150); // the start-up's answer is in
+        QVERIFY(_backend->waitForAnswered(1)); // the start-up's answer is in
         QCOMPARE(describe(userProvider().state()), u"Nouveau"_s);
     }
 
@@ -273,6 +273,7 @@ private Q_SLOTS:
                 .delayed(50));
         shipments.getAllShipments();
         QTRY_COMPARE(_backend->requests().size(), 3); // the user, the list and its reload
+        const int answeredBeforeSignOut = _backend->answered();
         _backend->clearRequests();
 
         QCoro::waitFor(user.logoutUser());
@@ -288,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(shipments.state().isLoading());
         QVERIFY(detail.state().isLoading());
 
-        QTest::qWait(120); // the reload's answer is in, and dropped
+        QVERIFY(_backend->waitForAnswered(answeredBeforeSignOut + 1)); // the reload's answer is in, and dropped
         QVERIFY(shipments.state().isLoading());
         QVERIFY(detail.state().isLoading());
         QVERIFY(_backend->requests().isEmpty()); // nothing loads by itself, and the user is not read again
@@ -308,7 +309,7 @@ private Q_SLOTS:
         auto &holder = userProvider();
         QCoro::waitFor(holder.logoutUser());
         QCOMPARE(describe(holder.state()), u"none"_s);
-        QTest::qWait(50); // the start-up's answer is dropped
+        QVERIFY(_backend->waitForAnswered(1)); // the start-up's answer is dropped
         QCOMPARE(describe(holder.state()), u"none"_s);
     }
 };

@@ -4,6 +4,7 @@
 #include "support/http_server_adapter.h"
 
 #include <QDebug>
+#include <QTest>
 
 #include <algorithm>
 
@@ -35,7 +36,11 @@ QByteArray methodName(FakeBackend::Method method)
 
 FakeBackend::FakeBackend(QObject *parent)
     : QObject(parent)
-    , _server(std::make_unique<HttpServerAdapter>([this](const FakeRequest &request) { return answer(request); }))
+    , _server(std::make_unique<HttpServerAdapter>([this](const FakeRequest &request) { return answer(request); },
+          [this] {
+              ++_answered;
+              Q_EMIT answerDelivered();
+          }))
 {
     addArticleRoutes(*this);
     addAccountRoutes(*this);
@@ -64,6 +69,18 @@ QString FakeBackend::baseUrl() const
 QUrl FakeBackend::url(const QString &path) const
 {
     return QUrl(baseUrl() + path);
+}
+
+bool FakeBackend::waitForAnswered(int count, int timeoutMs)
+{
+    if (!QTest::qWaitFor([&] { return _answered >= count; }, timeoutMs))
+        return false;
+    // The bytes are in the client's socket; its network thread reads them and queues the reply's signals
+    // to this thread. A few turns of the event loop let them, the coroutines they resume and any request
+    // those start run, also in a build slowed down by the sanitizers.
+    for (int turn = 0; turn < 5; ++turn)
+        QTest::qWait(10);
+    return true;
 }
 
 void FakeBackend::route(Method method, const QString &pattern, Handler handler)

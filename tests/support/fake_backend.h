@@ -53,8 +53,18 @@ public:
     const QList<FakeRequest> &requests() const { return _requests; }
     void clearRequests() { _requests.clear(); }
 
+    /** How many complete answers have been written to the client in full since the start: scripted ones,
+        routed ones and refusals alike; a dropped, unfinished or never-sent answer is not counted. A test
+        that must show something did NOT happen after an answer waits for this count, then looks. */
+    int answered() const { return _answered; }
+    /** Waits until answered() reaches count, then lets the client take the answers in (its network thread
+        hands them to the event loop); false when the count is not reached within the time-out. */
+    bool waitForAnswered(int count, int timeoutMs = 5000);
+
 Q_SIGNALS:
     void requestReceived(const FakeRequest &request);
+    /** One more complete answer has been written; answered() is already counted. */
+    void answerDelivered();
 
 private:
     struct Pattern
@@ -83,4 +93,5 @@ private:
     QList<Route> _routes;
     QList<Script> _scripts;
     QList<FakeRequest> _requests;
+    int _answered = 0;
 };

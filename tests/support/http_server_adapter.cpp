@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -100,12 +101,34 @@ QByteArray head(const FakeResponse &response)
     return bytes;
 }
 
-void deliver(const QPointer<QTcpSocket> &socket, const FakeResponse &response)
+// Calls back once the socket has handed every byte written so far to the system: a test that waits on it
+// knows the client can read the whole answer, not only that one was prepared.
+void whenFlushed(QTcpSocket *socket, const std::function<void()> &flushed)
+{
+    if (!flushed)
+        return;
+    if (socket->bytesToWrite() == 0) {
+        flushed();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, connection, flushed] {
+        if (socket->bytesToWrite() > 0)
+            return;
+        QObject::disconnect(*connection);
+        flushed();
+    });
+}
+
+void deliver(const QPointer<QTcpSocket> &socket, const FakeResponse &response, const std::function<void()> &delivered)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return; // the client went away while the answer waited
     switch (response.delivery) {
     case FakeResponse::Delivery::Complete:
+        socket->write(head(response) + response.body);
+        whenFlushed(socket.data(), delivered);
+        break;
     case FakeResponse::Delivery::Unfinished:
         socket->write(head(response) + response.body);
         break;
@@ -123,8 +146,11 @@ void deliver(const QPointer<QTcpSocket> &socket, const FakeResponse &response)
 
 } // namespace
 
-HttpServerAdapter::HttpServerAdapter(Handler handler, QObject *parent)
-    : QObject(parent), _handler(std::move(handler)), _server(std::make_unique<QHttpServer>())
+HttpServerAdapter::HttpServerAdapter(Handler handler, Delivered delivered, QObject *parent)
+    : QObject(parent)
+    , _handler(std::move(handler))
+    , _delivered(std::move(delivered))
+    , _server(std::make_unique<QHttpServer>())
 {
     // No route is registered with QHttpServer: every request reaches this one handler, and its responder
     // is used only for the socket, so no QHttpServerResponse type or router rule leaks out of this file.
@@ -134,13 +160,13 @@ HttpServerAdapter::HttpServerAdapter(Handler handler, QObject *parent)
         if (response.delivery == FakeResponse::Delivery::NoAnswer)
             return;
         if (response.delivery == FakeResponse::Delivery::Complete && response.delayMs <= 0) {
-            deliver(socket, response);
+            deliver(socket, response, _delivered);
             return;
         }
         // Later, from the event loop: closing the socket here would free the request QHttpServer still
         // holds while it calls us. The socket as context drops the timer when the connection goes away.
-        QTimer::singleShot(
-            std::max(response.delayMs, 0), socket.data(), [socket, response] { deliver(socket, response); });
+        QTimer::singleShot(std::max(response.delayMs, 0), socket.data(),
+            [this, socket, response] { deliver(socket, response, _delivered); });
     });
 }
 

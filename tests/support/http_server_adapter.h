@@ -21,8 +21,10 @@ class HttpServerAdapter : public QObject
 public:
     /** Called once per request, on the event loop's thread, before anything is written back. */
     using Handler = std::function<FakeResponse(const FakeRequest &request)>;
+    /** Called once per complete answer, when its last byte has left for the client. */
+    using Delivered = std::function<void()>;
 
-    explicit HttpServerAdapter(Handler handler, QObject *parent = nullptr);
+    explicit HttpServerAdapter(Handler handler, Delivered delivered = {}, QObject *parent = nullptr);
     ~HttpServerAdapter() override;
 
     /** Listens on 127.0.0.1; port 0 picks a free port. Gives the port, or nothing when it cannot listen. */
@@ -30,5 +32,6 @@ public:
 
 private:
     Handler _handler;
+    Delivered _delivered;
     std::unique_ptr<QHttpServer> _server;
 };

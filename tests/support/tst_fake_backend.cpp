@@ -35,6 +35,8 @@ private Q_SLOTS:
     void endlessAnswerKeepsTheClientWaiting_data();
     void endlessAnswerKeepsTheClientWaiting();
     void articlesAreKeptInTheStore();
+    void countsOnlyAnswersDeliveredInFull_data();
+    void countsOnlyAnswersDeliveredInFull();
 
 private:
     Reply send(
@@ -381,3 +383,36 @@ void FakeBackendTest::articlesAreKeptInTheStore()
 
 QTEST_GUILESS_MAIN(FakeBackendTest)
 #include "tst_fake_backend.moc"
+
+void FakeBackendTest::countsOnlyAnswersDeliveredInFull_data()
+{
+    QTest::addColumn<FakeResponse>("scripted");
+    QTest::addColumn<int>("counted");
+
+    QTest::newRow("refusal") << FakeResponse::message(u"Refusé"_s, 422) << 1;
+    QTest::newRow("late answer") << FakeResponse::json({{"ok", true}}).delayed(30) << 1;
+    QTest::newRow("no answer at all") << FakeResponse::noAnswer() << 0;
+    QTest::newRow("body never finished") << FakeResponse::unfinished(200, "{") << 0;
+    QTest::newRow("connection dropped") << FakeResponse::dropped() << 0;
+}
+
+// Tests wait on this count before asserting that nothing else happened; counting an answer the client
+// never got whole would let them look too early.
+void FakeBackendTest::countsOnlyAnswersDeliveredInFull()
+{
+    QFETCH(FakeResponse, scripted);
+    QFETCH(int, counted);
+    _backend->script(Method::Get, u"/articles"_s, scripted);
+    QCOMPARE(_backend->answered(), 0);
+
+    Reply first = send("GET", u"/api/articles"_s);
+    QTRY_COMPARE(_backend->requests().size(), 1);
+    if (counted)
+        QTRY_VERIFY(first->isFinished());
+    // A routed answer after it is counted once, and only when it is in.
+    Reply second = send("GET", u"/api/articles"_s);
+    QTRY_VERIFY(second->isFinished());
+    QTRY_COMPARE(_backend->answered(), counted + 1);
+    QCOMPARE(statusOf(second), 200);
+    first->abort();
+}

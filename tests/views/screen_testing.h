@@ -21,6 +21,58 @@
 
 namespace screentesting {
 
+/** The message bar a window shows now, as one comparable text: "failure: <text>" for the red text on black
+    that reports a refusal, "success: <text>" for the green one, "<text> (#text on #background)" for any
+    other look, and empty when no bar is shown. A test compares the whole of it, so a refusal shown in the
+    success colours, or the wrong words, fails. */
+inline QString shownBarOf(QWidget *window)
+{
+    auto *host = window ? ui::MessageBarHost::find(window) : nullptr;
+    QWidget *bar = host ? host->currentBar() : nullptr;
+    if (!bar || !bar->isVisible())
+        return {};
+    auto *label = bar->findChild<QLabel *>(QStringLiteral("messageBarText"));
+    if (!label)
+        return QStringLiteral("<a bar without its text>");
+    label->ensurePolished();
+    const QColor text = label->palette().color(QPalette::WindowText);
+    // Inside the card's rounded edge, left of the text: the painted background.
+    const QColor background = bar->grab().toImage().pixelColor(6, bar->height() / 2);
+    const QColor black(QRgb(0xFF000000));
+    if (background == black && text == QColor(QRgb(0xFFA32D2D)))
+        return QStringLiteral("failure: ") + label->text();
+    if (background == black && text == QColor(QRgb(0xFF3B6D11)))
+        return QStringLiteral("success: ") + label->text();
+    return QStringLiteral("%1 (%2 on %3)")
+        .arg(label->text(), text.name(QColor::HexArgb), background.name(QColor::HexArgb));
+}
+inline QString failureBar(const QString &text)
+{
+    return QStringLiteral("failure: ") + text;
+}
+inline QString successBar(const QString &text)
+{
+    return QStringLiteral("success: ") + text;
+}
+
+/** Waits for the shown bar (actual: shownBarOf or Window::bar) to be the expected one, long enough for the bars
+    queued before it to go (4 s each). When it fails it prints the last bar that was shown, not the empty text
+    left once that bar went. */
+#define QTRY_COMPARE_BAR(actual, expected)                                                                             \
+    do {                                                                                                               \
+        const QString expectedBar = (expected);                                                                        \
+        QString lastShownBar;                                                                                          \
+        const bool barShown = QTest::qWaitFor(                                                                         \
+            [&] {                                                                                                      \
+                const QString now = (actual);                                                                          \
+                if (!now.isEmpty())                                                                                    \
+                    lastShownBar = now;                                                                                \
+                return now == expectedBar;                                                                             \
+            },                                                                                                         \
+            10000);                                                                                                    \
+        QCOMPARE(barShown ? expectedBar : lastShownBar, expectedBar);                                                  \
+    } while (false)
+
 /** Call once, in initTestCase, before anything touches the store: the sign-in store goes to a test folder. */
 inline void useTestFolders()
 {
@@ -36,10 +88,10 @@ struct Backend
         if (!backend.start())
             qFatal("the fake back end could not listen");
         setApiBaseUrlForTesting(backend.baseUrl());
-        if (!QCoro::waitFor(logout()))
+        if (!uitesting::awaitFor(logout()))
             qWarning("the sign-in store could not be emptied");
     }
-    ~Backend() { QCoro::waitFor(logout()); }
+    ~Backend() { uitesting::awaitFor(logout()); }
 
     /** The back end's demo user as the sign-in answers it: {"token", "user"}. */
     nlohmann::ordered_json signInAnswer(const std::string &token = "demo-token-1")
@@ -85,14 +137,8 @@ struct Window
             return {};
         return host->currentBar()->findChild<QLabel *>(QStringLiteral("messageBarText"))->text();
     }
-    /** The colour the shown bar's text is written in. */
-    QString shownBarStyle() const
-    {
-        auto *host = ui::MessageBarHost::find(window.get());
-        if (!host || !host->currentBar())
-            return {};
-        return host->currentBar()->findChild<QLabel *>(QStringLiteral("messageBarText"))->styleSheet();
-    }
+    /** The shown bar's text and kind, as shownBarOf() gives them. */
+    QString bar() const { return shownBarOf(window.get()); }
     template<class T> T *find(const QString &name) const { return window->findChild<T *>(name); }
 
     std::unique_ptr<QWidget> window;

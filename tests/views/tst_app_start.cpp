@@ -18,6 +18,7 @@ class TestAppStart : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
@@ -50,7 +51,7 @@ private Q_SLOTS:
         QFETCH(bool, shell);
         Backend server;
         if (stored)
-            QVERIFY(QCoro::waitFor(saveSignIn(token, storableUser())));
+            QVERIFY(uitesting::awaitFor(saveSignIn(token, storableUser())));
 
         Window window(QSize(900, 720));
         auto *root = new MainApp(300ms);

@@ -1,6 +1,8 @@
 // The images the screens show, compiled into the application library: a missing or renamed resource
 // would leave the splash screen blank without any error.
 
+#include "support/ui_testing.h"
+
 #include <QColor>
 #include <QImage>
 #include <QTest>
@@ -12,6 +14,7 @@ class TestAssets : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void logoLoads();
 };
 

@@ -68,6 +68,7 @@ class TestMasterApp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase() { ui::applyTheme(*qApp); }
     void cleanup() { QVERIFY(noWindowLeft()); }
 

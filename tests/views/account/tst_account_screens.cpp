@@ -22,7 +22,7 @@ namespace {
 
 QString storedToken()
 {
-    return QCoro::waitFor(getToken());
+    return uitesting::awaitFor(getToken());
 }
 
 User userFrom(const char *json)
@@ -46,7 +46,7 @@ class TestAccountScreens : public QObject
     {
         explicit PasswordScreen(Backend &backend)
         {
-            QVERIFY(QCoro::waitFor(saveSignIn(u"demo-token-1"_s, storableUser())));
+            QVERIFY(uitesting::awaitFor(saveSignIn(u"demo-token-1"_s, storableUser())));
             backend.backend.clearRequests();
             window.stack->replaceAll(new QWidget);
             window.stack->pushPage(page = new ChangePasswordPage);
@@ -75,6 +75,7 @@ class TestAccountScreens : public QObject
     };
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
@@ -155,7 +156,7 @@ private Q_SLOTS:
         screen.fill(u"wrong1"_s, u"secret1"_s, u"secret1"_s);
         screen.submit();
         screen.answer(u"yesButton"_s);
-        QTRY_COMPARE(screen.window.shownBar(), u"Le mot de passe actuel est incorrect."_s);
+        QTRY_COMPARE_BAR(screen.window.bar(), failureBar(u"Le mot de passe actuel est incorrect."_s));
         QVERIFY(!screen.page->isLoading());
         QVERIFY(screen.window.find<ui::Button>(u"submitButton"_s)->isEnabled());
         QCOMPARE(screen.field(u"currentPassword"_s)->text(), u"wrong1"_s);
@@ -168,14 +169,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("signedOut");
-        QTest::newRow("refused 500") << 500 << false;
-        QTest::newRow("refused 422") << 422 << false;
-        QTest::newRow("401: token no longer valid") << 401 << true;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused 500")
+            << 500 << false << u"Une erreur s'est produite, assurez-vous des informations saisies et réessayez!"_s;
+        QTest::newRow("refused 422") << 422 << false << u"Jeton refusé."_s;
+        QTest::newRow("401: token no longer valid") << 401 << true << QString();
     }
     void signOutAfterTheChange()
     {
         QFETCH(int, status);
         QFETCH(bool, signedOut);
+        QFETCH(QString, shown);
         Backend backend;
         PasswordScreen screen(backend);
         backend.backend.script(BackendMethod::Post, u"/auth/logout"_s,
@@ -189,7 +193,7 @@ private Q_SLOTS:
             QTRY_COMPARE(storedToken(), QString());
             return;
         }
-        QTRY_VERIFY(screen.window.shownBarStyle().contains(ui::color::red.name(QColor::HexArgb), Qt::CaseInsensitive));
+        QTRY_COMPARE_BAR(screen.window.bar(), failureBar(shown));
         QCOMPARE(screen.window.stack->top(), screen.page);
         QCOMPARE(storedToken(), u"demo-token-1"_s);
         QCOMPARE(screen.field(u"newPassword"_s)->text(), QString());
@@ -242,7 +246,7 @@ private Q_SLOTS:
     void accountSignOut()
     {
         Backend backend;
-        QVERIFY(QCoro::waitFor(saveSignIn(u"demo-token-1"_s, storableUser())));
+        QVERIFY(uitesting::awaitFor(saveSignIn(u"demo-token-1"_s, storableUser())));
         Window window;
         userProvider().setUser(storableUser());
         window.stack->replaceAll(new QWidget);
@@ -263,7 +267,8 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find<QAbstractButton>(u"confirmButton"_s));
         QTest::mouseClick(window.find<QAbstractButton>(u"confirmButton"_s), Qt::LeftButton);
         QTRY_COMPARE(backend.count("POST", u"/api/auth/logout"_s), 1);
-        QTRY_VERIFY(!window.shownBar().isEmpty());
+        QTRY_COMPARE_BAR(window.bar(),
+            failureBar(u"Une erreur s'est produite, assurez-vous des informations saisies et réessayez!"_s));
         QVERIFY(qobject_cast<AccountPage *>(window.stack->top()));
         QCOMPARE(storedToken(), u"demo-token-1"_s);
 

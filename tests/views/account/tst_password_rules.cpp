@@ -2,6 +2,7 @@
 // password shorter than six characters or an empty current password.
 
 #include "app/views/account/password_rules.h"
+#include "support/ui_testing.h"
 
 #include <QTest>
 
@@ -12,6 +13,7 @@ class TestPasswordRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void checksWhatIsSent_data()
     {
         QTest::addColumn<QString>("current");

@@ -98,6 +98,7 @@ class TestArticlesPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
@@ -276,11 +277,16 @@ private Q_SLOTS:
         Directory directory;
         QTRY_COMPARE(directory.names().size(), 3);
         directory.server.backend.script(FakeBackend::Method::Put, QStringLiteral("/articles/{id}"),
-            FakeResponse::message(QStringLiteral("Refusé"), 500));
+            FakeResponse::message(QStringLiteral("Cet article existe déjà."), 400));
         directory.tapTile(0);
         QTest::keyClicks(directory.nameField(), QStringLiteral(" bis"));
+        const int answered = directory.server.backend.answered();
+        directory.server.backend.clearRequests();
         directory.save();
-        QTRY_VERIFY(!directory.window.shownBar().isEmpty());
+        QTRY_COMPARE_BAR(directory.window.bar(), failureBar(QStringLiteral("Cet article existe déjà.")));
+        // The refusal alone: the list is not reloaded.
+        QVERIFY(directory.server.backend.waitForAnswered(answered + 1));
+        QCOMPARE(directory.server.backend.requests().size(), 1);
         QVERIFY(directory.sheet());
         QCOMPARE(directory.nameField()->text(), QStringLiteral("Sac de riz 50 kg bis"));
         QCOMPARE(directory.priceField()->text(), QStringLiteral("1500"));

@@ -61,6 +61,7 @@ class TestLoginPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
@@ -78,8 +79,7 @@ private Q_SLOTS:
         QCOMPARE(signIn.window.stack->depth(), 1);
         QVERIFY(!signIn.page);
         // The greeting, handed over on the sign-in page, is shown over the shell.
-        QCOMPARE(signIn.window.shownBar(), QStringLiteral("Welcome demo"));
-        QVERIFY(signIn.window.shownBarStyle().contains(ui::color::green.name(QColor::HexArgb), Qt::CaseInsensitive));
+        QCOMPARE(signIn.window.bar(), successBar(QStringLiteral("Welcome demo")));
 
         // The user holder knows the user.
         const UserNotifier::Value &published = userProvider().state();
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(!request.hasHeader("authorization"));
 
         auto &store = store::KeyValueStore::instance();
-        QCOMPARE(QCoro::waitFor(getToken()), QStringLiteral("demo-token-1"));
+        QCOMPARE(uitesting::awaitFor(getToken()), QStringLiteral("demo-token-1"));
         QCOMPARE(store.integer(QStringLiteral("userId")), std::optional<qint64>(1));
         QCOMPARE(store.integer(QStringLiteral("companyId")), std::optional<qint64>(1));
         const auto user
@@ -134,14 +134,13 @@ private Q_SLOTS:
         signIn.type(QStringLiteral("demo"), QStringLiteral("secret1"));
         signIn.press();
 
-        QTRY_COMPARE(signIn.window.shownBar(), shown);
-        QVERIFY(signIn.window.shownBarStyle().contains(ui::color::red.name(QColor::HexArgb), Qt::CaseInsensitive));
+        QTRY_COMPARE_BAR(signIn.window.bar(), failureBar(shown));
         QCOMPARE(signIn.window.stack->top(), signIn.page.data());
         QVERIFY(!signIn.page->isLoading());
         QVERIFY(signIn.button()->isVisible());
         QCOMPARE(signIn.window.find<QLineEdit>(QStringLiteral("usernameField"))->text(), QStringLiteral("demo"));
         QCOMPARE(signIn.window.find<QLineEdit>(QStringLiteral("passwordField"))->text(), QStringLiteral("secret1"));
-        QCOMPARE(QCoro::waitFor(getToken()), QString());
+        QCOMPARE(uitesting::awaitFor(getToken()), QString());
 
         // And the user may try again.
         signIn.press();
@@ -184,7 +183,8 @@ private Q_SLOTS:
         const bool sent = usernameError.isEmpty() && passwordError.isEmpty();
         if (sent) {
             QTRY_COMPARE(signIn.server.count("POST", loginPath), 1);
-            QTRY_VERIFY(!signIn.window.shownBar().isEmpty()); // the server refuses the wrong password
+            // The server refuses the wrong password.
+            QTRY_COMPARE_BAR(signIn.window.bar(), failureBar(QStringLiteral("Identifiants incorrects.")));
         } else {
             QTest::qWait(50);
             QCOMPARE(signIn.server.count("POST", loginPath), 0);

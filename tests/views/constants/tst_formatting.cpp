@@ -5,6 +5,7 @@
 
 #include "app/models/transaction.h"
 #include "app/views/constants/constants.h"
+#include "support/ui_testing.h"
 
 #include <QTest>
 
@@ -64,6 +65,7 @@ class TestFormatting : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase();
     void cleanupTestCase();
 

@@ -16,6 +16,7 @@
 #include "platform/ui/theme.h"
 #include "views/screen_testing.h"
 
+#include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QListView>
 
@@ -125,6 +126,7 @@ class TestPickerField : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
@@ -136,6 +138,9 @@ private Q_SLOTS:
     {
         Picker picker(true);
         QTRY_COMPARE(picker.bodyState(), ui::AsyncValueView::State::Empty);
+        QVERIFY(picker.list());
+        // The rows change under it as the list reloads after the save.
+        QAbstractItemModelTester tester(picker.list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(picker.window.find<QLabel>(QStringLiteral("sheetTitleText"))->text() == u"Choisir un chauffeur");
         picker.pressAjouter();
         QVERIFY(picker.addSheet());
@@ -144,7 +149,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY(!picker.addSheet());
         QTRY_COMPARE(picker.rows(), QStringList {QStringLiteral("Awa Ndiaye")});
-        QCOMPARE(picker.window.shownBar(), QStringLiteral("Chauffeur ajouté avec succès."));
+        QCOMPARE(picker.window.bar(), successBar(QStringLiteral("Chauffeur ajouté avec succès.")));
         QCOMPARE(picker.server.count("POST", driversPath), 1);
         const FakeRequest *post = nullptr;
         for (const FakeRequest &request : picker.server.backend.requests())
@@ -273,8 +278,7 @@ private Q_SLOTS:
         picker.typeName(QStringLiteral("Awa"));
         const int loadsBefore = picker.server.count("GET", driversPath);
         picker.save();
-        QTRY_COMPARE(picker.window.shownBar(), QStringLiteral("Ce chauffeur existe déjà."));
-        QVERIFY(picker.window.shownBarStyle().contains(ui::color::red.name(QColor::HexArgb), Qt::CaseInsensitive));
+        QTRY_COMPARE_BAR(picker.window.bar(), failureBar(QStringLiteral("Ce chauffeur existe déjà.")));
         QVERIFY(picker.addSheet() && picker.addSheet()->isVisible());
         QVERIFY(!picker.addSheet()->isSaving());
         QCOMPARE(picker.window.find<QLineEdit>(QStringLiteral("driverNameField"))->text(), QStringLiteral("Awa"));

@@ -49,6 +49,7 @@ class TestSharedComponents : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase() { ui::applyTheme(*qApp); }
     void cleanup() { QVERIFY(noWindowLeft()); }
 

@@ -2,6 +2,7 @@
 // selection hands on.
 
 #include "app/views/customer/customer_list_model.h"
+#include "support/ui_testing.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -39,6 +40,7 @@ class TestCustomerListModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void searchesNamesAndPhones_data()
     {
         QTest::addColumn<QString>("query");

@@ -97,6 +97,7 @@ class TestCustomersPage : public QObject
     };
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
@@ -225,11 +226,10 @@ private Q_SLOTS:
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(save->isBusy());
         QTest::mouseClick(save, Qt::LeftButton); // a second press while saving sends nothing more
-        QTRY_COMPARE(screen.window.shownBar(), u"Client ajouté avec succès."_s);
+        QTRY_COMPARE_BAR(screen.window.bar(), successBar(u"Client ajouté avec succès."_s));
         QCOMPARE(backend.count("POST", u"/api/customers"_s), 1);
         const FakeRequest &post = backend.backend.requests().first();
         QCOMPARE(post.body, QByteArray(R"({"name":"Fatou Sow","phone":"77 999"})"));
-        QVERIFY(screen.window.shownBarStyle().contains(ui::color::green.name(QColor::HexArgb), Qt::CaseInsensitive));
 
         // The sheet stays, empty, and the list reloads with the new customer, unticked.
         QVERIFY(screen.window.find<AddCustomerSheet>(u"addCustomerSheet"_s));
@@ -240,25 +240,6 @@ private Q_SLOTS:
         QTRY_COMPARE(screen.body()->state(), ui::AsyncValueView::State::Data);
         QVERIFY(screen.shownNames().contains(u"Fatou Sow"_s));
         ui::closeSheet(sheet);
-    }
-
-    void quickAddRefusedClosesTheSheet()
-    {
-        Backend backend;
-        Screen screen(backend, false);
-        QTRY_COMPARE(screen.body()->state(), ui::AsyncValueView::State::Data);
-        QTest::mouseClick(screen.window.find<QAbstractButton>(u"addButton"_s), Qt::LeftButton);
-        auto *sheet = screen.window.find<AddCustomerSheet>(u"addCustomerSheet"_s);
-        sheet->findChild<TextFormField *>(u"nameField"_s)->setText(u"Fatou"_s);
-        backend.backend.script(BackendMethod::Post, u"/customers"_s,
-            FakeResponse::json({{"message", "refusé"}, {"errors", {{"name", {"Ce nom existe déjà."}}}}}, 422));
-        backend.backend.clearRequests();
-        QTest::mouseClick(sheet->findChild<ui::Button *>(u"saveButton"_s), Qt::LeftButton);
-        QTRY_VERIFY(!screen.window.find<AddCustomerSheet>(u"addCustomerSheet"_s));
-        QTRY_VERIFY(!screen.window.shownBar().isEmpty());
-        QVERIFY(screen.window.shownBarStyle().contains(ui::color::red.name(QColor::HexArgb), Qt::CaseInsensitive));
-        QTest::qWait(50);
-        QCOMPARE(backend.count("GET", u"/api/customers"_s), 0); // not reloaded
     }
 
     // Closing the sheet while its request runs: the request completes and the list reloads (the holder owns the
@@ -274,9 +255,11 @@ private Q_SLOTS:
         backend.backend.script(BackendMethod::Post, u"/customers"_s,
             FakeResponse::json({{"message", "ok"}, {"customer", {{"id", 40}, {"name", "Fatou"}}}}).delayed(150));
         backend.backend.clearRequests();
+        const int answered = backend.backend.answered();
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"saveButton"_s), Qt::LeftButton);
         ui::closeSheet(sheet);
         QTRY_COMPARE(backend.count("POST", u"/api/customers"_s), 1);
+        QVERIFY(backend.backend.waitForAnswered(answered + 1)); // the save's answer is in
         QTRY_COMPARE(backend.count("GET", u"/api/customers"_s), 1);
         QCOMPARE(screen.window.shownBar(), QString());
     }

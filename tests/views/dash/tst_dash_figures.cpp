@@ -3,6 +3,7 @@
 
 #include "app/models/payment.h"
 #include "app/views/dash/dash_figures.h"
+#include "support/ui_testing.h"
 
 #include <QTest>
 
@@ -39,6 +40,7 @@ class TestDashFigures : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void greetingFollowsTheLocalHour_data()
     {
         QTest::addColumn<QTime>("time");

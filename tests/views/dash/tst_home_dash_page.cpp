@@ -99,6 +99,7 @@ class TestHomeDashPage : public QObject
     };
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
@@ -192,7 +193,7 @@ private Q_SLOTS:
     void errorStateRetriesOrSignsInAgain()
     {
         Backend backend;
-        QVERIFY(QCoro::waitFor(saveSignIn(u"demo-token-1"_s, storableUser())));
+        QVERIFY(uitesting::awaitFor(saveSignIn(u"demo-token-1"_s, storableUser())));
         Dashboard dash(backend, FakeResponse::message(u"non"_s, 401));
         QTRY_VERIFY(dash.window.find<QWidget>(u"errorState"_s));
         QCOMPARE(dash.label(u"errorText"_s), u"Autorisation requière"_s);
@@ -205,7 +206,7 @@ private Q_SLOTS:
         backend.backend.clearRequests();
         QTest::mouseClick(dash.window.find<ui::Button>(u"signInAgainButton"_s), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<LoginPage *>(dash.window.stack->top()));
-        QCOMPARE(QCoro::waitFor(getToken()), QString());
+        QCOMPARE(uitesting::awaitFor(getToken()), QString());
         QCOMPARE(backend.count("POST", u"/api/auth/logout"_s), 0); // the server is not told
     }
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
     void signOut()
     {
         Backend backend;
-        QVERIFY(QCoro::waitFor(saveSignIn(u"demo-token-1"_s, storableUser())));
+        QVERIFY(uitesting::awaitFor(saveSignIn(u"demo-token-1"_s, storableUser())));
         Dashboard dash(backend);
         QTRY_VERIFY(dash.loaded());
         dash.tapMenu(u"Se déconnecter"_s);
@@ -229,9 +230,9 @@ private Q_SLOTS:
         dash.tapMenu(u"Se déconnecter"_s);
         QTRY_VERIFY(dash.window.find<QAbstractButton>(u"confirmButton"_s));
         QTest::mouseClick(dash.window.find<QAbstractButton>(u"confirmButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(dash.window.shownBar(), u"Session verrouillée."_s);
+        QTRY_COMPARE_BAR(dash.window.bar(), failureBar(u"Session verrouillée."_s));
         QCOMPARE(dash.window.stack->top(), dash.page);
-        QCOMPARE(QCoro::waitFor(getToken()), u"demo-token-1"_s);
+        QCOMPARE(uitesting::awaitFor(getToken()), u"demo-token-1"_s);
 
         QTRY_VERIFY(!dash.window.find<QAbstractButton>(u"confirmButton"_s));
         dash.tapMenu(u"Se déconnecter"_s);
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QTest::mouseClick(dash.window.find<QAbstractButton>(u"confirmButton"_s), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<LoginPage *>(dash.window.stack->top()));
         QCOMPARE(dash.window.stack->depth(), 1);
-        QTRY_COMPARE(QCoro::waitFor(getToken()), QString());
+        QTRY_COMPARE(uitesting::awaitFor(getToken()), QString());
     }
 
     void screenshot()

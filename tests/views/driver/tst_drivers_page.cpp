@@ -73,6 +73,7 @@ class TestDriversPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();

@@ -4,6 +4,7 @@
 
 #include "app/views/finance/finance_figures.h"
 #include "platform/ui/theme.h"
+#include "support/ui_testing.h"
 
 #include <QTest>
 
@@ -47,6 +48,7 @@ class TestFinanceFigures : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void readsDates_data()
     {
         QTest::addColumn<QString>("text");

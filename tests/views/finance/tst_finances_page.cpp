@@ -107,6 +107,7 @@ class TestFinancesPage : public QObject
     };
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();

@@ -155,6 +155,7 @@ class TestAddShipmentRecap : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 3);
         QCOMPARE(pages.mid(0, 2), (QList<QWidget *> {recap.base, recap.articles}));
         QVERIFY(qobject_cast<ShipmentDetailPage *>(pages.at(2)));
-        QTRY_VERIFY(!recap.window.shownBar().isEmpty());
+        QTRY_COMPARE_BAR(recap.window.bar(), successBar(u"Chargement enregistré avec succès."_s));
         // Back from the detail: the article step with an empty cart, no badge and no bar.
         QVERIFY(shipmentCartProvider().state().isEmpty());
         recap.window.stack->pop();
@@ -284,13 +285,20 @@ private Q_SLOTS:
     void refusedSaveKeepsEverything()
     {
         Recap recap;
-        recap.server.backend.script(
-            FakeBackend::Method::Post, u"/shipments"_s, FakeResponse::message(u"Refusé"_s, 500));
+        recap.server.backend.script(FakeBackend::Method::Post, u"/shipments"_s,
+            FakeResponse::message(u"Cette fiche est déjà enregistrée."_s, 400));
         recap.typeVehicle(u"AB 1"_s);
         recap.pickRow(u"driverField"_s, 0);
         recap.pickLoadingDate(QDate(2025, 3, 5));
+        const QList<QWidget *> pages = recap.window.stack->pages();
+        const int answered = recap.server.backend.answered();
+        recap.server.backend.clearRequests();
         QTest::mouseClick(recap.saveButton(), Qt::LeftButton);
-        QTRY_VERIFY(!recap.window.shownBar().isEmpty());
+        QTRY_COMPARE_BAR(recap.window.bar(), failureBar(u"Cette fiche est déjà enregistrée."_s));
+        // Nothing else: no list reload, the recap still on top, what was typed and picked still there.
+        QVERIFY(recap.server.backend.waitForAnswered(answered + 1));
+        QCOMPARE(recap.server.backend.requests().size(), 1);
+        QCOMPARE(recap.window.stack->pages(), pages);
         QVERIFY(recap.recap());
         QVERIFY(recap.saveButton()->isEnabled());
         QCOMPARE(recap.window.find<QLineEdit>(u"vehicleInfoField"_s)->text(), u"AB 1"_s);

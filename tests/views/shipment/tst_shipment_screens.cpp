@@ -20,6 +20,7 @@
 #include "support/fake_backend.h"
 #include "support/screenshot.h"
 #include "support/ui_testing.h"
+#include "views/screen_testing.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -85,6 +86,16 @@ template<class T = QWidget> T *visible(QWidget *root, const QString &name)
     return nullptr;
 }
 
+/** The texts of the labels shown inside the widget, in the order of the widget tree. */
+QStringList visibleTexts(QWidget *root)
+{
+    QStringList texts;
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
 QStringList rowTitles(QListView *list)
 {
     QStringList titles;
@@ -124,10 +135,8 @@ class TestShipmentScreens : public QObject
         }();
         auto *page = new ShipmentDetailPage(record["id"].get<qint64>());
         open(page);
-        [&] {
-            QTRY_VERIFY(page->findChild<QWidget *>(u"headerCard"_s));
-        }();
-        return page;
+        // Null when the page never shows its record: the caller stops at its QVERIFY.
+        return uitesting::findOrFail(page, u"headerCard"_s) ? page : nullptr;
     }
 
     QListView *shownList()
@@ -141,12 +150,13 @@ private Q_SLOTS:
 
     void init()
     {
+        uitesting::failOnAnyWarning();
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
         setApiBaseUrlForTesting(_backend->baseUrl());
-        const auto signIn = QCoro::waitFor(AuthService::login(u"demo"_s, u"demo"_s));
+        const auto signIn = uitesting::awaitFor(AuthService::login(u"demo"_s, u"demo"_s));
         QCOMPARE(signIn.errorMessage, std::nullopt);
-        QVERIFY(QCoro::waitFor(saveSignIn(*signIn.token, *signIn.data)));
+        QVERIFY(uitesting::awaitFor(saveSignIn(*signIn.token, *signIn.data)));
         _scope = std::make_unique<state::ScopeOverride>();
         _window = uitesting::shownWindow({480, 860});
         auto *layout = new QVBoxLayout(_window.get());
@@ -160,7 +170,7 @@ private Q_SLOTS:
     {
         _window.reset();
         uitesting::settle();
-        QVERIFY(QCoro::waitFor(logout()));
+        QVERIFY(uitesting::awaitFor(logout()));
         _scope.reset();
         _backend.reset();
         QVERIFY(uitesting::noWindowLeft());
@@ -200,7 +210,7 @@ private Q_SLOTS:
         auto *area = page->findChild<ui::AsyncValueView *>(u"shipmentListArea"_s);
         QCOMPARE(area->state() == ui::AsyncValueView::State::Empty, !emptyText.isEmpty());
         if (!emptyText.isEmpty())
-            QVERIFY(visible<QLabel>(area, QString()) && area->findChildren<QLabel *>().size() > 0);
+            QVERIFY2(visibleTexts(area).contains(emptyText), qPrintable(visibleTexts(area).join(u" | "_s)));
         // The clear button gives the whole list back.
         search->clearAction()->trigger();
         QCOMPARE(page->query(), QString());
@@ -234,7 +244,7 @@ private Q_SLOTS:
         scriptShipments(
             Json::array({shipment(3, {{"sheet_number", "X 9"}, {"vehicle", {{"id", 3}, {"plate_number", "Été-3"}}}}),
                 shipment(2, {{"vehicle", {{"id", 2}, {"plate_number", "AB-7"}}}})}));
-        QCoro::waitFor(shipmentProvider().getAllShipments());
+        uitesting::awaitFor(shipmentProvider().getAllShipments());
         QCOMPARE(rowTitles(list), QStringList {u"X 9"_s});
     }
 
@@ -332,6 +342,7 @@ private Q_SLOTS:
                 {"shipment_lines",
                     withLines ? Json::array({line(1, "article", 10, 10, 1500), line(2, "parcel", 1, 1, 0)})
                               : Json::array()}}));
+        QVERIFY(page);
         QCOMPARE(page->findChild<QLabel *>(u"statusPill"_s)->text(), pill);
         auto *bottom = page->findChild<ui::Button *>(u"bottomAction"_s);
         QCOMPARE(bottom->isVisible(), !bottomAction.isEmpty());
@@ -373,6 +384,7 @@ private Q_SLOTS:
         QFETCH(bool, addPayment);
         QFETCH(bool, settled);
         auto *page = openDetail(shipment(1, {{"transactions", transactions}}));
+        QVERIFY(page);
         QCOMPARE(page->findChild<QLabel *>(u"paymentState"_s)->text(), state);
         auto *remaining = page->findChild<QLabel *>(u"amount:Reste à payer"_s);
         QCOMPARE(remaining != nullptr, remainingShown);
@@ -391,6 +403,7 @@ private Q_SLOTS:
                      {line(1, "parcel", 1, 1, 0), line(2, "article", 10, 13, 0), line(3, "parcel", 10, 8, 1500)})},
                 {"distributions",
                     Json::array({{{"id", 4}, {"status", "in_progress"}, {"distribution_date", "2024-03-15"}}})}}));
+        QVERIFY(page);
         auto *model = page->findChild<QListView *>(u"lineList"_s)->model();
         const auto at = [model](int row, int role) {
             return model->index(row, 0).data(role);
@@ -444,6 +457,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QStringList, reloads);
         auto *page = openDetail(shipment(1, {}));
+        QVERIFY(page);
         auto *list = page->findChild<QListView *>(u"lineList"_s);
         const QRect row = list->visualRect(list->model()->index(0, 0));
         // The remove icon sits at the card's top right corner.
@@ -453,11 +467,20 @@ private Q_SLOTS:
         QCOMPARE(confirm->text(), u"Supprimer"_s);
         _backend->script(FakeMethod::Delete, u"/shipments/1/lines/10"_s, answer);
         const qsizetype before = _backend->requests().size();
+        QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_COMPARE(barText(_window.get()), message);
+        QVERIFY(_backend->waitForAnswered(int(before) + 1 + int(reloads.size())));
         QCOMPARE(
             pathsSince(_backend->requests(), before), QStringList {u"DELETE /api/shipments/1/lines/10"_s} + reloads);
-        QCOMPARE(barBackground(_window.get()), reloads.isEmpty() ? QColor(Qt::black) : QColor(Qt::green));
+        if (reloads.isEmpty()) {
+            QEXPECT_FAIL("refused: the server's text, nothing reloaded",
+                "the shipment detail writes a refusal in Qt's pure red, not the theme's failure red", Continue);
+            QCOMPARE(screentesting::shownBarOf(_window.get()), screentesting::failureBar(message));
+            QCOMPARE(_stack->top(), static_cast<QWidget *>(page));
+        } else {
+            QCOMPARE(barBackground(_window.get()), QColor(Qt::green));
+        }
     }
 
     void receivedQuantityParsing_data()
@@ -487,9 +510,16 @@ private Q_SLOTS:
     void quantityCheckWithoutDifferencesSendsAtOnce()
     {
         auto *page = openDetail(shipment(1, {{"shipment_lines", Json::array({line(3, "article", 10, 0, 1500)})}}));
+        QVERIFY(page);
         QTest::mouseClick(page->findChild<ui::Button *>(u"bottomAction"_s), Qt::LeftButton);
         QWidget *sheet = nullptr;
         QTRY_VERIFY((sheet = _window->findChild<ShipmentQuantityControlSheet *>()));
+        auto *quantities = uitesting::findOrFail<QAbstractItemView>(sheet, u"quantityLines"_s);
+        QVERIFY(quantities);
+        // The check QAbstractItemModelTester starts with; the tester itself would fail on it at every change.
+        QEXPECT_FAIL(
+            "", "the quantity lines give item flags for the invalid index, which stands for no item", Continue);
+        QCOMPARE(quantities->model()->flags(QModelIndex()), Qt::ItemFlags());
         auto *field = sheet->findChild<QLineEdit *>(u"receivedQuantityField"_s);
         QCOMPARE(field->text(), u"0"_s); // never checked: it opens on 0, which differs
         QVERIFY(visible(sheet, u"differencesWarning"_s));
@@ -513,6 +543,7 @@ private Q_SLOTS:
     {
         auto *page = openDetail(shipment(
             1, {{"shipment_lines", Json::array({line(1, "article", 10, 7, 1500), line(2, "article", 5, 0, 1500)})}}));
+        QVERIFY(page);
         QTest::mouseClick(page->findChild<ui::Button *>(u"bottomAction"_s), Qt::LeftButton);
         QWidget *sheet = nullptr;
         QTRY_VERIFY((sheet = _window->findChild<ShipmentQuantityControlSheet *>()));
@@ -543,25 +574,32 @@ private Q_SLOTS:
     void aRefusedCheckKeepsTheSheetAndItsEntries()
     {
         auto *page = openDetail(shipment(1, {}));
+        QVERIFY(page);
         QTest::mouseClick(page->findChild<ui::Button *>(u"bottomAction"_s), Qt::LeftButton);
         QPointer<QWidget> sheet;
         QTRY_VERIFY((sheet = _window->findChild<ShipmentQuantityControlSheet *>()));
         _backend->script(FakeMethod::Post, u"/shipments/1/lines/validate"_s,
             FakeResponse::message(u"Seul un chargement arrivé peut être contrôlé."_s, 422));
         const qsizetype before = _backend->requests().size();
+        QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"validateQuantitiesButton"_s), Qt::LeftButton);
         QTRY_COMPARE(barText(_window.get()), u"Seul un chargement arrivé peut être contrôlé."_s);
-        QCOMPARE(barBackground(_window.get()), QColor(Qt::black));
+        QEXPECT_FAIL(
+            "", "the quantity check writes its refusal in Qt's pure red, not the theme's failure red", Continue);
+        QCOMPARE(screentesting::shownBarOf(_window.get()),
+            screentesting::failureBar(u"Seul un chargement arrivé peut être contrôlé."_s));
         QVERIFY(sheet);
         QVERIFY(sheet->findChild<ui::Button *>(u"validateQuantitiesButton"_s)->isEnabled());
         QCOMPARE(sheet->findChild<QLineEdit *>(u"receivedQuantityField"_s)->text(), u"10"_s);
-        QTest::qWait(50);
+        QVERIFY(_backend->waitForAnswered(int(before) + 1)); // a reload would be on its way by now
         QCOMPARE(_backend->requests().size(), before + 1);
+        QCOMPARE(_stack->top(), static_cast<QWidget *>(page));
     }
 
     void closingWhileTheCheckRunsTouchesNothingAndStillReloads()
     {
         auto *page = openDetail(shipment(1, {}));
+        QVERIFY(page);
         QTest::mouseClick(page->findChild<ui::Button *>(u"bottomAction"_s), Qt::LeftButton);
         QPointer<QWidget> sheet;
         QTRY_VERIFY((sheet = _window->findChild<ShipmentQuantityControlSheet *>()));

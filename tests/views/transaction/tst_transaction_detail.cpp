@@ -14,7 +14,9 @@
 #include "support/fake_backend.h"
 #include "support/screenshot.h"
 #include "support/ui_testing.h"
+#include "views/screen_testing.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -88,20 +90,14 @@ class TestTransactionDetail : public QObject
         _backend->store().set(u"transactions"_s, Json::array({record}));
         auto *page = new TransactionDetailPage(record["id"].get<qint64>());
         _stack->pushPage(page);
-        [&] {
-            QTRY_VERIFY(page->findChild<QWidget *>(u"financialSummary"_s));
-        }();
-        return page;
+        // Null when the page never shows its record: the caller stops at its QVERIFY.
+        return uitesting::findOrFail(page, u"financialSummary"_s) ? page : nullptr;
     }
 
     QWidget *openSheet(TransactionDetailPage *page)
     {
         QTest::mouseClick(page->findChild<ui::Button *>(u"addPaymentButton"_s), Qt::LeftButton);
-        QWidget *sheet = nullptr;
-        [&] {
-            QTRY_VERIFY((sheet = _window->findChild<QWidget *>(u"paymentSheet"_s)));
-        }();
-        return sheet;
+        return uitesting::findOrFail(_window.get(), u"paymentSheet"_s);
     }
 
 private Q_SLOTS:
@@ -109,12 +105,13 @@ private Q_SLOTS:
 
     void init()
     {
+        uitesting::failOnAnyWarning();
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
         setApiBaseUrlForTesting(_backend->baseUrl());
-        const auto signIn = QCoro::waitFor(AuthService::login(u"demo"_s, u"demo"_s));
+        const auto signIn = uitesting::awaitFor(AuthService::login(u"demo"_s, u"demo"_s));
         QCOMPARE(signIn.errorMessage, std::nullopt);
-        QVERIFY(QCoro::waitFor(saveSignIn(*signIn.token, *signIn.data)));
+        QVERIFY(uitesting::awaitFor(saveSignIn(*signIn.token, *signIn.data)));
         _scope = std::make_unique<state::ScopeOverride>();
         _window = uitesting::shownWindow({480, 860});
         auto *layout = new QVBoxLayout(_window.get());
@@ -128,7 +125,7 @@ private Q_SLOTS:
     {
         _window.reset();
         uitesting::settle();
-        QVERIFY(QCoro::waitFor(logout()));
+        QVERIFY(uitesting::awaitFor(logout()));
         _scope.reset();
         _backend.reset();
         QVERIFY(uitesting::noWindowLeft());
@@ -175,6 +172,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QString, reference);
         auto *page = openTransaction(record);
+        QVERIFY(page);
         QCOMPARE(textOf(page, u"transactionCategory"_s), category);
         // A transaction without status is read as "pending" by the record.
         QCOMPARE(textOf(page, u"statusBadge"_s), badge == u"pending" ? u"Non payé"_s : badge);
@@ -197,11 +195,14 @@ private Q_SLOTS:
             {"payments",
                 Json::array({{{"id", 1}, {"amount", "12500.75"}, {"payment_date", "2025-03-07T23:30:00Z"},
                     {"payment_method", "mobile_money"}}})}}));
+        QVERIFY(page);
         QCOMPARE(cardTitles(page), (QStringList {u"Client"_s, u"Référence"_s, u"Chargement concerné"_s, u"Notes"_s}));
         QCOMPARE(textOf(page, u"value:Fiche"_s), u"—"_s);
         QCOMPARE(textOf(page, u"value:Date d'arrivée"_s), u"04/05/2024"_s);
         QCOMPARE(textOf(page, u"value:Statut"_s), u"checked"_s);
-        auto *payments = page->findChild<QAbstractItemView *>(u"paymentList"_s);
+        auto *payments = uitesting::findOrFail<QAbstractItemView>(page, u"paymentList"_s);
+        QVERIFY(payments);
+        QAbstractItemModelTester tester(payments->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(payments->model()->rowCount(), 1);
         const QModelIndex payment = payments->model()->index(0, 0);
         QCOMPARE(payment.data().toString(), u"12500 FCFA"_s); // cut, not rounded
@@ -214,6 +215,7 @@ private Q_SLOTS:
     void blankNotesAndNoPayments()
     {
         auto *page = openTransaction(transaction({{"notes", "   "}}));
+        QVERIFY(page);
         QVERIFY(!cardTitles(page).contains(u"Notes"_s));
         QVERIFY(page->findChild<QWidget *>(u"noPayments"_s));
     }
@@ -270,7 +272,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, sent);
         auto *page = openTransaction(transaction({{"amount", "12500.5"}, {"paid_amount", "0"}}));
+        QVERIFY(page);
         QWidget *sheet = openSheet(page);
+        QVERIFY(sheet);
         QVERIFY(!saveScreenshot(*_window, u"payment_sheet"_s).isEmpty());
         QCOMPARE(textOf(sheet, u"remainingAmount"_s), u"12501 FCFA"_s);
         auto *amount = sheet->findChild<QLineEdit *>(u"paymentAmountField"_s);
@@ -287,6 +291,7 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
         if (!message.isEmpty()) {
             QTRY_COMPARE(barText(_window.get()), message);
+            // Refused before sending: the request would leave at once, so a few turns of the loop show it.
             QTest::qWait(50);
             QCOMPARE(_backend->requests().size(), before);
             QVERIFY(_window->findChild<QWidget *>(u"paymentSheet"_s));
@@ -316,8 +321,10 @@ private Q_SLOTS:
         QFETCH(QString, refType);
         QFETCH(QStringList, reloads);
         auto *page = openTransaction(transaction({{"ref_type", refType.toStdString()}}));
+        QVERIFY(page);
         // The other holders exist already, as the shell's tabs make them: a reload is then one request.
         QWidget *sheet = openSheet(page);
+        QVERIFY(sheet);
         auto *method = sheet->findChild<QComboBox *>(u"paymentMethodBox"_s);
         method->setCurrentIndex(2);
         auto *amount = sheet->findChild<QLineEdit *>(u"paymentAmountField"_s);
@@ -342,7 +349,9 @@ private Q_SLOTS:
     void aPickedDateOutlivesTheSheetAndIsSent()
     {
         auto *page = openTransaction(transaction({{"ref_type", "employee"}}));
+        QVERIFY(page);
         QWidget *sheet = openSheet(page);
+        QVERIFY(sheet);
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"paymentDateButton"_s), Qt::LeftButton);
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = _window->findChild<QCalendarWidget *>()));
@@ -356,6 +365,7 @@ private Q_SLOTS:
         ui::closeSheet(sheet); // dismissed: the date stays the page's
         QTRY_VERIFY(!_window->findChild<QWidget *>(u"paymentSheet"_s));
         sheet = openSheet(page);
+        QVERIFY(sheet);
         QVERIFY(sheet->findChild<ui::Button *>(u"paymentDateButton"_s)->text().endsWith(shown));
         auto *amount = sheet->findChild<QLineEdit *>(u"paymentAmountField"_s);
         amount->selectAll();
@@ -370,22 +380,35 @@ private Q_SLOTS:
     void aRefusedPaymentKeepsTheSheet()
     {
         auto *page = openTransaction(transaction({}));
+        QVERIFY(page);
         QWidget *sheet = openSheet(page);
+        QVERIFY(sheet);
         _backend->script(FakeMethod::Post, u"/transactions/payments"_s,
             FakeResponse::json({{"errors", "Le montant dépasse le reste à payer."}}, 422));
         const qsizetype before = _backend->requests().size();
+        QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
+        const int answeredBefore = _backend->answered();
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
         QTRY_COMPARE(barText(_window.get()), u"Le montant dépasse le reste à payer."_s);
+        // This page reports on a red strip, not in red on black; whatever its exact red, never as a success.
+        const QString shown = screentesting::shownBarOf(_window.get());
+        QWidget *bar = ui::MessageBarHost::find(_window.get())->currentBar();
+        const QColor strip = bar->grab().toImage().pixelColor(6, bar->height() / 2);
+        QVERIFY2(!shown.startsWith(u"success"_s) && strip.red() > 2 * strip.green() && strip.red() > 2 * strip.blue(),
+            qPrintable(shown));
         QVERIFY(_window->findChild<QWidget *>(u"paymentSheet"_s));
+        QCOMPARE(_stack->top(), static_cast<QWidget *>(page));
         QCOMPARE(sheet->findChild<QLineEdit *>(u"paymentAmountField"_s)->text(), u"60000"_s);
-        QTest::qWait(50);
+        QVERIFY(_backend->waitForAnswered(answeredBefore + 1)); // a reload would have started by now
         QCOMPARE(pathsSince(_backend->requests(), before), QStringList {u"POST /api/transactions/payments"_s});
     }
 
     void closingThePageWhileSavingStillReloads()
     {
         auto *page = openTransaction(transaction({{"ref_type", "employee"}}));
+        QVERIFY(page);
         QWidget *sheet = openSheet(page);
+        QVERIFY(sheet);
         _backend->script(FakeMethod::Post, u"/transactions/payments"_s,
             FakeResponse::json({{"message", "Paiement enregistré avec succès."}}).delayed(150));
         const qsizetype before = _backend->requests().size();

@@ -67,6 +67,7 @@ class TestVehiclesPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { uitesting::failOnAnyWarning(); }
     void initTestCase()
     {
         useTestFolders();
