@@ -90,7 +90,7 @@ AddProductOrderRecapPage::AddProductOrderRecapPage(QWidget *parent)
     : QWidget(parent), _orderDate(QDateTime::currentDateTime())
 {
     setObjectName(u"addProductOrderRecapPage"_s);
-    ui::fillBackground(this, ui::color::background);
+    ui::fillBackground(this, ui::color::white);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -100,8 +100,9 @@ AddProductOrderRecapPage::AddProductOrderRecapPage(QWidget *parent)
     scroll->setObjectName(u"recapScroll"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
-    ui::fillBackground(content, ui::color::background);
+    ui::fillBackground(content, ui::color::white);
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(16, 12, 16, 16);
     body->setSpacing(12);

@@ -125,6 +125,7 @@ HomeStorePage::HomeStorePage(std::function<QDateTime()> clock, QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     ui::fillBackground(content, ui::color::background);
     auto *body = new QVBoxLayout(content);

@@ -336,6 +336,7 @@ ProductOrderDetailsPage::ProductOrderDetailsPage(qint64 orderId, QWidget *parent
     scroll->setObjectName(u"orderScroll"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *refresh = new ui::PullToRefresh(scroll);
     refresh->setOnRefresh([] { return productOrderProvider().getAllProductOrders(); });
     _body = new ui::AsyncValueView(this);
@@ -385,7 +386,7 @@ QWidget *ProductOrderDetailsPage::buildContent(const ProductOrder &order)
     titles->addWidget(ui::text(u"Commande produits"_s, ui::textStyle::emphasis));
     titles->addWidget(ui::text(u"Commande #"_s + QString::number(*order.id), ui::textStyle::label, ui::Tone::Grey));
     head->addLayout(titles, 1);
-    head->addWidget(StatusBadge(order.status));
+    head->addWidget(StatusBadge(order.status), 0, Qt::AlignVCenter);
     headColumn->addLayout(head);
     column->addWidget(header);
 
