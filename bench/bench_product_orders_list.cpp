@@ -47,9 +47,9 @@ const QList<ProductOrder> &orders(int count)
             const QString date = start.addMSecs(qint64(index) * 86'000'000 / count).toString(Qt::ISODate);
             const Json line = {{"id", index}, {"product_id", 1}, {"qty_ordered", 1 + index % 7},
                 {"purchase_price_foreign", 2.5}, {"product", {{"id", 1}, {"name", "Riz parfumé 25 kg"}}}};
-            list.push_back(ProductOrder::fromJson(
-                {{"id", index + 1}, {"order_date", date.toStdString()}, {"currency", "EUR"}, {"exchange_rate", 655.957},
-                    {"status", index % 2 ? "checked" : "pending"}, {"lines", {line, line}}}));
+            list.push_back(ProductOrder::fromJson(Json {{"id", index + 1}, {"order_date", date.toStdString()},
+                {"currency", "EUR"}, {"exchange_rate", 655.957}, {"status", index % 2 ? "checked" : "pending"},
+                {"lines", {line, line}}}));
         }
         found = made.emplace(count, std::move(list)).first;
     }
