@@ -24,20 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/** A round icon button of the top bar, in the back button's look. */
-QToolButton *barIconButton(const QString &iconName, const QColor &color, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setProperty("kit", u"backButton"_s);
-    button->setIcon(ui::icon(iconName, color, 24));
-    button->setIconSize(QSize(24, 24));
-    button->setFixedSize(40, 40);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 /** A sheet as high as its content, up to the whole window. */
 ui::SheetOptions fullHeightSheet()
 {
@@ -99,10 +85,10 @@ QWidget *AddProductOrderPage::buildAppBar()
         build();
     });
     row->addWidget(_searchController, 1);
-    _searchButton = barIconButton(u"search"_s, ui::color::ink, u"startSearchButton"_s, bar);
+    _searchButton = ui::flatIconButton(u"search"_s, ui::color::ink, 24, u"startSearchButton"_s, bar);
     connect(_searchButton, &QToolButton::clicked, this, [this] { _startSearch(); });
     row->addWidget(_searchButton);
-    _closeSearchButton = barIconButton(u"close"_s, ui::color::red, u"stopSearchButton"_s, bar);
+    _closeSearchButton = ui::flatIconButton(u"close"_s, ui::color::red, 24, u"stopSearchButton"_s, bar);
     _closeSearchButton->hide();
     connect(_closeSearchButton, &QToolButton::clicked, this, [this] { _stopSearch(); });
     row->addWidget(_closeSearchButton);
@@ -127,8 +113,7 @@ QWidget *AddProductOrderPage::buildBottomBar()
     column->addWidget(ui::divider(ui::DividerLook::Light));
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(16, 12, 16, 16);
-    _countText = ui::pill(QString(), ui::Tone::Green, u"cartCount"_s, _bottomBar);
-    _countText->setFont(ui::font(ui::textStyle::body.pixelSize, QFont::DemiBold));
+    _countText = ui::largePill(QString(), ui::Tone::Green, u"cartCount"_s, _bottomBar);
     bottom->addWidget(_countText);
     bottom->addStretch(1);
     auto *validate = new ui::Button(u"Valider"_s, ui::Button::Kind::Filled, _bottomBar);
@@ -275,7 +260,7 @@ QWidget *ProductQuantitySheet::buildStepper()
     stepper->addWidget(minus);
     _qtyController = new QLineEdit(box);
     _qtyController->setObjectName(u"qtyField"_s);
-    _qtyController->setProperty("kit", u"plainEdit"_s);
+    ui::setFieldLook(_qtyController, ui::FieldLook::Plain);
     _qtyController->setAlignment(Qt::AlignCenter);
     _qtyController->setFont(ui::font(20, QFont::Bold));
     _qtyController->setFrame(false);

@@ -206,12 +206,8 @@ QWidget *AddProductOrderRecapPage::_CartLineCard(const ProductOrderCartLine &lin
     auto *name = ui::text(line.product.name.value_or(u"—"_s), ui::textStyle::emphasis);
     name->setWordWrap(true);
     head->addWidget(name, 1);
-    auto *remove = new QToolButton(card);
-    remove->setObjectName(u"removeLine-"_s + productKey(productId));
-    remove->setProperty("kit", u"backButton"_s);
-    remove->setIcon(ui::icon(u"delete_outline"_s, ui::color::red, 22));
-    remove->setFixedSize(36, 36);
-    remove->setCursor(Qt::PointingHandCursor);
+    QToolButton *remove
+        = ui::flatIconButton(u"delete_outline"_s, ui::color::red, 22, u"removeLine-"_s + productKey(productId), card);
     connect(remove, &QToolButton::clicked, this, [this, productId] {
         const QList<ProductOrderCartLine> &cart = productOrderCartProvider().state();
         for (qsizetype index = 0; index < cart.size(); ++index)

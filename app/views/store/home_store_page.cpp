@@ -151,14 +151,8 @@ QWidget *HomeStorePage::buildHeader()
     column->setSpacing(18);
     auto *bar = new QHBoxLayout;
     bar->addWidget(ui::text(u"Tramelo Store"_s, ui::textStyle::pageTitle, ui::Tone::White), 1);
-    auto *refresh = new QToolButton(header);
-    refresh->setObjectName(u"refreshButton"_s);
-    refresh->setProperty("kit", u"backButton"_s);
+    QToolButton *refresh = ui::flatIconButton(u"refresh"_s, ui::color::white, 24, u"refreshButton"_s, header);
     refresh->setToolTip(u"Rafraîchir"_s);
-    refresh->setIcon(ui::icon(u"refresh"_s, ui::color::white, 24));
-    refresh->setIconSize(QSize(24, 24));
-    refresh->setFixedSize(40, 40);
-    refresh->setCursor(Qt::PointingHandCursor);
     connect(refresh, &QToolButton::clicked, this, [] { productTransactionProvider().getAllTransactions(); });
     bar->addWidget(refresh);
     column->addLayout(bar);

@@ -1,5 +1,6 @@
 #include "app/views/store/store_figures.h"
 
+#include "app/views/constants/kit.h"
 #include "app/views/dash/dash_figures.h"
 
 #include <QRegularExpression>
@@ -43,17 +44,8 @@ std::optional<qint64> readQuantity(const QString &text)
 
 std::optional<double> readPrice(const QString &text)
 {
-    QString typed = withoutBlanks(text);
-    typed.replace(u',', u'.');
-    static const QRegularExpression decimal(
-        QRegularExpression::anchoredPattern(u"[+]?([0-9]+([.][0-9]*)?|[.][0-9]+)"_s));
-    if (!decimal.match(typed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = typed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    const std::optional<double> value = readAmount(text);
+    return value && *value >= 0 ? value : std::nullopt;
 }
 
 std::optional<qint64> readReceivedQuantity(const QString &text)

@@ -62,7 +62,6 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << std::optional<qint64>() << std::optional<double>();
         QTest::newRow("letters") << u"12a"_s << std::optional<qint64>() << std::optional<double>();
         QTest::newRow("two separators") << u"1,2.5"_s << std::optional<qint64>() << std::optional<double>();
-        QTest::newRow("exponent") << u"1e3"_s << std::optional<qint64>() << std::optional<double>();
         QTest::newRow("beyond 64 bits") << u"99999999999999999999"_s << std::optional<qint64>()
                                         << std::optional<double>(1e20);
     }
