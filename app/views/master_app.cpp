@@ -4,6 +4,7 @@
 #include "app/views/distribution/distributions_page.h"
 #include "app/views/finance/finances_page.h"
 #include "app/views/shipment/shipments_page.h"
+#include "app/views/store/home_store_page.h"
 
 #include "platform/ui/icon.h"
 #include "platform/ui/message_bar.h"
@@ -161,15 +162,6 @@ private:
     QList<Destination *> _destinations;
 };
 
-/** The screen of a tab whose content comes later: an empty page. */
-QWidget *emptyPage(const QString &objectName)
-{
-    auto *page = new QWidget;
-    page->setObjectName(objectName);
-    ui::fillBackground(page, ui::color::white);
-    return page;
-}
-
 } // namespace
 
 MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
@@ -183,8 +175,7 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
             new ShipmentsPage},
         {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
             new DistributionsPage},
-        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),
-            emptyPage(QStringLiteral("homeStorePage"))},
+        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"), new HomeStorePage},
         {QStringLiteral("Finances"), QStringLiteral("swap_vertical_circle"), QStringLiteral("swap_vertical_circle"),
             new FinancesPage},
     };
