@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(screen.label(u"expensesCardAmount"_s), u"8000 FCFA"_s);
         QCOMPARE(screen.label(u"transactionCount"_s), u"3 transactions"_s);
         QCOMPARE(screen.rows(), (QList<qint64> {0, 2, 1}));
-        QVERIFY(!screen.window.find<QWidget>(u"emptyState"_s)->isVisible());
+        QVERIFY(!screen.window.find<QWidget>(u"financeEmptyState"_s)->isVisible());
 
         QAbstractItemModelTester tester(screen.list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QModelIndex first = screen.list()->model()->index(2, 0);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         Screen screen(backend, list);
         QTRY_VERIFY(screen.loaded());
         QCOMPARE(screen.label(u"transactionCount"_s), text);
-        QCOMPARE(screen.window.find<QWidget>(u"emptyState"_s)->isVisible(), count == 0);
+        QCOMPARE(screen.window.find<QWidget>(u"financeEmptyState"_s)->isVisible(), count == 0);
         QCOMPARE(screen.list()->isVisible(), count > 0);
         if (count == 0) {
             QCOMPARE(screen.label(u"incomeCardAmount"_s), u"0 FCFA"_s);
