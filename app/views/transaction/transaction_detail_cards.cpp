@@ -68,4 +68,6 @@ StatusBadge::StatusBadge(const QString &label, const QColor &color, QWidget *par
     // The kit's pill in the colour's tone.
     setProperty("kit", u"pill"_s);
     setProperty("tone", ui::toneName(ui::toneFor(color)));
+    // Taller than the pill's corners are round, or the style draws them square.
+    setContentsMargins(0, 2, 0, 2);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
+#include "platform/ui/theme.h"
 #include "support/fake_backend.h"
 #include "support/screenshot.h"
 #include "support/ui_testing.h"
@@ -101,7 +102,12 @@ class TestTransactionDetail : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The screens take their look from the application style sheet, as in the program.
+        ui::applyTheme(*qApp);
+    }
 
     void init()
     {
