@@ -11,6 +11,7 @@
 #include "app/views/customer/customers_page.h"
 #include "app/views/dash/latest_transactions_model.h"
 #include "app/views/driver/drivers_page.h"
+#include "app/views/employee/employees_page.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "app/views/vehicle/vehicles_page.h"
@@ -390,7 +391,8 @@ void HomeDashPage::openMenu(const QString &label)
         stack->pushPage(new VehiculesPage);
     else if (label == u"Chauffeurs"_s)
         stack->pushPage(new DriversPage);
-    // "Personnel" opens the personnel list once that screen exists.
+    else if (label == u"Personnel"_s)
+        stack->pushPage(new EmployeesPage(u"Personnel"_s));
 }
 
 void HomeDashPage::_openTransaction(const Transaction &transaction)

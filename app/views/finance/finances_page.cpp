@@ -4,6 +4,7 @@
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/round_icon_button.h"
+#include "app/views/employee/add_transaction_page.h"
 #include "app/views/finance/finance_transactions_model.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/bottom_sheet.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/theme.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -145,6 +145,15 @@ QWidget *summaryCard(
     amount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(amount);
     return frame;
+}
+
+/** Given once the object is gone (its deleteLater ran): what opens next opens over the window, not over the
+    last frames of a closing sheet. */
+ui::Outcome<bool> goneOf(QObject *object)
+{
+    ui::Outcome<bool> gone;
+    QObject::connect(object, &QObject::destroyed, [gone]() mutable { gone.finish(true); });
+    return gone;
 }
 
 /** An amount, whole, also as the tooltip: the card cuts a text too long for it. */
@@ -378,7 +387,7 @@ QCoro::Task<> FinancesPage::openFilterBottomSheet()
         const std::optional<QVariant> answer = co_await outcome;
         // The picker opens once the sheet is gone, not over its last frames.
         if (shown)
-            co_await qCoro(shown.data(), &QObject::destroyed);
+            co_await goneOf(shown.data());
         if (!self || !answer)
             co_return;
         const std::optional<int> chosen = ui::variantAs<int>(answer);
@@ -438,14 +447,42 @@ QCoro::Task<> FinancesPage::_selectDateRange()
 
 void FinancesPage::openBottomSheet()
 {
-    auto *sheet = new QWidget;
-    sheet->setObjectName(u"newExpenseSheet"_s);
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(20, 4, 20, 24);
-    column->setSpacing(12);
-    for (const QString &label : {u"Payer un salaire"_s, u"Déchargement camion"_s, u"Autre dépense"_s}) {
-        // The expense form opens here, over the sheet, with the label as its kind, once that screen exists.
-        column->addWidget(new SheetOption(label, {}));
+    _openExpenseForms();
+}
+
+QCoro::Task<> FinancesPage::_openExpenseForms()
+{
+    try {
+        QPointer self(this);
+        const QStringList kinds {
+            AddTransactionPage::salaryKind(), AddTransactionPage::unloadingKind(), AddTransactionPage::otherKind()};
+        // The sheet shows again each time the form it opened is left, until the user leaves the sheet itself.
+        while (self) {
+            auto *sheet = new QWidget;
+            sheet->setObjectName(u"newExpenseSheet"_s);
+            auto *column = new QVBoxLayout(sheet);
+            column->setContentsMargins(20, 4, 20, 24);
+            column->setSpacing(12);
+            QPointer<QWidget> inside(sheet);
+            for (int kind = 0; kind < int(kinds.size()); ++kind)
+                column->addWidget(new SheetOption(kinds.at(kind), [inside, kind] {
+                    if (inside)
+                        ui::closeSheet(inside.data(), kind);
+                }));
+            const QPointer<ui::BottomSheet> shown = ui::BottomSheet::open(this, sheet);
+            const ui::Outcome<QVariant> outcome = shown->outcome();
+            const std::optional<int> chosen = ui::variantAs<int>(co_await outcome);
+            if (shown)
+                co_await goneOf(shown.data());
+            ui::NavigationStack *stack = self ? ui::NavigationStack::of(this) : nullptr;
+            if (!chosen || !stack)
+                co_return;
+            co_await stack->pushFor<bool>(new AddTransactionPage(kinds.value(*chosen)));
+            // Left for another page than this one (a sign-out): the sheet does not come back.
+            if (!self || ui::NavigationStack::of(this) != stack || !isVisible())
+                co_return;
+        }
+    } catch (...) {
+        qWarning("the new-expense sheet stopped on a fault");
     }
-    ui::BottomSheet::open(this, sheet);
 }

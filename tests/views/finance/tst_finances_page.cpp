@@ -3,6 +3,7 @@
 // and its day picker, and a screenshot.
 
 #include "app/providers/transaction_provider.h"
+#include "app/views/employee/add_transaction_page.h"
 #include "app/views/finance/finance_transactions_model.h"
 #include "app/views/finance/finances_page.h"
 #include "app/views/transaction/transaction_detail_page.h"
@@ -258,10 +259,18 @@ private Q_SLOTS:
             if (child->objectName().startsWith(u"expenseOption:"_s))
                 kinds.append(child->objectName().mid(14));
         QCOMPARE(kinds, (QStringList {u"Payer un salaire"_s, u"Déchargement camion"_s, u"Autre dépense"_s}));
+        // A card opens the expense form of its kind; leaving the form shows the sheet again.
         QTest::mouseClick(screen.window.find<QWidget>(u"expenseOption:Autre dépense"_s), Qt::LeftButton);
-        QCOMPARE(screen.window.stack->depth(), 1); // the expense form is not part of this screen
+        QTRY_COMPARE(screen.window.stack->depth(), 2);
+        auto *form = qobject_cast<AddTransactionPage *>(screen.window.stack->top());
+        QVERIFY(form);
+        QCOMPARE(form->title(), u"Autre dépense"_s);
+        QTRY_VERIFY(!screen.window.find<QWidget>(u"newExpenseSheet"_s));
+        QVERIFY(screen.window.stack->pop());
+        QTRY_VERIFY((sheet = screen.window.find<QWidget>(u"newExpenseSheet"_s)));
         QTest::keyClick(sheet, Qt::Key_Escape);
-        uitesting::settle();
+        QTRY_VERIFY(!screen.window.find<QWidget>(u"newExpenseSheet"_s));
+        QCOMPARE(screen.window.stack->depth(), 1);
     }
 
     // Many rows scroll with the header as one column: scrolling to the end shows the last row in the viewport.
