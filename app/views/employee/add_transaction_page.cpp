@@ -75,7 +75,7 @@ AddTransactionPage::AddTransactionPage(QString title, QWidget *parent)
     : QWidget(parent), _title(std::move(title)), _date(QDateTime::currentDateTime())
 {
     setObjectName(u"addTransactionPage"_s);
-    ui::fillBackground(this, ui::color::background);
+    ui::fillBackground(this, ui::color::white);
     if (_title == salaryKind())
         _category = u"salary"_s;
     else if (_title == unloadingKind())
@@ -98,7 +98,8 @@ AddTransactionPage::AddTransactionPage(QString title, QWidget *parent)
 
     auto *form = new QWidget;
     form->setObjectName(u"expenseForm"_s);
-    ui::fillBackground(form, ui::color::background);
+    // White, so that the filled fields stand out.
+    ui::fillBackground(form, ui::color::white);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(10);
@@ -106,7 +107,6 @@ AddTransactionPage::AddTransactionPage(QString title, QWidget *parent)
         _buildEmployeeField(column);
     if (_title == otherKind())
         _buildExpenseTypeBox(column);
-    column->addWidget(fieldLabel(u"Date de transaction"_s));
     _dateField
         = new PickerField(u"Date de transaction"_s, QString(), u"calendar_today"_s, false, [this] { _pickDate(); });
     _dateField->setObjectName(u"transactionDateField"_s);
@@ -138,7 +138,6 @@ AddTransactionPage::AddTransactionPage(QString title, QWidget *parent)
 
 void AddTransactionPage::_buildEmployeeField(QVBoxLayout *column)
 {
-    column->addWidget(fieldLabel(u"Employé"_s));
     _employee = new PickerField(u"Employé"_s, std::nullopt, u"person"_s, false, [this] { _selectEmployee(); });
     _employee->setObjectName(u"employeeField"_s);
     column->addWidget(_employee);
