@@ -5,6 +5,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employees_page.h"
+#include "app/views/employee/personnel_bar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_stack.h"
@@ -86,15 +87,7 @@ AddTransactionPage::AddTransactionPage(QString title, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bar = new QWidget;
-    ui::fillBackground(bar, ui::color::white);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 8, 12, 8);
-    barRow->addWidget(new BackButtonWidget);
-    auto *heading = ui::text(_title, 18, QFont::Bold, ui::Tone::Ink);
-    heading->setObjectName(u"pageTitle"_s);
-    barRow->addWidget(heading, 1);
-    layout->addWidget(bar);
+    layout->addWidget(personnelBar(_title, false));
 
     auto *form = new QWidget;
     form->setObjectName(u"expenseForm"_s);

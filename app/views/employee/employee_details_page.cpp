@@ -3,6 +3,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employee_history_model.h"
+#include "app/views/employee/personnel_bar.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon_label.h"
@@ -76,21 +77,12 @@ EmployeeDetailsPage::EmployeeDetailsPage(qint64 employeeId, QWidget *parent) : Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *bar = new QWidget;
-    ui::fillBackground(bar, ui::color::white);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 8, 12, 8);
-    barRow->addWidget(new BackButtonWidget);
-    auto *heading = ui::text(u"Fiche personnel"_s, 18, QFont::Bold, ui::Tone::Ink);
-    heading->setAlignment(Qt::AlignCenter);
-    barRow->addWidget(heading, 1);
     auto *edit = new ui::Button(u"Modifier"_s, ui::Button::Kind::Text);
     edit->setObjectName(u"editEmployeeButton"_s);
     edit->setIconName(u"edit"_s);
     edit->setColor(ui::color::brandGreen);
     connect(edit, &QPushButton::clicked, this, [this] { openEditSheet(); });
-    barRow->addWidget(edit);
-    layout->addWidget(bar);
+    layout->addWidget(personnelBar(u"Fiche personnel"_s, true, {edit}));
 
     _body = new ui::AsyncValueView(this);
     _body->setObjectName(u"employeeBody"_s);

@@ -5,6 +5,7 @@
 #include "app/views/employee/employee_details_page.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employee_list_model.h"
+#include "app/views/employee/personnel_bar.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
@@ -51,24 +52,13 @@ EmployeesPage::EmployeesPage(QString title, QWidget *parent) : QWidget(parent), 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget;
-    ui::fillBackground(bar, ui::color::white);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 8, 12, 8);
-    barRow->setSpacing(8);
-    barRow->addWidget(new BackButtonWidget);
-    auto *heading = ui::text(_title, 18, QFont::Bold, ui::Tone::Ink);
-    heading->setObjectName(u"pageTitle"_s);
-    barRow->addWidget(heading, 1);
     auto *refresh = new RoundIconButton(u"refresh"_s, [] { employeeProvider().getAllEmployees(); });
     refresh->setObjectName(u"refreshButton"_s);
     refresh->setToolTip(u"Actualiser"_s);
     auto *add = new RoundIconButton(u"person_add"_s, [this] { openAddSheet(); });
     add->setObjectName(u"addEmployeeButton"_s);
     add->setToolTip(u"Ajouter un employé"_s);
-    barRow->addWidget(refresh);
-    barRow->addWidget(add);
-    column->addWidget(bar);
+    column->addWidget(personnelBar(_title, false, {refresh, add}));
 
     _search = new ui::SearchField(u"Rechercher..."_s, this);
     _search->setObjectName(u"employeeSearchField"_s);
