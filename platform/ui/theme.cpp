@@ -176,6 +176,44 @@ QString applicationStyleSheet()
             .arg(border::focusRing)
             .arg(rgba(color::focusRing))
             .arg(radius::focusRing));
+    // Cards that answer a press: the border takes the accent, or a quiet grey, under the pointer; a chosen one
+    // is washed in the accent.
+    rule(QStringLiteral("QFrame[kit=\"card\"][hover=\"accent\"]:hover"),
+        QStringLiteral("border-color: %1;").arg(rgba(color::brandGreen)));
+    rule(QStringLiteral("QFrame[kit=\"card\"][hover=\"quiet\"]:hover"),
+        QStringLiteral("border-color: %1;").arg(rgba(color::hoverBorder)));
+    rule(QStringLiteral("QFrame[kit=\"card\"][chosen=\"true\"]"),
+        QStringLiteral("background: %1; border: 1.5px solid %2;")
+            .arg(rgba(withAlpha(color::brandGreen, 0.08)), rgba(color::brandGreen)));
+    rule(
+        QStringLiteral("QListView[kit=\"transparentList\"]"), QStringLiteral("background: transparent; border: none;"));
+    rule(QStringLiteral("QProgressBar[kit=\"progress\"]"),
+        QStringLiteral("background: %1; border: none; border-radius: 4px;").arg(rgba(color::divider)));
+    for (const Tone tone : {Tone::BrandGreen, Tone::Green})
+        rule(QStringLiteral("QProgressBar[kit=\"progress\"][tone=\"%1\"]::chunk").arg(toneName(tone)),
+            QStringLiteral("background: %1; border-radius: 4px;").arg(rgba(toneColor(tone))));
+    rule(QStringLiteral("QLineEdit[kit=\"filledField\"]"),
+        QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; padding: 10px 12px; "
+                       "font-size: 15px;")
+            .arg(rgba(color::inputFill), rgba(color::ink))
+            .arg(radius::field));
+    // The month grid of the date pickers: its navigation bar white, its buttons flat.
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QWidget#qt_calendar_navigationbar"),
+        QStringLiteral("background: %1; padding: 4px 8px;").arg(rgba(color::white)));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QToolButton"),
+        QStringLiteral("color: %1; background: transparent; border: none; font-size: 15px; font-weight: 600; "
+                       "padding: 6px 10px; border-radius: %2px;")
+            .arg(rgba(color::ink))
+            .arg(radius::field));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QToolButton:hover"),
+        QStringLiteral("background: %1;").arg(rgba(withAlpha(color::brandGreen, 0.08))));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QToolButton::menu-indicator"),
+        QStringLiteral("image: none; width: 0px;"));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QSpinBox"),
+        QStringLiteral("font-size: 15px; padding: 4px; border: 1px solid %1; border-radius: 8px;")
+            .arg(rgba(color::grey)));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QAbstractItemView"),
+        QStringLiteral("background: %1; outline: 0; selection-background-color: transparent;").arg(rgba(color::white)));
     for (const ToneEntry &entry : tones) {
         const QString name = QString::fromLatin1(entry.name);
         rule(QStringLiteral("QLabel[tone=\"%1\"]").arg(name),

@@ -61,6 +61,20 @@ inline constexpr QColor chipBorder = detail::fromArgb(0xFFE0E0DE);
 inline constexpr QColor fieldBorder = detail::fromArgb(0xFFDADAD6);
 /** The ring around the widget that has the keyboard focus. */
 inline constexpr QColor focusRing = detail::fromArgb(0xFF0F6E56);
+/** The fill of the entry fields of the payment and expense forms. */
+inline constexpr QColor inputFill = detail::fromArgb(0xFFF2F2EF);
+/** The border of a quiet choice card under the pointer. */
+inline constexpr QColor hoverBorder = detail::fromArgb(0xFFC9CCC8);
+/** The washes of a pressed and a hovered row of the finances list, and the line between its rows. */
+inline constexpr QColor rowPressed = detail::fromArgb(0xFFEEF0ED);
+inline constexpr QColor rowHover = detail::fromArgb(0xFFF6F7F5);
+inline constexpr QColor rowLine = detail::fromArgb(0xFFEEEFEC);
+/** The chevron at the end of a row. */
+inline constexpr QColor chevron = detail::fromArgb(0xFFA8ACA9);
+/** The large icon of an empty state that stays in the background. */
+inline constexpr QColor faintIcon = detail::fromArgb(0xFFB4B8B5);
+/** A payment between none and all: partly paid. */
+inline constexpr QColor orange = detail::fromArgb(0xFFD9730D);
 } // namespace color
 
 /// The corner radii, in logical pixels.
