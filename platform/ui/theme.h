@@ -55,6 +55,8 @@ inline constexpr QColor lightGreen = detail::fromArgb(0xFFEAF3DE);
 inline constexpr QColor lightRed = detail::fromArgb(0xFFFCEBEB);
 /** The ring around the widget that has the keyboard focus. */
 inline constexpr QColor focusRing = detail::fromArgb(0xFF0F6E56);
+/** The indicator of the selected tab of the navigation, and the spinners drawn in orange. */
+inline constexpr QColor orange = detail::fromArgb(0xFFFF9800);
 } // namespace color
 
 /// The corner radii, in logical pixels.
@@ -115,6 +117,8 @@ QColor withAlpha(const QColor &color, qreal opacity);
 
 /// Has the widget paint its whole area in the colour beneath its children.
 void fillBackground(QWidget *widget, const QColor &color);
+/// Has a list or scroll area paint its viewport in the colour (the page's own, so the list looks transparent).
+void fillViewport(QWidget *scrollArea, const QColor &color);
 
 /// The application's font at a size in logical pixels and a weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
