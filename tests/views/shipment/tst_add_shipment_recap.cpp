@@ -4,6 +4,7 @@
 // keeps everything; and a save that ends after the recap was left still empties the cart.
 
 #include "app/providers/shipment_cart_provider.h"
+#include "app/providers/shipment_provider.h"
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/add_shipment_recap_page.h"
@@ -291,6 +292,8 @@ private Q_SLOTS:
         recap.pickRow(u"driverField"_s, 0);
         recap.pickLoadingDate(QDate(2025, 3, 5));
         const QList<QWidget *> pages = recap.window.stack->pages();
+        // In the program the shipment tab keeps the list loaded beneath the recap; a reload is what must not come.
+        QTRY_VERIFY(shipmentProvider().state().hasData());
         const int answered = recap.server.backend.answered();
         recap.server.backend.clearRequests();
         QTest::mouseClick(recap.saveButton(), Qt::LeftButton);
