@@ -2,10 +2,12 @@
 
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "platform/ui/kit.h"
+#include "platform/ui/search_field.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 QWidget *pageTitleBar(const QString &title, const QList<QWidget *> &actions, const QMargins &margins)
 {
@@ -21,5 +23,18 @@ QWidget *pageTitleBar(const QString &title, const QList<QWidget *> &actions, con
     row->addWidget(heading, 1);
     for (QWidget *action : actions)
         row->addWidget(action);
+    return bar;
+}
+
+QWidget *searchBar(const QString &placeholder, const QMargins &margins, ui::SearchField **field)
+{
+    auto *bar = new QWidget;
+    auto *row = new QVBoxLayout(bar);
+    row->setContentsMargins(margins);
+    auto *search = new ui::SearchField(placeholder, bar);
+    search->setObjectName(QStringLiteral("searchField"));
+    row->addWidget(search);
+    if (field)
+        *field = search;
     return bar;
 }
