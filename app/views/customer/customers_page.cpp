@@ -142,17 +142,12 @@ QWidget *CustomersPage::buildAppBar()
 
 QWidget *CustomersPage::buildSearch()
 {
-    auto *searchBox = new QWidget;
-    auto *searchLayout = new QVBoxLayout(searchBox);
-    searchLayout->setContentsMargins(16, 12, 16, 8);
-    _search = new ui::SearchField(u"Rechercher par nom ou téléphone..."_s);
-    _search->setObjectName(u"searchField"_s);
-    searchLayout->addWidget(_search);
+    QWidget *bar = searchBar(u"Rechercher par nom ou téléphone..."_s, {16, 12, 16, 8}, &_search);
     connect(_search, &ui::SearchField::queryChanged, this, [this](const QString &text) {
         query = text;
         showCustomers();
     });
-    return searchBox;
+    return bar;
 }
 
 QWidget *CustomersPage::buildBody()
