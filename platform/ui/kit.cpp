@@ -4,8 +4,11 @@
 #include "platform/ui/icon_label.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -64,6 +67,16 @@ QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, Tone t
     return label;
 }
 
+QLabel *elidedText(const QString &content, TextStyle style, Tone tone, QWidget *parent)
+{
+    QLabel *label = new ElidedLabel(content, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font(style));
+    label->setProperty("tone", toneName(tone));
+    label->setToolTip(content);
+    return label;
+}
+
 QLabel *text(const QString &content, TextStyle style, Tone tone, QWidget *parent)
 {
     return text(content, style.pixelSize, style.weight, tone, parent);
@@ -77,6 +90,13 @@ QFrame *card(const QString &objectName, CardLook look, QWidget *parent)
     if (look == CardLook::Compact)
         frame->setProperty("look", QStringLiteral("compact"));
     return frame;
+}
+
+void makeCard(QFrame *frame, CardLook look)
+{
+    setKit(frame, QStringLiteral("card"));
+    frame->setProperty("look", look == CardLook::Compact ? QStringLiteral("compact") : QString());
+    repolish(frame);
 }
 
 QFrame *card(const QString &objectName, const QMargins &margins, int spacing, QVBoxLayout **column, CardLook look)
@@ -150,6 +170,87 @@ void IconDisc::paintEvent(QPaintEvent *)
     const qreal glyph = _size * 5.0 / 9.0;
     const qreal inset = (_size - glyph) / 2.0;
     drawIcon(painter, QRectF(inset, inset, glyph, glyph), _iconName, _color);
+}
+
+QLabel *largePill(const QString &content, Tone tone, const QString &objectName, QWidget *parent)
+{
+    QLabel *label = pill(content, tone, objectName, parent);
+    label->setFont(font(textStyle::body.pixelSize, QFont::DemiBold));
+    label->setProperty("look", QStringLiteral("large"));
+    return label;
+}
+
+TintedPanel::TintedPanel(const QColor &fill, const QColor &border, int cornerRadius, QWidget *parent)
+    : QFrame(parent), _fill(fill), _border(border), _radius(cornerRadius)
+{ }
+
+void TintedPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(_border.alpha() == 0 ? QPen(Qt::NoPen) : QPen(_border, border::card));
+    painter.setBrush(_fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _radius, _radius);
+}
+
+QToolButton *flatIconButton(
+    const QString &iconName, const QColor &iconColor, int iconSize, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    if (!objectName.isEmpty())
+        button->setObjectName(objectName);
+    setKit(button, QStringLiteral("iconButton"));
+    button->setIcon(icon(iconName, iconColor, iconSize));
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setFixedSize(40, 40);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QToolButton *stepButton(const QString &iconName, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    if (!objectName.isEmpty())
+        button->setObjectName(objectName);
+    setKit(button, QStringLiteral("stepButton"));
+    button->setIcon(icon(iconName, color::ink, 18));
+    button->setIconSize(QSize(18, 18));
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void setFieldLook(QLineEdit *edit, FieldLook look)
+{
+    switch (look) {
+    case FieldLook::Plain:
+        setKit(edit, QStringLiteral("plainEdit"));
+        edit->setFrame(false);
+        break;
+    case FieldLook::Boxed:
+        setKit(edit, QStringLiteral("boxedEdit"));
+        break;
+    case FieldLook::Filled:
+    case FieldLook::FilledWhite:
+    case FieldLook::FilledLarge:
+    case FieldLook::FilledAmber:
+        setKit(edit, QStringLiteral("filledEdit"));
+        edit->setProperty("look",
+            look == FieldLook::FilledWhite       ? QStringLiteral("white")
+                : look == FieldLook::FilledLarge ? QStringLiteral("large")
+                : look == FieldLook::FilledAmber ? QStringLiteral("amber")
+                                                 : QString());
+        break;
+    }
+    repolish(edit);
+}
+
+void setChoiceButtonLook(QPushButton *button, bool empty)
+{
+    setKit(button, QStringLiteral("choiceButton"));
+    button->setProperty("look", empty ? QStringLiteral("empty") : QString());
+    repolish(button);
 }
 
 QWidget *centred(QWidget *content)

@@ -22,6 +22,9 @@
 
 #include <utility>
 
+class QLineEdit;
+class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace ui {
@@ -32,6 +35,9 @@ class IconLabel;
 QLabel *text(const QString &content, TextStyle style, Tone tone = Tone::Ink, QWidget *parent = nullptr);
 /** The same with a size and a weight of its own. */
 QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, Tone tone, QWidget *parent = nullptr);
+/** A one-line label in a style and a tone that ends a text too long for it with an ellipsis; the whole text stays
+    in its tooltip. */
+QLabel *elidedText(const QString &content, TextStyle style, Tone tone = Tone::Ink, QWidget *parent = nullptr);
 /** Sets the tone of a label (or of anything the style sheet colours by tone) and redraws it. */
 void setTone(QWidget *widget, Tone tone);
 /** The tone of a colour of the theme; colours outside the tones fall back to ink (and are reported in debug). */
@@ -47,6 +53,8 @@ enum class CardLook {
 
 /** A white card with the light border, named objectName, drawn by the style sheet. Lay its content out inside. */
 QFrame *card(const QString &objectName, CardLook look = CardLook::Plain, QWidget *parent = nullptr);
+/** Draws an existing frame (a card class of a screen) as a card. */
+void makeCard(QFrame *frame, CardLook look = CardLook::Plain);
 /** A card holding a column with these margins and spacing; gives the card, the column through column. */
 QFrame *card(const QString &objectName, const QMargins &margins, int spacing, QVBoxLayout **column,
     CardLook look = CardLook::Plain);
@@ -95,6 +103,58 @@ private:
     QColor _color;
     int _size;
 };
+
+/** A pill with the larger corners and padding of a bottom bar's counter. */
+QLabel *largePill(const QString &content, Tone tone, const QString &objectName = {}, QWidget *parent = nullptr);
+
+/** A panel painted in a colour of the theme (usually at a low opacity) with a border of its own and rounded
+    corners: the tinted bands and boxes of the detail pages and the export screens. Lay its content out inside. */
+class TintedPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    TintedPanel(
+        const QColor &fill, const QColor &border, int cornerRadius = radius::compactCard, QWidget *parent = nullptr);
+
+    QColor fill() const { return _fill; }
+    QColor borderColor() const { return _border; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor _fill;
+    QColor _border;
+    int _radius;
+};
+
+/** A round, flat icon button (40 by 40) whose hover and press tint a circle behind the icon. */
+QToolButton *flatIconButton(const QString &iconName, const QColor &iconColor, int iconSize = 24,
+    const QString &objectName = {}, QWidget *parent = nullptr);
+/** The light grey square of a quantity stepper (40 by 40) holding a dark icon, darker while pressed. */
+QToolButton *stepButton(const QString &iconName, const QString &objectName = {}, QWidget *parent = nullptr);
+
+/** How an entry field is drawn. */
+enum class FieldLook {
+    /** Filled with the page's light background, no line, corners of radius 8. */
+    Filled,
+    /** The same filled in white, over the page's light background. */
+    FilledWhite,
+    /** The same with the larger corners and padding of a sheet's main field. */
+    FilledLarge,
+    /** Filled, with an amber line: a free text typed in place of a directory choice. */
+    FilledAmber,
+    /** White with a grey line that turns brand green with the focus. */
+    Boxed,
+    /** Transparent and borderless: the text alone. */
+    Plain,
+};
+void setFieldLook(QLineEdit *edit, FieldLook look);
+
+/** A full-width button that shows a choice as its text (left aligned, on the light fill), grey while it shows
+    the prompt of an empty choice. */
+void setChoiceButtonLook(QPushButton *button, bool empty);
 
 /** Puts the content in the middle of a new widget that fills whatever holds it. */
 QWidget *centred(QWidget *content);

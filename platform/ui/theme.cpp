@@ -166,6 +166,40 @@ QString applicationStyleSheet()
         QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.06))));
     rule(QStringLiteral("QToolButton[kit=\"backButton\"]:pressed"),
         QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.12))));
+    rule(QStringLiteral("QToolButton[kit=\"iconButton\"]"),
+        QStringLiteral("background: transparent; border: none; border-radius: 20px;"));
+    rule(QStringLiteral("QToolButton[kit=\"iconButton\"]:hover"),
+        QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.06))));
+    rule(QStringLiteral("QToolButton[kit=\"iconButton\"]:pressed"),
+        QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.14))));
+    rule(QStringLiteral("QToolButton[kit=\"stepButton\"]"),
+        QStringLiteral("background: %1; border: none; border-radius: %2px;")
+            .arg(rgba(color::iconTileFill))
+            .arg(radius::field));
+    rule(QStringLiteral("QToolButton[kit=\"stepButton\"]:pressed"),
+        QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.12))));
+    rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"]"),
+        QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 0 10px;")
+            .arg(rgba(color::background), rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"][look=\"white\"]"),
+        QStringLiteral("background: %1;").arg(rgba(color::white)));
+    rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"][look=\"large\"]"),
+        QStringLiteral("border-radius: %1px; padding: 0 14px;").arg(radius::field));
+    rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"][look=\"amber\"]"),
+        QStringLiteral("border: 1px solid %1; border-radius: %2px;")
+            .arg(rgba(withAlpha(color::amber, 0.5)))
+            .arg(radius::field));
+    rule(QStringLiteral("QLineEdit[kit=\"boxedEdit\"]"),
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px 10px;")
+            .arg(rgba(color::white), rgba(color::ink), rgba(color::fieldBorder)));
+    rule(QStringLiteral("QLineEdit[kit=\"boxedEdit\"]:focus"),
+        QStringLiteral("border-color: %1;").arg(rgba(color::brandGreen)));
+    rule(QStringLiteral("QPushButton[kit=\"choiceButton\"]"),
+        QStringLiteral("text-align: left; background: %1; color: %2; border: none; border-radius: 8px; "
+                       "padding: 0 10px;")
+            .arg(rgba(color::background), rgba(color::ink)));
+    rule(QStringLiteral("QPushButton[kit=\"choiceButton\"][look=\"empty\"]"),
+        QStringLiteral("color: %1;").arg(rgba(color::grey)));
     rule(QStringLiteral("QFrame[kit=\"focusRing\"]"),
         QStringLiteral("background: transparent; border: %1px solid %2; border-radius: %3px;")
             .arg(border::focusRing)
@@ -181,6 +215,8 @@ QString applicationStyleSheet()
                 .arg(rgba(withAlpha(entry.color, 0.1)))
                 .arg(radius::field));
     }
+    rule(QStringLiteral("QLabel[kit=\"pill\"][look=\"large\"]"),
+        QStringLiteral("border-radius: 16px; padding: 6px 14px;"));
     return sheet;
 }
 

@@ -53,6 +53,12 @@ inline constexpr QColor railDivider = detail::fromArgb(0xFFE2E3E0);
 /** The light washes behind the "Actif" and "Inactif" pills. */
 inline constexpr QColor lightGreen = detail::fromArgb(0xFFEAF3DE);
 inline constexpr QColor lightRed = detail::fromArgb(0xFFFCEBEB);
+/** The light teal panel that lists what an export holds. */
+inline constexpr QColor tealWash = detail::fromArgb(0xFFE1F5EE);
+/** The line around the white name chips. */
+inline constexpr QColor chipBorder = detail::fromArgb(0xFFE0E0DE);
+/** The line around the boxed entry fields laid inside a card. */
+inline constexpr QColor fieldBorder = detail::fromArgb(0xFFDADAD6);
 /** The ring around the widget that has the keyboard focus. */
 inline constexpr QColor focusRing = detail::fromArgb(0xFF0F6E56);
 /** The indicator of the selected tab of the navigation, and the spinners drawn in orange. */

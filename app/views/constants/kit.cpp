@@ -1,5 +1,7 @@
 #include "app/views/constants/kit.h"
 
+#include <cmath>
+
 QString moneyText(double amount)
 {
     return formatAmount(amount) + QStringLiteral(" FCFA");
@@ -10,4 +12,20 @@ QLabel *amountText(double amount, ui::TextStyle style, ui::Tone tone, QWidget *p
     QLabel *label = ui::text(moneyText(amount), style, tone, parent);
     label->setObjectName(QStringLiteral("amountText"));
     return label;
+}
+
+std::optional<double> readAmount(const QString &text)
+{
+    QString typed;
+    typed.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QChar(0x202F))
+            continue;
+        typed += c == QLatin1Char(',') ? QLatin1Char('.') : c;
+    }
+    bool ok = false;
+    const double amount = typed.toDouble(&ok);
+    if (typed.isEmpty() || !ok || !std::isfinite(amount))
+        return std::nullopt;
+    return amount;
 }

@@ -30,6 +30,10 @@ QString moneyText(double amount);
 QLabel *amountText(double amount, ui::TextStyle style = ui::textStyle::value, ui::Tone tone = ui::Tone::Ink,
     QWidget *parent = nullptr);
 
+/** An amount as the user types it: a comma reads as the decimal point and grouping blanks are ignored, so
+    "12,5" is 12.5 and "5 000" is 5000; none for a text that is no finite number. */
+std::optional<double> readAmount(const QString &text);
+
 /** What the record picker shows of each record, besides the holder it watches. */
 template<class R> struct RecordPickerOptions
 {

@@ -4,13 +4,13 @@
 #include "app/providers/shipment_cart_provider.h"
 #include "app/views/article/articles_page.h"
 #include "app/views/constants/constants.h"
-#include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/kit.h"
 #include "app/views/shipment/add_shipment_recap_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/icon_label.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
@@ -67,13 +67,33 @@ private:
 };
 
 /** A tile: the circle with the article icon (green with a ring and the count badge when the article is in the
-    cart), the bold name under it on at most two lines. */
+    cart), the bold name under it on at most two lines. Circle and name stand together, centred in the cell, and
+    the hover and press tint only their rounded card, however wide the window makes the cell. */
 class ArticleTile : public ui::ItemDelegate
 {
 public:
     explicit ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(14); }
 
+    /** The card of circle and name inside a cell. */
+    static QRect cardRect(const QRect &cell)
+    {
+        const int lineHeight = QFontMetrics(nameFont()).height();
+        const int width = std::min(cell.width(), 168);
+        const int height = std::min(cell.height(), 12 + 64 + 6 + lineHeight * 2 + 2 + 8);
+        return QRect(
+            cell.left() + (cell.width() - width) / 2, cell.top() + (cell.height() - height) / 2, width, height);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem card = option;
+        card.rect = cardRect(option.rect);
+        ItemDelegate::paint(painter, card, index);
+    }
+
 protected:
+    static QFont nameFont() { return ui::font(13, QFont::Bold); }
+
     void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
@@ -83,7 +103,7 @@ protected:
         const bool inCart = count.isValid();
         const QRectF circle(box.center().x() - 32, box.top() + 12, 64, 64);
         painter->setPen(inCart ? QPen(ui::color::green, 2) : Qt::NoPen);
-        painter->setBrush(inCart ? QColor(0xEA, 0xF3, 0xDE) : QColor(0xEE, 0xEE, 0xEE));
+        painter->setBrush(inCart ? ui::color::lightGreen : ui::color::fieldFill);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
         ui::drawIcon(*painter, circle.adjusted(18, 18, -18, -18), QStringLiteral("inventory_2"),
             inCart ? ui::color::green : ui::color::grey);
@@ -100,7 +120,7 @@ protected:
         }
 
         painter->setPen(ui::color::ink);
-        painter->setFont(ui::font(13, QFont::Bold));
+        painter->setFont(nameFont());
         const QFontMetrics metrics(painter->font());
         const int width = box.width() - 12;
         const QString name = index.data().toString();
@@ -122,42 +142,6 @@ protected:
     }
 };
 
-QToolButton *iconButton(const QString &iconName, const QColor &color, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(ui::icon(iconName, color, 24));
-    button->setIconSize(QSize(24, 24));
-    button->setFixedSize(40, 40);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                         "QToolButton:hover { background: rgba(31, 36, 33, 0.06); }"));
-    return button;
-}
-
-/** A 40 by 40 very light grey square with an 18-pixel dark icon. */
-QToolButton *_StepButton(const QString &iconName, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(ui::icon(iconName, ui::color::ink, 18));
-    button->setIconSize(QSize(18, 18));
-    button->setFixedSize(40, 40);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 10px; background: #F1F1EF; }"
-                                         "QToolButton:pressed { background: #E2E2DF; }"));
-    return button;
-}
-
-QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(ui::font(pixelSize, weight));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
 } // namespace
 
 AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
@@ -173,26 +157,27 @@ AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
     bar->setContentsMargins(4, 8, 12, 8);
     bar->setSpacing(6);
     bar->addWidget(new BackButtonWidget(this));
-    _title = label(QStringLiteral("Nouveau chargement"), 19, QFont::Bold, ui::color::ink, this);
+    _title = ui::text(QStringLiteral("Nouveau chargement"), 19, QFont::Bold, ui::Tone::Ink, this);
     _title->setObjectName(QStringLiteral("pageTitle"));
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(_title, 1);
     _searchController = new QLineEdit(this);
     _searchController->setObjectName(QStringLiteral("articleSearchField"));
     _searchController->setPlaceholderText(QStringLiteral("Rechercher..."));
-    _searchController->setFrame(false);
     _searchController->setFont(ui::font(16));
-    _searchController->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    ui::setFieldLook(_searchController, ui::FieldLook::Plain);
     _searchController->hide();
     bar->addWidget(_searchController, 1);
     connect(_searchController, &QLineEdit::textChanged, this, [this](const QString &text) {
         _query = text.toLower();
         build();
     });
-    _searchButton = iconButton(QStringLiteral("search"), ui::color::ink, QStringLiteral("startSearchButton"), this);
+    _searchButton
+        = ui::flatIconButton(QStringLiteral("search"), ui::color::ink, 24, QStringLiteral("startSearchButton"), this);
     connect(_searchButton, &QToolButton::clicked, this, [this] { _startSearch(); });
     bar->addWidget(_searchButton);
-    _closeSearchButton = iconButton(QStringLiteral("close"), ui::color::red, QStringLiteral("stopSearchButton"), this);
+    _closeSearchButton
+        = ui::flatIconButton(QStringLiteral("close"), ui::color::red, 24, QStringLiteral("stopSearchButton"), this);
     _closeSearchButton->hide();
     connect(_closeSearchButton, &QToolButton::clicked, this, [this] { _stopSearch(); });
     bar->addWidget(_closeSearchButton);
@@ -229,14 +214,15 @@ AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
 
     _bottomBar = new QWidget(this);
     _bottomBar->setObjectName(QStringLiteral("cartBar"));
-    _bottomBar->setStyleSheet(QStringLiteral("#cartBar { background: white; border-top: 1px solid #EEEEEE; }"));
-    _bottomBar->setAttribute(Qt::WA_StyledBackground);
-    auto *bottom = new QHBoxLayout(_bottomBar);
+    ui::fillBackground(_bottomBar, ui::color::white);
+    auto *barColumn = new QVBoxLayout(_bottomBar);
+    barColumn->setContentsMargins(0, 0, 0, 0);
+    barColumn->setSpacing(0);
+    barColumn->addWidget(ui::divider(ui::DividerLook::Light));
+    auto *bottom = new QHBoxLayout;
+    barColumn->addLayout(bottom);
     bottom->setContentsMargins(16, 12, 16, 16);
-    _countPill = label(QString(), 14, QFont::DemiBold, ui::color::green, _bottomBar);
-    _countPill->setObjectName(QStringLiteral("cartCount"));
-    _countPill->setStyleSheet(QStringLiteral("color: %1; background: #EAF3DE; border-radius: 16px; padding: 6px 14px;")
-                                  .arg(ui::color::green.name()));
+    _countPill = ui::largePill(QString(), ui::Tone::Green, QStringLiteral("cartCount"), _bottomBar);
     bottom->addWidget(_countPill);
     bottom->addStretch(1);
     auto *validate = new ui::Button(QStringLiteral("Valider"), ui::Button::Kind::Filled, _bottomBar);
@@ -326,58 +312,55 @@ ArticleQuantitySheet::ArticleQuantitySheet(
 
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *icon = new QLabel(this);
+    auto *icon = new ui::TintedPanel(ui::color::lightGreen, Qt::transparent, 22, this);
     icon->setFixedSize(44, 44);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(ui::iconPixmap(QStringLiteral("inventory_2"), ui::color::green, 22, devicePixelRatioF()));
-    icon->setStyleSheet(QStringLiteral("background: #EAF3DE; border-radius: 22px;"));
+    auto *iconLayout = new QHBoxLayout(icon);
+    iconLayout->setContentsMargins(0, 0, 0, 0);
+    iconLayout->addWidget(new ui::IconLabel(QStringLiteral("inventory_2"), ui::color::green, 22), 0, Qt::AlignCenter);
     head->addWidget(icon);
-    auto *name = label(_article.name.value_or(QStringLiteral("—")), 18, QFont::Bold, ui::color::ink, this);
+    auto *name = ui::text(_article.name.value_or(QStringLiteral("—")), ui::textStyle::sheetTitle, ui::Tone::Ink, this);
     name->setObjectName(QStringLiteral("sheetHeading"));
     name->setWordWrap(true);
     head->addWidget(name, 1);
     column->addLayout(head);
     column->addSpacing(20);
 
-    column->addWidget(label(QStringLiteral("Quantité de départ"), 13, QFont::DemiBold, ui::color::grey, this));
+    column->addWidget(ui::text(QStringLiteral("Quantité de départ"), ui::textStyle::value, ui::Tone::Grey, this));
     column->addSpacing(8);
     auto *stepper = new QHBoxLayout;
     stepper->setSpacing(10);
-    auto *minus = _StepButton(QStringLiteral("remove"), QStringLiteral("decrementButton"), this);
+    auto *minus = ui::stepButton(QStringLiteral("remove"), QStringLiteral("decrementButton"), this);
     connect(minus, &QToolButton::clicked, this, [this] { _decrement(); });
     stepper->addWidget(minus);
     _qtyController = new QLineEdit(this);
     _qtyController->setObjectName(QStringLiteral("qtyField"));
     _qtyController->setAlignment(Qt::AlignCenter);
     _qtyController->setFont(ui::font(20, QFont::Bold));
-    _qtyController->setFrame(false);
     _qtyController->setInputMethodHints(Qt::ImhDigitsOnly);
-    _qtyController->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    ui::setFieldLook(_qtyController, ui::FieldLook::Plain);
     stepper->addWidget(_qtyController, 1);
-    auto *plus = _StepButton(QStringLiteral("add"), QStringLiteral("incrementButton"), this);
+    auto *plus = ui::stepButton(QStringLiteral("add"), QStringLiteral("incrementButton"), this);
     connect(plus, &QToolButton::clicked, this, [this] { _increment(); });
     stepper->addWidget(plus);
     column->addLayout(stepper);
     column->addSpacing(18);
 
     column->addWidget(
-        label(QStringLiteral("Prix unitaire transport (FCFA)"), 13, QFont::DemiBold, ui::color::grey, this));
+        ui::text(QStringLiteral("Prix unitaire transport (FCFA)"), ui::textStyle::value, ui::Tone::Grey, this));
     column->addSpacing(8);
     _priceController = new QLineEdit(this);
     _priceController->setObjectName(QStringLiteral("priceField"));
     _priceController->setFont(ui::font(16));
     _priceController->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _priceController->setMinimumHeight(46);
-    _priceController->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 10px; padding: 0 14px; }")
-            .arg(ui::color::background.name()));
+    ui::setFieldLook(_priceController, ui::FieldLook::FilledLarge);
     column->addWidget(_priceController);
     column->addSpacing(16);
 
     auto *totalRow = new QHBoxLayout;
-    totalRow->addWidget(label(QStringLiteral("Total"), 15, QFont::DemiBold, ui::color::ink, this));
+    totalRow->addWidget(ui::text(QStringLiteral("Total"), ui::textStyle::emphasis, ui::Tone::Ink, this));
     totalRow->addStretch(1);
-    _totalText = label(QString(), 17, QFont::Bold, ui::color::green, this);
+    _totalText = ui::text(QString(), 17, QFont::Bold, ui::Tone::Green, this);
     _totalText->setObjectName(QStringLiteral("sheetTotal"));
     totalRow->addWidget(_totalText);
     column->addLayout(totalRow);

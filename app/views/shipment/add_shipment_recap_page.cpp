@@ -7,7 +7,7 @@
 #include "app/providers/shipment_provider.h"
 #include "app/providers/vehicle_provider.h"
 #include "app/views/constants/constants.h"
-#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/shipment/shipment_detail_page.h"
@@ -45,52 +45,28 @@ std::optional<qint64> readWholeNumber(const QString &text)
     return ok ? std::optional(number) : std::nullopt;
 }
 
-std::optional<double> readDecimal(QString text)
-{
-    text = text.trimmed();
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
-QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(ui::font(pixelSize, weight));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
 /** A dense field with its caption above: filled, rounded, without a border line. */
-QLineEdit *captionedField(const QString &caption, const QString &objectName, const QColor &fill, QWidget *parent,
-    QVBoxLayout *into, int radius = 8)
+QLineEdit *captionedField(
+    const QString &caption, const QString &objectName, ui::FieldLook look, QWidget *parent, QVBoxLayout *into)
 {
-    into->addWidget(label(caption, 12, QFont::DemiBold, ui::color::grey, parent));
+    into->addWidget(ui::text(caption, 12, QFont::DemiBold, ui::Tone::Grey, parent));
     into->addSpacing(4);
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setMinimumHeight(40);
     edit->setFont(ui::font(14));
-    edit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; border: none; border-radius: %2px; padding: 0 10px; }")
-            .arg(fill.name())
-            .arg(radius));
+    ui::setFieldLook(edit, look);
     into->addWidget(edit);
     return edit;
 }
 
 QToolButton *deleteButton(const QString &tooltip, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("deleteButton"));
-    button->setIcon(ui::icon(QStringLiteral("delete_outline"), ui::color::red, 20));
-    button->setIconSize(QSize(20, 20));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
+    QToolButton *button = ui::flatIconButton(
+        QStringLiteral("delete_outline"), ui::color::red, 20, QStringLiteral("deleteButton"), parent);
     button->setToolTip(tooltip);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    // Small enough to sit on the card's title line.
+    button->setFixedSize(28, 28);
     return button;
 }
 
@@ -118,9 +94,7 @@ std::optional<qint64> ParcelDraft::qtyArrival() const
 
 std::optional<double> ParcelDraft::unitPrice() const
 {
-    QString text = unitPriceController.trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return readDecimal(text);
+    return readAmount(unitPriceController);
 }
 
 /** The vehicle or the driver: a picker box over the directory, or a free text; a link switches the mode. */
@@ -140,14 +114,11 @@ public:
         auto *manual = new QVBoxLayout(_manualBox);
         manual->setContentsMargins(0, 0, 0, 0);
         manual->setSpacing(2);
-        manual->addWidget(::label(label, 12, QFont::DemiBold, ui::color::grey, _manualBox));
+        manual->addWidget(ui::text(label, 12, QFont::DemiBold, ui::Tone::Grey, _manualBox));
         _text->setParent(_manualBox);
         _text->setPlaceholderText(hint);
         _text->setMinimumHeight(42);
-        _text->setStyleSheet(
-            QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 10px; "
-                           "padding: 0 10px; }")
-                .arg(ui::color::background.name(), ui::withAlpha(ui::color::amber, 0.5).name(QColor::HexArgb)));
+        ui::setFieldLook(_text, ui::FieldLook::FilledAmber);
         manual->addWidget(_text);
         column->addWidget(_manualBox);
         // A link that wraps, so that the two fields stay side by side in a narrow window.
@@ -190,15 +161,14 @@ public:
     CartLineCard(qsizetype index, const ShipmentCartLine &line, QWidget *parent) : QFrame(parent), _index(index)
     {
         setObjectName(QStringLiteral("recapCard"));
-        setStyleSheet(
-            QStringLiteral("QFrame#recapCard { background: white; border: 1px solid #E6E6E3; border-radius: 12px; }"));
+        ui::makeCard(this, ui::CardLook::Compact);
         _articleId = line.article.id;
         const QString key = _articleId ? QString::number(*_articleId) : QString();
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(14, 10, 8, 12);
         column->setSpacing(6);
         auto *head = new QHBoxLayout;
-        _name = label(line.article.name.value_or(QStringLiteral("—")), 15, QFont::Bold, ui::color::ink, this);
+        _name = ui::text(line.article.name.value_or(QStringLiteral("—")), 15, QFont::Bold, ui::Tone::Ink, this);
         head->addWidget(_name, 1);
         auto *remove = deleteButton(QStringLiteral("Retirer cet article"), this);
         connect(remove, &QToolButton::clicked, this, [this] { shipmentCartProvider().removeAt(_index); });
@@ -210,19 +180,19 @@ public:
         auto *qtyColumn = new QVBoxLayout;
         qtyColumn->setSpacing(0);
         _qty = captionedField(
-            QStringLiteral("Qté départ"), QStringLiteral("qty-") + key, ui::color::background, this, qtyColumn);
+            QStringLiteral("Qté départ"), QStringLiteral("qty-") + key, ui::FieldLook::Filled, this, qtyColumn);
         _qty->setInputMethodHints(Qt::ImhDigitsOnly);
         _qty->setText(QString::number(line.qtyDeparture));
         fields->addLayout(qtyColumn, 1);
         auto *priceColumn = new QVBoxLayout;
         priceColumn->setSpacing(0);
         _price = captionedField(
-            QStringLiteral("Prix unitaire"), QStringLiteral("price-") + key, ui::color::background, this, priceColumn);
-        _price->setInputMethodHints(Qt::ImhDigitsOnly);
+            QStringLiteral("Prix unitaire"), QStringLiteral("price-") + key, ui::FieldLook::Filled, this, priceColumn);
+        _price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         _price->setText(wholeNumberText(line.unitPrice));
         fields->addLayout(priceColumn, 1);
         column->addLayout(fields);
-        _total = label(QString(), 13, QFont::DemiBold, ui::color::green, this);
+        _total = ui::text(QString(), ui::textStyle::value, ui::Tone::Green, this);
         _total->setObjectName(QStringLiteral("lineTotal"));
         column->addWidget(_total);
         // Only a readable value goes to the cart; any other text leaves the cart's value as it was.
@@ -232,7 +202,8 @@ public:
                 shipmentCartProvider().updateQty(_index, *quantity);
         });
         connect(_price, &QLineEdit::textEdited, this, [this](const QString &text) {
-            const std::optional<double> price = readDecimal(text);
+            // A comma is the decimal point here as in every money field: "2600,5" is 2600.5.
+            const std::optional<double> price = readAmount(text);
             if (price && *price >= 0)
                 shipmentCartProvider().updatePrice(_index, *price);
         });
@@ -265,32 +236,29 @@ public:
         : QFrame(parent), _draft(draft)
     {
         setObjectName(QStringLiteral("recapCard"));
-        setStyleSheet(
-            QStringLiteral("QFrame#recapCard { background: white; border: 1px solid #E6E6E3; border-radius: 12px; }"));
+        ui::makeCard(this, ui::CardLook::Compact);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(14, 10, 14, 14);
         column->setSpacing(6);
         auto *head = new QHBoxLayout;
-        head->addWidget(label(QStringLiteral("Colis"), 15, QFont::Bold, ui::color::ink, this), 1);
+        head->addWidget(ui::text(QStringLiteral("Colis"), 15, QFont::Bold, ui::Tone::Ink, this), 1);
         auto *remove = deleteButton(QStringLiteral("Supprimer ce colis"), this);
         connect(remove, &QToolButton::clicked, this, std::move(onRemove));
         head->addWidget(remove);
         column->addLayout(head);
 
-        column->addWidget(label(QStringLiteral("Propriétaire du colis *"), 12, QFont::DemiBold, ui::color::grey, this));
+        column->addWidget(
+            ui::text(QStringLiteral("Propriétaire du colis *"), 12, QFont::DemiBold, ui::Tone::Grey, this));
         _owner = new QPushButton(this);
         _owner->setObjectName(QStringLiteral("parcelOwnerButton"));
         _owner->setMinimumHeight(42);
         _owner->setCursor(Qt::PointingHandCursor);
         _owner->setIcon(ui::icon(QStringLiteral("person"), ui::color::grey, 18));
-        _owner->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: %1; border: none; "
-                                             "border-radius: 8px; padding: 0 10px; }")
-                                  .arg(ui::color::background.name()));
         connect(_owner, &QPushButton::clicked, this, std::move(onPickCustomer));
         column->addWidget(_owner);
 
         auto *description = captionedField(QStringLiteral("Description du colis *"),
-            QStringLiteral("parcelDescription"), ui::color::background, this, column);
+            QStringLiteral("parcelDescription"), ui::FieldLook::Filled, this, column);
         description->setPlaceholderText(QStringLiteral("Ex. : Cartons vêtements"));
         description->setText(draft->descriptionController);
         auto *row = new QHBoxLayout;
@@ -298,14 +266,14 @@ public:
         auto *qtyColumn = new QVBoxLayout;
         qtyColumn->setSpacing(0);
         auto *quantity = captionedField(
-            QStringLiteral("Quantité *"), QStringLiteral("parcelQuantity"), ui::color::background, this, qtyColumn);
+            QStringLiteral("Quantité *"), QStringLiteral("parcelQuantity"), ui::FieldLook::Filled, this, qtyColumn);
         quantity->setInputMethodHints(Qt::ImhDigitsOnly);
         quantity->setText(draft->qtyDepartureController);
         row->addLayout(qtyColumn, 1);
         auto *priceColumn = new QVBoxLayout;
         priceColumn->setSpacing(0);
         auto *price = captionedField(QStringLiteral("Prix unitaire (FCFA)"), QStringLiteral("parcelPrice"),
-            ui::color::background, this, priceColumn);
+            ui::FieldLook::Filled, this, priceColumn);
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         price->setText(draft->unitPriceController);
         row->addLayout(priceColumn, 1);
@@ -331,8 +299,7 @@ public:
     {
         const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
         _owner->setText(name ? *name : QStringLiteral("Choisir un client"));
-        _owner->setStyleSheet(_owner->styleSheet().section(QStringLiteral("color:"), 0, 0)
-            + QStringLiteral("color: %1;").arg((name ? ui::color::ink : ui::color::grey).name()));
+        ui::setChoiceButtonLook(_owner, !name);
     }
 
 private:
@@ -355,12 +322,11 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     page->setSpacing(0);
     auto *barWidget = new QWidget(this);
     barWidget->setObjectName(QStringLiteral("recapBar"));
-    barWidget->setAttribute(Qt::WA_StyledBackground);
-    barWidget->setStyleSheet(QStringLiteral("#recapBar { background: white; }"));
+    ui::fillBackground(barWidget, ui::color::white);
     auto *bar = new QHBoxLayout(barWidget);
     bar->setContentsMargins(4, 8, 12, 8);
     bar->addWidget(new BackButtonWidget(barWidget));
-    auto *title = label(QStringLiteral("Récapitulatif du chargement"), 20, QFont::Bold, ui::color::ink, barWidget);
+    auto *title = ui::text(QStringLiteral("Récapitulatif du chargement"), 20, QFont::Bold, ui::Tone::Ink, barWidget);
     title->setObjectName(QStringLiteral("pageTitle"));
     bar->addWidget(title, 1);
     page->addWidget(barWidget);
@@ -371,8 +337,7 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("recapContent"));
-    content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("#recapContent { background: %1; }").arg(ui::color::background.name()));
+    ui::fillBackground(content, ui::color::background);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(12);
@@ -408,25 +373,26 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     refs->setSpacing(12);
     auto *igColumn = new QVBoxLayout;
     igColumn->setSpacing(0);
-    igController = captionedField(QStringLiteral("ig"), QStringLiteral("igField"), ui::color::white, content, igColumn);
+    igController = captionedField(
+        QStringLiteral("ig"), QStringLiteral("igField"), ui::FieldLook::FilledWhite, content, igColumn);
     igController->setInputMethodHints(Qt::ImhDigitsOnly);
     refs->addLayout(igColumn, 1);
     auto *scColumn = new QVBoxLayout;
     scColumn->setSpacing(0);
-    scController
-        = captionedField(QStringLiteral("s/c"), QStringLiteral("scField"), ui::color::white, content, scColumn);
+    scController = captionedField(
+        QStringLiteral("s/c"), QStringLiteral("scField"), ui::FieldLook::FilledWhite, content, scColumn);
     refs->addLayout(scColumn, 1);
     column->addLayout(refs);
 
     auto *articlesHead = new QHBoxLayout;
-    articlesHead->addWidget(label(QStringLiteral("Articles"), 17, QFont::Bold, ui::color::ink, content), 1);
+    articlesHead->addWidget(ui::text(QStringLiteral("Articles"), 17, QFont::Bold, ui::Tone::Ink, content), 1);
     auto *addArticle = textLink(
         QStringLiteral("Ajouter un article"), QStringLiteral("add"), QStringLiteral("addArticleLink"), content);
     connect(addArticle, &QPushButton::clicked, this, [this] { _goAddArticle(); });
     articlesHead->addWidget(addArticle);
     column->addLayout(articlesHead);
-    _emptyCart = label(
-        QStringLiteral("Panier vide — ajoutez au moins un article."), 14, QFont::Normal, ui::color::grey, content);
+    _emptyCart = ui::text(
+        QStringLiteral("Panier vide — ajoutez au moins un article."), ui::textStyle::body, ui::Tone::Grey, content);
     _emptyCart->setObjectName(QStringLiteral("emptyCartText"));
     _emptyCart->setAlignment(Qt::AlignCenter);
     column->addWidget(_emptyCart);
@@ -435,13 +401,13 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     column->addLayout(_cartColumn);
 
     auto *parcelsHead = new QHBoxLayout;
-    parcelsHead->addWidget(label(QStringLiteral("Colis"), 17, QFont::Bold, ui::color::ink, content), 1);
+    parcelsHead->addWidget(ui::text(QStringLiteral("Colis"), 17, QFont::Bold, ui::Tone::Ink, content), 1);
     auto *addParcel
         = textLink(QStringLiteral("Ajouter un colis"), QStringLiteral("add"), QStringLiteral("addParcelLink"), content);
     connect(addParcel, &QPushButton::clicked, this, [this] { _addParcel(); });
     parcelsHead->addWidget(addParcel);
     column->addLayout(parcelsHead);
-    _noParcel = label(QStringLiteral("Aucun colis ajouté."), 14, QFont::Normal, ui::color::grey, content);
+    _noParcel = ui::text(QStringLiteral("Aucun colis ajouté."), ui::textStyle::body, ui::Tone::Grey, content);
     _noParcel->setObjectName(QStringLiteral("noParcelText"));
     column->addWidget(_noParcel);
     _parcelColumn = new QVBoxLayout;
@@ -453,14 +419,18 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
 
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("recapBottomBar"));
-    bottom->setAttribute(Qt::WA_StyledBackground);
-    bottom->setStyleSheet(QStringLiteral("#recapBottomBar { background: white; border-top: 1px solid #E6E6E3; }"));
-    auto *bottomColumn = new QVBoxLayout(bottom);
+    ui::fillBackground(bottom, ui::color::white);
+    auto *barColumn = new QVBoxLayout(bottom);
+    barColumn->setContentsMargins(0, 0, 0, 0);
+    barColumn->setSpacing(0);
+    barColumn->addWidget(ui::divider());
+    auto *bottomColumn = new QVBoxLayout;
+    barColumn->addLayout(bottomColumn);
     bottomColumn->setContentsMargins(16, 12, 16, 16);
     bottomColumn->setSpacing(10);
     auto *totalRow = new QHBoxLayout;
-    totalRow->addWidget(label(QStringLiteral("Total transport"), 15, QFont::DemiBold, ui::color::ink, bottom), 1);
-    _totalText = label(QString(), 18, QFont::Bold, ui::color::green, bottom);
+    totalRow->addWidget(ui::text(QStringLiteral("Total transport"), ui::textStyle::emphasis, ui::Tone::Ink, bottom), 1);
+    _totalText = ui::text(QString(), 18, QFont::Bold, ui::Tone::Green, bottom);
     _totalText->setObjectName(QStringLiteral("transportTotal"));
     totalRow->addWidget(_totalText);
     bottomColumn->addLayout(totalRow);
@@ -536,24 +506,20 @@ QCoro::Task<> AddShipmentRecapPage::_pickVehicule()
 {
     QPointer self(this);
     try {
-        AsyncPickerOptions<Vehicle> options;
+        RecordPickerOptions<Vehicle> options;
         options.title = QStringLiteral("Choisir un véhicule");
         options.emptyText = QStringLiteral("Aucun véhicule enregistré.");
-        options.labelOf = [](const Vehicle &vehicle) {
-            return vehicle.plateNumber.value_or(QStringLiteral("—"));
+        options.labelOf = [](const Vehicle &record) {
+            return record.plateNumber.value_or(QStringLiteral("—"));
         };
-        options.subtitleOf = [](const Vehicle &vehicle) {
-            return vehicle.brand;
+        options.subtitleOf = [](const Vehicle &record) {
+            return record.brand;
         };
-        const std::optional<qint64> selectedId = selectedVehicle ? selectedVehicle->id : std::nullopt;
-        options.isSelected = [selectedId](const Vehicle &vehicle) {
-            return selectedId && vehicle.id == selectedId;
-        };
+        options.selectedId = selectedVehicle ? selectedVehicle->id : std::nullopt;
         options.onRetry = [] {
             vehicleProvider().getAllVehicles();
         };
-        const std::optional<Vehicle> picked = co_await showAsyncPicker<Vehicle>(
-            this, vehicleProvider(), [](const VehicleNotifier::State &vehicles) { return vehicles; }, options);
+        const std::optional<Vehicle> picked = co_await pickRecord<Vehicle>(this, vehicleProvider(), std::move(options));
         if (!self || !picked)
             co_return;
         selectedVehicle = *picked;
@@ -566,24 +532,20 @@ QCoro::Task<> AddShipmentRecapPage::_pickDriver()
 {
     QPointer self(this);
     try {
-        AsyncPickerOptions<Driver> options;
+        RecordPickerOptions<Driver> options;
         options.title = QStringLiteral("Choisir un chauffeur");
         options.emptyText = QStringLiteral("Aucun chauffeur enregistré.");
-        options.labelOf = [](const Driver &driver) {
-            return driver.name.value_or(QStringLiteral("—"));
+        options.labelOf = [](const Driver &record) {
+            return record.name.value_or(QStringLiteral("—"));
         };
-        options.subtitleOf = [](const Driver &driver) {
-            return driver.phone;
+        options.subtitleOf = [](const Driver &record) {
+            return record.phone;
         };
-        const std::optional<qint64> selectedId = selectedDriver ? selectedDriver->id : std::nullopt;
-        options.isSelected = [selectedId](const Driver &driver) {
-            return selectedId && driver.id == selectedId;
-        };
+        options.selectedId = selectedDriver ? selectedDriver->id : std::nullopt;
         options.onRetry = [] {
             driverProvider().getAllDrivers();
         };
-        const std::optional<Driver> picked = co_await showAsyncPicker<Driver>(
-            this, driverProvider(), [](const DriverNotifier::State &drivers) { return drivers; }, options);
+        const std::optional<Driver> picked = co_await pickRecord<Driver>(this, driverProvider(), std::move(options));
         if (!self || !picked)
             co_return;
         selectedDriver = *picked;
@@ -596,24 +558,21 @@ QCoro::Task<> AddShipmentRecapPage::_pickParcelCustomer(const ParcelDraft *draft
 {
     QPointer self(this);
     try {
-        AsyncPickerOptions<Customer> options;
+        RecordPickerOptions<Customer> options;
         options.title = QStringLiteral("Choisir le propriétaire du colis");
         options.emptyText = QStringLiteral("Aucun client enregistré.");
-        options.labelOf = [](const Customer &customer) {
-            return customer.name.value_or(QStringLiteral("Client sans nom"));
+        options.labelOf = [](const Customer &record) {
+            return record.name.value_or(QStringLiteral("Client sans nom"));
         };
-        options.subtitleOf = [](const Customer &customer) {
-            return customer.phone;
+        options.subtitleOf = [](const Customer &record) {
+            return record.phone;
         };
-        const std::optional<qint64> selectedId = draft->customer ? draft->customer->id : std::nullopt;
-        options.isSelected = [selectedId](const Customer &customer) {
-            return selectedId && customer.id == selectedId;
-        };
+        options.selectedId = draft->customer ? draft->customer->id : std::nullopt;
         options.onRetry = [] {
             customerProvider().getAllCustomers();
         };
-        const std::optional<Customer> picked = co_await showAsyncPicker<Customer>(
-            this, customerProvider(), [](const CustomerNotifier::State &customers) { return customers; }, options);
+        const std::optional<Customer> picked
+            = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
         if (!self || !picked)
             co_return;
         // The parcel may have been removed while the picker was open.

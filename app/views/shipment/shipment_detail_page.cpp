@@ -3,7 +3,7 @@
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/views/constants/constants.h"
-#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "app/views/transaction/transaction_detail_page.h"
@@ -39,9 +39,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor lightBorder(0xE3, 0xE3, 0xDF);
-const QColor lightFill(0xF2, 0xF2, 0xEF);
-
 QString statusLabel(const std::optional<QString> &status)
 {
     if (!status)
@@ -55,50 +52,20 @@ QString statusLabel(const std::optional<QString> &status)
     return *status;
 }
 
-QColor statusColor(const std::optional<QString> &status)
+ui::Tone statusTone(const std::optional<QString> &status)
 {
     if (status == u"arrived"_s)
-        return ui::color::amber;
+        return ui::Tone::Amber;
     if (status == u"checked"_s || status == u"controlled"_s)
-        return ui::color::brandGreen;
+        return ui::Tone::BrandGreen;
     if (status == u"distributed"_s)
-        return ui::color::green;
-    return ui::color::grey;
+        return ui::Tone::Green;
+    return ui::Tone::Grey;
 }
 
 bool linesEditable(const Shipment &shipment)
 {
     return shipment.status == u"arrived"_s || shipment.status == u"checked"_s;
-}
-
-QString francs(double amount)
-{
-    return wholeNumberText(amount) + u" FCFA"_s;
-}
-
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(ui::font(size, weight));
-    l->setStyleSheet(u"color: %1; background: transparent;"_s.arg(color.name(QColor::HexArgb)));
-    return l;
-}
-
-QFrame *card(const QString &objectName, const QColor &fill = ui::color::white, const QColor &border = lightBorder)
-{
-    auto *frame = new QFrame;
-    frame->setObjectName(objectName);
-    frame->setStyleSheet(u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }"_s.arg(
-        objectName, fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
-    return frame;
-}
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(u"background: #E6E6E3; border: none;"_s);
-    return line;
 }
 
 QWidget *infoRow(const QString &icon, const QString &labelText, const QString &value)
@@ -108,8 +75,8 @@ QWidget *infoRow(const QString &icon, const QString &labelText, const QString &v
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(8);
     layout->addWidget(new ui::IconLabel(icon, ui::color::grey, 18));
-    layout->addWidget(label(labelText + u" : "_s, 13, QFont::Normal, ui::color::grey));
-    auto *shown = label(value, 13, QFont::DemiBold, ui::color::ink);
+    layout->addWidget(ui::text(labelText + u" : "_s, ui::textStyle::label, ui::Tone::Grey));
+    auto *shown = ui::text(value, ui::textStyle::value);
     shown->setObjectName(u"info:"_s + labelText);
     shown->setMinimumWidth(10);
     shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -122,10 +89,10 @@ QWidget *paymentAmountRow(const QString &labelText, double amount, bool isRemain
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(label(labelText, 12, isRemaining ? QFont::DemiBold : QFont::Normal,
-        isRemaining ? ui::color::amber : ui::color::grey));
+    layout->addWidget(ui::text(
+        labelText, 12, isRemaining ? QFont::DemiBold : QFont::Normal, isRemaining ? ui::Tone::Amber : ui::Tone::Grey));
     layout->addStretch(1);
-    auto *value = label(francs(amount), 12, QFont::Bold, isRemaining ? ui::color::amber : ui::color::ink);
+    auto *value = ui::text(wholeFrancText(amount), 12, QFont::Bold, isRemaining ? ui::Tone::Amber : ui::Tone::Ink);
     value->setObjectName(u"amount:"_s + labelText);
     layout->addWidget(value);
     return row;
@@ -135,33 +102,27 @@ QWidget *paymentAmountRow(const QString &labelText, double amount, bool isRemain
 QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> &distribution,
     const std::optional<Transaction> &transaction, QObject *receiver, const std::function<void()> &onAddPayment)
 {
-    auto *frame = card(u"headerCard"_s);
-    auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    QVBoxLayout *column = nullptr;
+    QFrame *frame = ui::card(u"headerCard"_s, {16, 16, 16, 16}, 8, &column, ui::CardLook::Compact);
 
     auto *top = new QHBoxLayout;
     const QString reference = shipment.sheetNumber
         ? *shipment.sheetNumber
         : u"Fiche"_s + formatDateToRef(shipment.loadingDate.value_or(QString()));
-    auto *title = label(reference, 22, QFont::Bold, ui::color::ink);
+    auto *title = ui::text(reference, ui::textStyle::pageTitle);
     title->setObjectName(u"shipmentReference"_s);
     top->addWidget(title, 1);
-    const QColor color = statusColor(shipment.status);
-    auto *pill = label(statusLabel(shipment.status), 12, QFont::DemiBold, color);
-    pill->setObjectName(u"statusPill"_s);
-    pill->setStyleSheet(u"color: %1; background: %2; border-radius: 10px; padding: 4px 10px;"_s.arg(
-        color.name(), ui::withAlpha(color, 0.12).name(QColor::HexArgb)));
-    top->addWidget(pill, 0, Qt::AlignTop);
+    top->addWidget(
+        ui::pill(statusLabel(shipment.status), statusTone(shipment.status), u"statusPill"_s), 0, Qt::AlignTop);
     column->addLayout(top);
-    column->addWidget(label(formatDate(shipment.loadingDate), 13, QFont::Normal, ui::color::grey));
+    column->addWidget(ui::text(formatDate(shipment.loadingDate), ui::textStyle::label, ui::Tone::Grey));
 
     auto *edit = new ui::Button(u"Modifier le chargement"_s, ui::Button::Kind::Text);
     edit->setObjectName(u"editShipmentButton"_s);
     edit->setIconName(u"edit"_s);
     edit->setColor(ui::color::blue);
     column->addWidget(edit, 0, Qt::AlignHCenter);
-    column->addWidget(divider());
+    column->addWidget(ui::divider());
 
     QString driver = u"—"_s;
     if (shipment.driver && shipment.driver->name)
@@ -180,34 +141,35 @@ QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> 
     column->addWidget(infoRow(u"event"_s, u"Date de déchargement"_s, formatDate(shipment.unloadingDate)));
 
     if (distribution) {
-        column->addWidget(divider());
+        column->addWidget(ui::divider());
         auto *row = new QHBoxLayout;
         row->addWidget(new ui::IconLabel(u"call_split"_s, ui::color::green, 18));
-        auto *text = label(
-            u"Répartition : "_s + formatDate(distribution->distributionDate), 13, QFont::DemiBold, ui::color::green);
+        auto *text = ui::text(
+            u"Répartition : "_s + formatDate(distribution->distributionDate), ui::textStyle::value, ui::Tone::Green);
         text->setObjectName(u"distributionDate"_s);
         row->addWidget(text, 1);
         column->addLayout(row);
     }
 
-    column->addWidget(divider());
+    column->addWidget(ui::divider());
     const double remaining = transaction ? transaction->remainingAmount() : 0;
     const bool isPaid = transaction && remaining <= 0;
     const bool canAddPayment = transaction && remaining > 0;
     const QString stateText
         = !transaction ? u"Transaction non disponible"_s : (isPaid ? u"Paiement soldé"_s : u"Paiement en attente"_s);
-    const QColor stateColor = !transaction ? ui::color::grey : (isPaid ? ui::color::green : ui::color::amber);
+    const ui::Tone stateTone = !transaction ? ui::Tone::Grey : (isPaid ? ui::Tone::Green : ui::Tone::Amber);
     const QString stateIcon = !transaction ? u"help_outline"_s : (remaining > 0 ? u"payments"_s : u"check_circle"_s);
     auto *payment = new QHBoxLayout;
-    payment->addWidget(new ui::IconLabel(stateIcon, stateColor, 18));
-    payment->addWidget(label(u"Paiement : "_s, 13, QFont::Normal, ui::color::grey));
-    auto *state = label(stateText, 13, QFont::DemiBold, stateColor);
+    payment->addWidget(new ui::IconLabel(stateIcon, ui::toneColor(stateTone), 18));
+    payment->addWidget(ui::text(u"Paiement : "_s, ui::textStyle::label, ui::Tone::Grey));
+    auto *state = ui::text(stateText, ui::textStyle::value, stateTone);
     state->setObjectName(u"paymentState"_s);
     payment->addWidget(state, 1);
     column->addLayout(payment);
 
     if (transaction) {
-        auto *box = card(u"paymentBox"_s, lightFill, lightFill);
+        auto *box = new ui::TintedPanel(ui::color::iconTileFill, ui::color::iconTileFill);
+        box->setObjectName(u"paymentBox"_s);
         auto *amounts = new QVBoxLayout(box);
         amounts->setContentsMargins(12, 8, 12, 8);
         amounts->addWidget(paymentAmountRow(u"Montant"_s, transaction->amount.value_or(0), false));
@@ -225,12 +187,13 @@ QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> 
         column->addWidget(add);
     }
     if (isPaid) {
-        auto *band
-            = card(u"settledBand"_s, ui::withAlpha(ui::color::green, 0.08), ui::withAlpha(ui::color::green, 0.08));
+        const QColor wash = ui::withAlpha(ui::color::green, 0.08);
+        auto *band = new ui::TintedPanel(wash, wash);
+        band->setObjectName(u"settledBand"_s);
         auto *row = new QHBoxLayout(band);
         row->setContentsMargins(12, 8, 12, 8);
         row->addWidget(new ui::IconLabel(u"check"_s, ui::color::green, 18));
-        row->addWidget(label(u"Transaction soldée"_s, 13, QFont::DemiBold, ui::color::green), 1);
+        row->addWidget(ui::text(u"Transaction soldée"_s, ui::textStyle::value, ui::Tone::Green), 1);
         column->addWidget(band);
     }
     return frame;
@@ -239,9 +202,10 @@ QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> 
 QWidget *distributionStatusCard(const Distribution &distribution)
 {
     const auto &status = distribution.status;
-    const QColor color = status == u"completed"_s ? ui::color::green
-        : status == u"in_progress"_s              ? ui::color::amber
-                                                  : ui::color::brandGreen;
+    const ui::Tone tone = status == u"completed"_s ? ui::Tone::Green
+        : status == u"in_progress"_s               ? ui::Tone::Amber
+                                                   : ui::Tone::BrandGreen;
+    const QColor color = ui::toneColor(tone);
     QString text;
     if (!status)
         text = u"Distribution créée"_s;
@@ -253,18 +217,19 @@ QWidget *distributionStatusCard(const Distribution &distribution)
         text = u"Distribution en cours"_s;
     else
         text = *status;
-    auto *frame = card(u"distributionCard"_s, ui::withAlpha(color, 0.07), ui::withAlpha(color, 0.2));
+    auto *frame = new ui::TintedPanel(ui::withAlpha(color, 0.07), ui::withAlpha(color, 0.2));
+    frame->setObjectName(u"distributionCard"_s);
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     row->addWidget(new ui::IconLabel(u"call_split"_s, color, 24));
     auto *texts = new QVBoxLayout;
-    auto *title = label(text, 14, QFont::Bold, color);
+    auto *title = ui::text(text, 14, QFont::Bold, tone);
     title->setObjectName(u"distributionStatus"_s);
     texts->addWidget(title);
     const auto count = distribution.distributionLines.value_or(QList<DistributionLine>()).size();
     texts->addWidget(
-        label(QString::number(count) + u" ligne(s) de distribution"_s, 12, QFont::Normal, ui::color::grey));
+        ui::text(QString::number(count) + u" ligne(s) de distribution"_s, ui::textStyle::small, ui::Tone::Grey));
     row->addLayout(texts, 1);
     return frame;
 }
@@ -306,7 +271,7 @@ public:
         case Qt::DisplayRole:
             return lineTitle(line);
         case PriceTextRole:
-            return line.unitPrice > 0 ? u"PU : "_s + francs(line.unitPrice) : QString();
+            return line.unitPrice > 0 ? u"PU : "_s + wholeFrancText(line.unitPrice) : QString();
         case DepartureRole:
             return line.qtyDeparture;
         case ArrivalRole:
@@ -362,7 +327,7 @@ public:
         const QRect c = cardRect(option.rect);
         const QString difference = index.data(DifferenceTextRole).toString();
         const bool differs = !difference.isEmpty();
-        painter->setPen(QPen(differs ? ui::color::amber : lightBorder, differs ? 1.4 : 1));
+        painter->setPen(QPen(differs ? ui::color::amber : ui::color::cardBorder, differs ? 1.4 : 1));
         painter->setBrush(ui::color::white);
         painter->drawRoundedRect(QRectF(c).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
 
@@ -383,9 +348,16 @@ public:
             painter->drawText(
                 QRect(right - priceWidth, c.top() + 12, priceWidth, 26), Qt::AlignRight | Qt::AlignVCenter, price);
         }
-        if (editable)
-            ui::drawIcon(
-                *painter, QRectF(removeRect(option.rect)).adjusted(3, 3, -3, -3), u"delete_outline"_s, ui::color::red);
+        if (editable) {
+            const QRectF remove(removeRect(option.rect));
+            if (_pressedRow == index.row()) {
+                // The press shows as a red wash behind the icon, as a button's would.
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(ui::withAlpha(ui::color::red, 0.14));
+                painter->drawEllipse(remove.adjusted(-4, -4, 4, 4));
+            }
+            ui::drawIcon(*painter, remove.adjusted(3, 3, -3, -3), u"delete_outline"_s, ui::color::red);
+        }
 
         int y = c.top() + 12 + 26 + 10;
         const int boxWidth = (c.width() - 32 - 12) / 2;
@@ -395,7 +367,7 @@ public:
         for (const auto &[caption, value] : boxes) {
             const QRect box(x, y, boxWidth, 52);
             painter->setPen(Qt::NoPen);
-            painter->setBrush(lightFill);
+            painter->setBrush(ui::color::iconTileFill);
             painter->drawRoundedRect(box, 10, 10);
             painter->setPen(ui::color::grey);
             painter->setFont(ui::font(11));
@@ -427,20 +399,50 @@ public:
     bool editorEvent(
         QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && index.data(EditableRole).toBool()) {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const bool release = event->type() == QEvent::MouseButtonRelease;
+        if ((press || release) && index.data(EditableRole).toBool()) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (removeRect(option.rect).contains(mouse->position().toPoint()) && onRemove) {
+            const bool onIcon = removeRect(option.rect).contains(mouse->position().toPoint());
+            const int pressed = _pressedRow;
+            _pressedRow = press && onIcon ? index.row() : -1;
+            if (pressed != _pressedRow)
+                repaint(option.widget);
+            if (release && onIcon && pressed == index.row() && onRemove) {
                 onRemove(index.row());
                 return true;
             }
+            if (onIcon)
+                return true;
         }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.data(EditableRole).toBool()
+            && removeRect(option.rect).contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), u"Supprimer ce colis"_s, view, removeRect(option.rect));
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    static void repaint(const QWidget *widget)
+    {
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(widget))
+            view->viewport()->update();
+    }
+
+    /** The row whose remove icon is held down, -1 when none. */
+    int _pressedRow = -1;
 };
 
 void showBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
 {
-    ui::MessageBarHost::of(origin)->show(simpleSnackBarMethod(text, textColor, background));
+    showSnackBar(origin, simpleSnackBarMethod(text, textColor, background));
 }
 
 } // namespace
@@ -527,7 +529,7 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
 {
     auto *content = new QWidget;
     content->setObjectName(u"detailContent"_s);
-    content->setStyleSheet(u"QWidget#detailContent { background: %1; }"_s.arg(ui::color::background.name()));
+    ui::fillBackground(content, ui::color::background);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 24);
     column->setSpacing(12);
@@ -552,13 +554,13 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
     const auto lines = shipment.shipmentLines.value_or(QList<ShipmentLine>());
     const bool editable = linesEditable(shipment);
     if (lines.isEmpty()) {
-        auto *none = label(u"Aucune ligne sur ce chargement."_s, 14, QFont::Normal, ui::color::grey);
+        auto *none = ui::text(u"Aucune ligne sur ce chargement."_s, ui::textStyle::body, ui::Tone::Grey);
         none->setObjectName(u"noLines"_s);
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
     } else {
         auto *titleRow = new QHBoxLayout;
-        titleRow->addWidget(label(u"Les articles"_s, 17, QFont::Bold, ui::color::ink), 1);
+        titleRow->addWidget(ui::text(u"Les articles"_s, 17, QFont::Bold, ui::Tone::Ink), 1);
         if (editable) {
             auto *add = new ui::Button(u"Ajouter"_s, ui::Button::Kind::Text, content);
             add->setObjectName(u"addLinesButton"_s);
@@ -571,7 +573,7 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
         auto *list = new QListView(content);
         list->setObjectName(u"lineList"_s);
         ui::setUpListView(list, false);
-        list->setStyleSheet(u"QListView { background: transparent; }"_s);
+        list->viewport()->setAutoFillBackground(false);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *model = new LineModel(lines, editable, list);
         auto *delegate = new LineCardDelegate(list);
@@ -609,7 +611,7 @@ QCoro::Task<> ShipmentDetailPage::_openQuantityControl(Shipment shipment)
 void ShipmentDetailPage::_openTransaction(const Transaction &transaction)
 {
     if (!transaction.id) {
-        showBar(this, u"Transaction invalide."_s, Qt::red, ui::color::black);
+        showBar(this, u"Transaction invalide."_s, ui::color::red, ui::color::black);
         return;
     }
     if (auto *stack = ui::NavigationStack::of(this))
@@ -629,8 +631,8 @@ QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine li
     if (!self)
         co_return;
     if (response.errorMessage) {
-        showBar(this, *response.errorMessage, Qt::red, ui::color::black);
+        showBar(this, *response.errorMessage, ui::color::red, ui::color::black);
         co_return;
     }
-    showBar(this, response.successMessage.value_or(QString()), ui::color::black, Qt::green);
+    showBar(this, response.successMessage.value_or(QString()), ui::color::black, ui::color::green);
 }

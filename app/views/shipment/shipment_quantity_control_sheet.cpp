@@ -2,7 +2,7 @@
 
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/snack_bars.h"
+#include "app/views/constants/kit.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -27,7 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor lightBorder(0xE3, 0xE3, 0xDF);
 constexpr int rowHeight = 128;
 constexpr int rowGap = 10;
 
@@ -77,6 +76,9 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
+        // The invalid index stands for no item: it has no flags.
+        if (!index.isValid())
+            return Qt::NoItemFlags;
         return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
     }
 
@@ -141,8 +143,8 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect c = cardRect(option.rect);
         const bool differs = index.data(HasDifferenceRole).toBool();
-        painter->setPen(QPen(differs ? ui::color::amber : lightBorder, differs ? 1.3 : 1));
-        painter->setBrush(QColor(0xFA, 0xFA, 0xF8));
+        painter->setPen(QPen(differs ? ui::color::amber : ui::color::cardBorder, differs ? 1.3 : 1));
+        painter->setBrush(ui::color::background);
         painter->drawRoundedRect(QRectF(c).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
         const QFont nameFont = ui::font(15, QFont::Bold);
         painter->setFont(nameFont);
@@ -172,9 +174,7 @@ public:
         field->setPlaceholderText(u"Qté reçue"_s);
         field->setInputMethodHints(Qt::ImhDigitsOnly);
         field->setFont(ui::font(15, QFont::DemiBold));
-        field->setStyleSheet(
-            u"QLineEdit { background: white; border: 1px solid #DADAD6; border-radius: 8px;"
-            " padding: 4px 10px; } QLineEdit:focus { border-color: %1; }"_s.arg(ui::color::brandGreen.name()));
+        ui::setFieldLook(field, ui::FieldLook::Boxed);
         auto *self = const_cast<QuantityControlItem *>(this);
         connect(field, &QLineEdit::textEdited, self, [self, field] { Q_EMIT self->commitData(field); });
         return field;
@@ -210,7 +210,7 @@ void showPlainBar(QWidget *origin, const QString &text, const QColor &background
 
 void showBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
 {
-    ui::MessageBarHost::of(origin)->show(simpleSnackBarMethod(text, textColor, background));
+    showSnackBar(origin, simpleSnackBarMethod(text, textColor, background));
 }
 
 } // namespace
@@ -236,35 +236,8 @@ ShipmentQuantityControlSheet::ShipmentQuantityControlSheet(Shipment shipment, QW
     column->setContentsMargins(20, 4, 20, 16);
     column->setSpacing(12);
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(12);
-    auto *tile = new QLabel(this);
-    tile->setFixedSize(44, 44);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(ui::iconPixmap(u"checklist"_s, ui::color::brandGreen, 24, devicePixelRatioF()));
-    tile->setStyleSheet(
-        u"background: %1; border-radius: 12px;"_s.arg(ui::withAlpha(ui::color::brandGreen, 0.1).name(QColor::HexArgb)));
-    header->addWidget(tile);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto *title = new QLabel(u"Contrôler les quantités"_s, this);
-    title->setFont(ui::font(18, QFont::Bold));
-    auto *subtitle = new QLabel(u"Indiquez les quantités réellement reçues."_s, this);
-    subtitle->setFont(ui::font(13));
-    subtitle->setStyleSheet(u"color: %1;"_s.arg(ui::color::grey.name()));
-    titles->addWidget(title);
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
-    _allReceived = new ui::Button(u"Tout reçu"_s, ui::Button::Kind::Text, this);
-    _allReceived->setObjectName(u"allReceivedButton"_s);
-    _allReceived->setColor(ui::color::brandGreen);
-    header->addWidget(_allReceived, 0, Qt::AlignVCenter);
-    column->addLayout(header);
-
-    auto *line = new QFrame(this);
-    line->setFixedHeight(1);
-    line->setStyleSheet(u"background: #E6E6E3;"_s);
-    column->addWidget(line);
+    column->addLayout(buildHeader());
+    column->addWidget(ui::divider());
 
     auto *model = new QuantityLineModel(this->shipment.shipmentLines.value_or(QList<ShipmentLine>()), this);
     _lines = model;
@@ -281,14 +254,9 @@ ShipmentQuantityControlSheet::ShipmentQuantityControlSheet(Shipment shipment, QW
     _list->setFixedHeight(qMax(1, model->rowCount()) * rowHeight);
     column->addWidget(_list, 1);
 
-    auto *footerLine = new QFrame(this);
-    footerLine->setFixedHeight(1);
-    footerLine->setStyleSheet(u"background: #E6E6E3;"_s);
-    column->addWidget(footerLine);
-    _warning = new QLabel(this);
+    column->addWidget(ui::divider());
+    _warning = ui::text(QString(), ui::textStyle::value, ui::Tone::Amber, this);
     _warning->setObjectName(u"differencesWarning"_s);
-    _warning->setFont(ui::font(13, QFont::DemiBold));
-    _warning->setStyleSheet(u"color: %1;"_s.arg(ui::color::amber.name()));
     column->addWidget(_warning);
     _validate = new ui::Button(u"Valider les quantités"_s, ui::Button::Kind::Filled, this);
     _validate->setObjectName(u"validateQuantitiesButton"_s);
@@ -301,6 +269,30 @@ ShipmentQuantityControlSheet::ShipmentQuantityControlSheet(Shipment shipment, QW
     connect(_allReceived, &QPushButton::clicked, this, &ShipmentQuantityControlSheet::_fillAllReceivedQuantities);
     connect(_validate, &QPushButton::clicked, this, [this] { _submit(); });
     refresh();
+}
+
+QHBoxLayout *ShipmentQuantityControlSheet::buildHeader()
+{
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto *tile
+        = new ui::TintedPanel(ui::withAlpha(ui::color::brandGreen, 0.1), Qt::transparent, ui::radius::button, this);
+    tile->setFixedSize(44, 44);
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->addWidget(new ui::IconLabel(u"checklist"_s, ui::color::brandGreen, 24), 0, Qt::AlignCenter);
+    header->addWidget(tile);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(ui::text(u"Contrôler les quantités"_s, ui::textStyle::sheetTitle, ui::Tone::Ink, this));
+    titles->addWidget(
+        ui::text(u"Indiquez les quantités réellement reçues."_s, ui::textStyle::label, ui::Tone::Grey, this));
+    header->addLayout(titles, 1);
+    _allReceived = new ui::Button(u"Tout reçu"_s, ui::Button::Kind::Text, this);
+    _allReceived->setObjectName(u"allReceivedButton"_s);
+    _allReceived->setColor(ui::color::brandGreen);
+    header->addWidget(_allReceived, 0, Qt::AlignVCenter);
+    return header;
 }
 
 bool ShipmentQuantityControlSheet::_isValid() const
@@ -374,8 +366,8 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
         isSaving = false;
         ui::setSheetBusy(this, false);
         refresh();
-        showBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s, Qt::red,
-            ui::color::black);
+        showBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s,
+            ui::color::red, ui::color::black);
         co_return;
     }
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
@@ -391,7 +383,7 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
         isSaving = false;
         ui::setSheetBusy(this, false);
         refresh();
-        showBar(this, *response.errorMessage, Qt::red, ui::color::black);
+        showBar(this, *response.errorMessage, ui::color::red, ui::color::black);
         co_return;
     }
     if (differences > 0)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractListModel;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 namespace ui {
@@ -33,6 +34,8 @@ public:
     int _discrepanciesCount() const;
 
 private:
+    /** The checklist tile, the title and its hint, and "Tout reçu". */
+    QHBoxLayout *buildHeader();
     void refresh();
     void _fillAllReceivedQuantities();
     QCoro::Task<bool> _confirmDifferences();

@@ -1,7 +1,7 @@
 #include "app/views/shipment/shipments_page.h"
 
 #include "app/providers/shipment_provider.h"
-#include "app/views/constants/constants.h"
+#include "app/views/constants/kit.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/async_value_view.h"
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -188,7 +187,7 @@ public:
     explicit ShipmentTileDelegate(QObject *parent) : ItemDelegate(parent)
     {
         setRowHeight(72);
-        setDivider(QColor(0xE6, 0xE6, 0xE3), 76, 16);
+        setDivider(ui::color::divider, 76, 16);
     }
 
 protected:
@@ -231,19 +230,6 @@ protected:
     }
 };
 
-QToolButton *roundIconButton(const QString &icon, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(ui::icon(icon, ui::color::ink, 20));
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(40, 40);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(u"QToolButton { background: #EEEEEC; border: none; border-radius: 12px; }"
-                          "QToolButton:hover { background: #E4E4E1; } QToolButton:pressed { background: #D9D9D5; }"_s);
-    return button;
-}
-
 } // namespace
 
 bool hasAnyDiscrepancy(const Shipment &shipment)
@@ -265,12 +251,18 @@ ShipmentsPage::ShipmentsPage(QWidget *parent) : QWidget(parent)
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 8);
-    auto *title = new QLabel(u"Chargements"_s, this);
-    title->setFont(ui::font(22, QFont::Bold));
-    title->setStyleSheet(u"color: %1;"_s.arg(ui::color::ink.name()));
-    bar->addWidget(title, 1);
-    auto *refresh = roundIconButton(u"refresh"_s, u"refreshButton"_s, this);
-    auto *add = roundIconButton(u"add"_s, u"addShipmentButton"_s, this);
+    bar->addWidget(ui::text(u"Chargements"_s, ui::textStyle::pageTitle, ui::Tone::Ink, this), 1);
+    auto *refresh = new RoundIconButton(
+        u"refresh"_s, [] { shipmentProvider().getAllShipments(); }, this);
+    refresh->setObjectName(u"refreshButton"_s);
+    auto *add = new RoundIconButton(
+        u"add"_s,
+        [this] {
+            if (auto *stack = ui::NavigationStack::of(this))
+                stack->pushPage(new AddShipmentPage);
+        },
+        this);
+    add->setObjectName(u"addShipmentButton"_s);
     bar->addWidget(refresh);
     bar->addSpacing(8);
     bar->addWidget(add);
@@ -298,11 +290,6 @@ ShipmentsPage::ShipmentsPage(QWidget *parent) : QWidget(parent)
     _body->setDataWidget(pull);
     column->addWidget(_body, 1);
 
-    connect(refresh, &QToolButton::clicked, this, [] { shipmentProvider().getAllShipments(); });
-    connect(add, &QToolButton::clicked, this, [this] {
-        if (auto *stack = ui::NavigationStack::of(this))
-            stack->pushPage(new AddShipmentPage);
-    });
     connect(searchController, &QLineEdit::textChanged, this, &ShipmentsPage::onSearchChanged);
     connect(_list, &QListView::clicked, this, &ShipmentsPage::openShipment);
 

@@ -269,8 +269,9 @@ private Q_SLOTS:
         secondPrice->clear();
         QTest::keyClicks(secondPrice, u"2600"_s);
         QCOMPARE(shipmentCartProvider().state()[1].unitPrice, 2600.0);
+        // A comma is the decimal point, as in every money field.
         QTest::keyClicks(secondPrice, u",5"_s);
-        QCOMPARE(shipmentCartProvider().state()[1].unitPrice, 2600.0);
+        QCOMPARE(shipmentCartProvider().state()[1].unitPrice, 2600.5);
         recap.recap()
             ->findChild<QLineEdit *>(u"qty-1"_s)
             ->parentWidget()
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(shipmentCartProvider().state().size(), 1);
         QVERIFY(!recap.recap()->findChild<QLineEdit *>(u"qty-1"_s));
         QCOMPARE(recap.recap()->findChild<QLineEdit *>(u"price-2"_s)->text(), u"2600,5"_s);
-        QCOMPARE(recap.window.find<QLabel>(u"transportTotal"_s)->text(), u"7800 FCFA"_s);
+        QCOMPARE(recap.window.find<QLabel>(u"transportTotal"_s)->text(), u"7802 FCFA"_s);
     }
 
     void refusedSaveKeepsEverything()
@@ -292,7 +293,7 @@ private Q_SLOTS:
         recap.pickRow(u"driverField"_s, 0);
         recap.pickLoadingDate(QDate(2025, 3, 5));
         const QList<QWidget *> pages = recap.window.stack->pages();
-        // In the program the shipment tab keeps the list loaded beneath the recap; a reload is what must not come.
+        // The shipment list's holder loads once when first used; that first load is not a reload.
         QTRY_VERIFY(shipmentProvider().state().hasData());
         const int answered = recap.server.backend.answered();
         recap.server.backend.clearRequests();

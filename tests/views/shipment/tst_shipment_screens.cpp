@@ -17,6 +17,7 @@
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/search_field.h"
+#include "platform/ui/theme.h"
 #include "support/fake_backend.h"
 #include "support/screenshot.h"
 #include "support/ui_testing.h"
@@ -146,7 +147,12 @@ class TestShipmentScreens : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The screens draw their cards, dividers and tones through the application style sheet.
+        ui::applyTheme(*qApp);
+    }
 
     void init()
     {
@@ -474,12 +480,10 @@ private Q_SLOTS:
         QCOMPARE(
             pathsSince(_backend->requests(), before), QStringList {u"DELETE /api/shipments/1/lines/10"_s} + reloads);
         if (reloads.isEmpty()) {
-            QEXPECT_FAIL("refused: the server's text, nothing reloaded",
-                "the shipment detail writes a refusal in Qt's pure red, not the theme's failure red", Continue);
             QCOMPARE(screentesting::shownBarOf(_window.get()), screentesting::failureBar(message));
             QCOMPARE(_stack->top(), static_cast<QWidget *>(page));
         } else {
-            QCOMPARE(barBackground(_window.get()), QColor(Qt::green));
+            QCOMPARE(barBackground(_window.get()), ui::color::green);
         }
     }
 
@@ -517,8 +521,6 @@ private Q_SLOTS:
         auto *quantities = uitesting::findOrFail<QAbstractItemView>(sheet, u"quantityLines"_s);
         QVERIFY(quantities);
         // The check QAbstractItemModelTester starts with; the tester itself would fail on it at every change.
-        QEXPECT_FAIL(
-            "", "the quantity lines give item flags for the invalid index, which stands for no item", Continue);
         QCOMPARE(quantities->model()->flags(QModelIndex()), Qt::ItemFlags());
         auto *field = sheet->findChild<QLineEdit *>(u"receivedQuantityField"_s);
         QCOMPARE(field->text(), u"0"_s); // never checked: it opens on 0, which differs
@@ -584,8 +586,6 @@ private Q_SLOTS:
         QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"validateQuantitiesButton"_s), Qt::LeftButton);
         QTRY_COMPARE(barText(_window.get()), u"Seul un chargement arrivé peut être contrôlé."_s);
-        QEXPECT_FAIL(
-            "", "the quantity check writes its refusal in Qt's pure red, not the theme's failure red", Continue);
         QCOMPARE(screentesting::shownBarOf(_window.get()),
             screentesting::failureBar(u"Seul un chargement arrivé peut être contrôlé."_s));
         QVERIFY(sheet);
