@@ -112,6 +112,12 @@ QFrame *card(const QString &objectName, const QMargins &margins, int spacing, QV
     return frame;
 }
 
+void markDangerCard(QFrame *frame)
+{
+    setKit(frame, QStringLiteral("dangerCard"));
+    repolish(frame);
+}
+
 QFrame *divider(DividerLook look, QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -351,6 +357,20 @@ void EmptyState::setText(const QString &text)
 {
     _text->setText(text);
     _text->setVisible(!text.isEmpty());
+    updateGeometry();
+}
+
+void EmptyState::setTitle(const QString &title)
+{
+    if (!_title) {
+        _title = ui::text(QString(), textStyle::sectionTitle, Tone::Ink, this);
+        _title->setObjectName(QStringLiteral("emptyStateTitle"));
+        _title->setAlignment(Qt::AlignCenter);
+        _title->setWordWrap(true);
+        _column->insertWidget(_column->indexOf(_text), _title);
+    }
+    _title->setText(title);
+    _title->setVisible(!title.isEmpty());
     updateGeometry();
 }
 

@@ -68,6 +68,10 @@ enum class DividerLook {
     /** The lighter line of lists and menus. */
     Light,
 };
+/** Draws the frame as the red-tinted card of an action that cannot be undone (a sign-out): the red at 6 % inside,
+    at 20 % for the border, corners of radius::card. */
+void markDangerCard(QFrame *frame);
+
 /** A thin horizontal line, one pixel high, the full width. */
 QFrame *divider(DividerLook look = DividerLook::Plain, QWidget *parent = nullptr);
 
@@ -191,6 +195,8 @@ public:
 
     void setText(const QString &text);
     QString text() const;
+    /** A bold heading between the icon and the text (none when empty), named "emptyStateTitle". */
+    void setTitle(const QString &title);
     /** The icon above the text in a colour of the theme and a size; none when the name is empty. */
     void setIcon(const QString &name, const QColor &color = color::grey, int size = 56);
     /** A widget under the text (the area owns it), centred. */
@@ -209,6 +215,7 @@ private:
     QVBoxLayout *_column;
     int _neededHeight = -1;
     IconLabel *_icon;
+    QLabel *_title = nullptr;
     QLabel *_text;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/keyboard.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -20,6 +21,16 @@ void fillBackground(QWidget *widget, const QColor &color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
+}
+
+void fillViewport(QWidget *scrollArea, const QColor &color)
+{
+    QPalette palette = scrollArea->palette();
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Window, color);
+    scrollArea->setPalette(palette);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(scrollArea))
+        area->viewport()->setAutoFillBackground(true);
 }
 
 QColor withAlpha(const QColor &color, qreal opacity)
@@ -124,6 +135,24 @@ QString applicationStyleSheet()
             .arg(rgba(color::fieldFill))
             .arg(radius::field)
             .arg(rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"filledField\"]"),
+        QStringLiteral("background: %1; border: none; border-radius: %2px; padding: 0 14px; color: %3;")
+            .arg(rgba(color::fieldFill))
+            .arg(radius::button)
+            .arg(rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"outlinedField\"]"),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px; padding: 0 8px; color: %4;")
+            .arg(rgba(color::background), rgba(color::lightLine))
+            .arg(radius::button)
+            .arg(rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"outlinedField\"]:focus"),
+        QStringLiteral("border: 1.5px solid %1;").arg(rgba(color::brandGreen)));
+    rule(QStringLiteral("QFrame[kit=\"dangerCard\"]"),
+        QStringLiteral("background: %1; border: %2px solid %3; border-radius: %4px;")
+            .arg(rgba(withAlpha(color::red, 0.06)))
+            .arg(border::card)
+            .arg(rgba(withAlpha(color::red, 0.2)))
+            .arg(radius::card));
     rule(QStringLiteral("QLineEdit[kit=\"plainEdit\"]"),
         QStringLiteral("background: transparent; border: none; padding: 0; color: %1;").arg(rgba(color::ink)));
     rule(QStringLiteral("QLineEdit[kit=\"searchField\"]"),

@@ -73,8 +73,10 @@ inline constexpr QColor rowLine = detail::fromArgb(0xFFEEEFEC);
 inline constexpr QColor chevron = detail::fromArgb(0xFFA8ACA9);
 /** The large icon of an empty state that stays in the background. */
 inline constexpr QColor faintIcon = detail::fromArgb(0xFFB4B8B5);
-/** A payment between none and all: partly paid. */
-inline constexpr QColor orange = detail::fromArgb(0xFFD9730D);
+/** A payment between none and all on the finances list: partly paid. */
+inline constexpr QColor partlyPaid = detail::fromArgb(0xFFD9730D);
+/** The indicator of the selected tab of the navigation, and the spinners drawn in orange. */
+inline constexpr QColor orange = detail::fromArgb(0xFFFF9800);
 } // namespace color
 
 /// The corner radii, in logical pixels.
@@ -135,6 +137,8 @@ QColor withAlpha(const QColor &color, qreal opacity);
 
 /// Has the widget paint its whole area in the colour beneath its children.
 void fillBackground(QWidget *widget, const QColor &color);
+/// Has a list or scroll area paint its viewport in the colour (the page's own, so the list looks transparent).
+void fillViewport(QWidget *scrollArea, const QColor &color);
 
 /// The application's font at a size in logical pixels and a weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);

@@ -14,6 +14,7 @@
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/widgets/page_title_bar.h"
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/constants/widgets/round_icon_button.h"
 #include "platform/ui/async_value_view.h"
