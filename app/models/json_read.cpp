@@ -112,6 +112,8 @@ struct JsonElementwiseList
     std::size_t elementDepth = 0; ///< the nesting left to an element under the parser's limit
     /// Parses one element at a time (never two threads at once: a document is read by one).
     mutable simdjson::dom::parser parser;
+    /// The document of the last element read, parsed again for the next one once nothing holds it.
+    mutable std::shared_ptr<JsonDocument> spare;
 };
 
 // The parser's handles are copied in and out of the views' storage bit for bit.
@@ -339,18 +341,29 @@ bool JsonDocument::parseElementwise(QByteArray &utf8)
     return true;
 }
 
-JsonDocument::JsonDocument(const JsonElementwiseList &list, std::size_t index) : _parser(std::make_unique<Parser>())
+namespace {
+
+/// Parses element `index` of `list` into `document`, reusing its room.
+simdjson::dom::element readElement(
+    const JsonElementwiseList &list, std::size_t index, simdjson::dom::document &document)
 {
     const auto &[begin, end] = list.elements[index];
     simdjson::dom::element element;
     // Checked when the document was made: a fault here would be the parser's, not the answer's.
     if (const auto error
         = list.parser
-              .parse_into_document(_parser->document, reinterpret_cast<const uint8_t *>(list.bytes.constData() + begin),
-                  end - begin, false)
+              .parse_into_document(
+                  document, reinterpret_cast<const uint8_t *>(list.bytes.constData() + begin), end - begin, false)
               .get(element))
         notJson(error);
-    JsonValue::Access::store(_root._element, element);
+    return element;
+}
+
+} // namespace
+
+JsonDocument::JsonDocument(const JsonElementwiseList &list, std::size_t index) : _parser(std::make_unique<Parser>())
+{
+    JsonValue::Access::store(_root._element, readElement(list, index, _parser->document));
 }
 
 JsonDocument::~JsonDocument() = default;
@@ -554,10 +567,16 @@ std::string JsonValue::describe() const
 JsonValue JsonArrayIterator::operator*() const
 {
     if (_list) {
-        // The element parsed now, into a document of its own that its value keeps alive.
-        auto document = std::shared_ptr<JsonDocument>(new JsonDocument(*_list, _index));
+        // The element parsed now, into a document of its own that its value keeps alive: the last element's,
+        // reused, when its values are all gone.
+        std::shared_ptr<JsonDocument> &document = _list->spare;
+        if (document && document.use_count() == 1)
+            JsonValue::Access::store(
+                document->_root._element, readElement(*_list, _index, document->_parser->document));
+        else
+            document = std::shared_ptr<JsonDocument>(new JsonDocument(*_list, _index));
         JsonValue value = document->root();
-        value._owner = std::move(document);
+        value._owner = document;
         return value;
     }
     return JsonValue::Access::value(*JsonValue::Access::position(*this));
