@@ -237,6 +237,11 @@ const Samples *measure(benchmark::State &state, int count, int runs)
     Samples samples;
     for (int run = 0; run < runs; ++run) {
         const auto floor = fetchBare(manager, base + u"/shipments"_s);
+        // What the bare fetch let go (its buffered answer, its deferred deletions) is freed before ours starts,
+        // so that none of it lands in our pauses.
+        QElapsedTimer settle;
+        settle.start();
+        spinUntil([&settle] { return settle.elapsed() > 500; });
         const auto ours = loadAndReload(window, count);
         if (!floor || !ours) {
             state.SkipWithError("the shipments did not load");
