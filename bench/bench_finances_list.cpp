@@ -249,7 +249,7 @@ void scrollStep(benchmark::State &state)
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::scrollTarget());
 }
 
 BENCHMARK(shown)->Name("finances/shown")->Apply(bench::listSizes);

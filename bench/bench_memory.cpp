@@ -3,22 +3,20 @@
 // after a reload (the old list let go as the program lets go of it) and at the peak of the load.
 
 #include "app/models/shipment.h"
-#include "app/services/bases/api_call.h"
-#include "bench/support/bench_data.h"
+#include "app/services/bases/request.h"
+#include "app/services/shipment/shipment_service.h"
+#include "bench/support/answer_server_process.h"
 #include "bench/support/bench_report.h"
 #include "platform/state/loading_holder.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -46,19 +44,10 @@ void resetPeak()
         clearRefs.write("5");
 }
 
-const QByteArray *answerBytes = nullptr;
-
-/** The holder's fetch: the answer's bytes as the receive path hands them (one copy, with the reader's
-    padding), read the way fetchList reads them, on a worker. */
+/** The holder's fetch, as the program's: getShipments over loopback, from the answer server. */
 QCoro::Task<Holder::Value> fetchShipments()
 {
-    Exchange exchange;
-    exchange.answer.status = 200;
-    exchange.answer.contentType = "application/json";
-    exchange.answer.body.reserve(answerBytes->size() + 64);
-    exchange.answer.body.append(*answerBytes);
-    auto response = co_await respondAside<QList<Shipment>>(
-        Families::list, std::move(exchange), listUnder<Shipment>("shipments"), false);
+    auto response = co_await getShipments();
     if (!response.data)
         co_return Holder::Value::error(response.errorMessage.value_or(QString()));
     co_return Holder::Value::data(std::move(*response.data));
@@ -69,21 +58,6 @@ void loadOnce(Holder &holder)
 {
     QCoro::waitFor(holder.load());
     QThreadPool::globalInstance()->waitForDone();
-}
-
-/** The answer's bytes, made by a child process so that the generator's own memory is no part of this one. */
-QByteArray generatedAnswer(int count)
-{
-    const QString file
-        = QDir::temp().filePath(QStringLiteral("bench_memory_%1.json").arg(QCoreApplication::applicationPid()));
-    QProcess::execute(
-        QCoreApplication::applicationFilePath(), {QStringLiteral("--write-answer"), QString::number(count), file});
-    QFile answer(file);
-    QByteArray bytes;
-    if (answer.open(QIODevice::ReadOnly))
-        bytes = answer.readAll();
-    QFile::remove(file);
-    return bytes;
 }
 
 struct Figures
@@ -98,10 +72,13 @@ Figures measure(benchmark::State &state, int count)
     static std::map<int, Figures> measured;
     if (const auto found = measured.find(count); found != measured.end())
         return found->second;
-    const QByteArray bytes = generatedAnswer(count);
-    answerBytes = &bytes;
+    // The answer is made and served by another process, so that its bytes and the generator's garbage are no
+    // part of this one; a first short exchange sets up the network manager before the starting point.
+    const bench::AnswerServerProcess server(count);
+    setApiBaseUrlForTesting(server.baseUrl());
+    QCoro::waitFor(exchange(Request {Method::Get, path(QStringLiteral("/warm-up")), HeaderSet::Token}));
     Figures figures;
-    figures.json = double(bytes.size());
+    figures.json = double(server.answerLength);
     {
         Holder holder([] { return fetchShipments(); });
         const double before = statusBytes("VmRSS");
@@ -116,7 +93,6 @@ Figures measure(benchmark::State &state, int count)
             state.SkipWithError(("the reload failed: " + holder.state().errorText().toStdString()).c_str());
         figures.afterReload = statusBytes("VmRSS") - before;
     }
-    answerBytes = nullptr;
     measured[count] = figures;
     return figures;
 }
@@ -142,13 +118,7 @@ BENCHMARK(loadShipments)->Name("memory/shipments/100k/peak")->Args({100000, 2})-
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--write-answer") == 0) {
-        QFile answer(QString::fromLocal8Bit(argv[3]));
-        if (!answer.open(QIODevice::WriteOnly))
-            return 1;
-        answer.write("{\"shipments\":" + bench::shipmentsJson(std::atoi(argv[2])) + "}");
-        return 0;
-    }
+    QStandardPaths::setTestModeEnabled(true);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -185,7 +185,7 @@ void keystroke(benchmark::State &state)
     }
     if (screen.page->query() != word.left(typed))
         state.SkipWithError("the keys did not reach the search field");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::keystrokeTarget(rows));
 }
 
 void firstKeystroke(benchmark::State &state)
@@ -223,7 +223,7 @@ void firstKeystroke(benchmark::State &state)
     }
     if (screen.page->query() != u"d"_s || screen.view->model()->rowCount() == rows)
         state.SkipWithError("the key did not narrow the list");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::keystrokeTarget(rows));
 }
 
 void scrollStep(benchmark::State &state)
@@ -257,7 +257,7 @@ void scrollStep(benchmark::State &state)
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::scrollTarget());
 }
 
 BENCHMARK(shown)->Name("shipments/shown")->Apply(bench::listSizes);

@@ -1,6 +1,7 @@
-// Start-up: from the start of the process to the first drawn frame of the sign-in screen (the splash
-// screen's delay at 0), against an empty QApplication window measured the same way. Each run is a fresh
-// child process (bench/startup/) with an empty home, so no sign-in is stored.
+// Start-up: from the start of the program itself (trameloapp of this build's bin/, through its host, which
+// loads bin/data/libapp.so and shows its window) to the first frame that shown window has drawn, against a
+// window drawing one line of text in the same font (bench/startup/), measured the same way. Each run is a
+// fresh child process with an empty home, so no sign-in is stored.
 
 #include "bench/support/bench_report.h"
 
@@ -24,6 +25,8 @@ std::optional<double> timeProbe(const QString &name, const QTemporaryDir &home)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    // The program writes "frame" once its shown window has drawn its first frame (host/view_host_window.cpp).
+    environment.insert(QStringLiteral("TRAMELO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
     probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString program = QCoreApplication::applicationDirPath() + u'/' + name;
@@ -37,7 +40,11 @@ std::optional<double> timeProbe(const QString &name, const QTemporaryDir &home)
     }
     const double elapsed = double(clock.nsecsElapsed()) / 1e6;
     const bool framed = probe.readLine().trimmed() == "frame";
-    probe.waitForFinished(30000);
+    // The program would go on to its splash screen's delay: it is stopped once its frame is timed.
+    if (!probe.waitForFinished(100)) {
+        probe.kill();
+        probe.waitForFinished(30000);
+    }
     if (!framed)
         return std::nullopt;
     return elapsed;
@@ -48,11 +55,11 @@ void startUp(benchmark::State &state)
     const QTemporaryDir home;
     // Warms the file cache, so the first measured run is like the others.
     timeProbe(QStringLiteral("startup_probe_empty"), home);
-    timeProbe(QStringLiteral("startup_probe"), home);
+    timeProbe(QStringLiteral("trameloapp"), home);
     std::vector<double> floors, ours;
     for (auto _ : state) {
         const auto floor = timeProbe(QStringLiteral("startup_probe_empty"), home);
-        const auto mine = timeProbe(QStringLiteral("startup_probe"), home);
+        const auto mine = timeProbe(QStringLiteral("trameloapp"), home);
         if (!floor || !mine) {
             state.SkipWithError("a start-up probe did not draw its first frame");
             return;
@@ -63,7 +70,7 @@ void startUp(benchmark::State &state)
     }
     bench::report(state, bench::median(floors), bench::median(ours), "ms", {.ratio = 1.5, .max = {}});
 }
-BENCHMARK(startUp)->Name("startup/sign_in_first_frame")->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(startUp)->Name("startup/first_frame")->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

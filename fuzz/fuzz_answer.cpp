@@ -3,6 +3,10 @@
 
 #include "app/services/bases/answer_reading.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/json_outline.h"
+
+#include <cstdlib>
+#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -14,5 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         (void)parseAnswer(answer, (input.selector & 1) != 0);
     } catch (...) { }
+    // A long list read one element at a time accepts, refuses and reads exactly what the whole parse does.
+    if (documentOutline(input.body, 0) != documentOutline(input.body, std::numeric_limits<std::size_t>::max()))
+        std::abort();
     return 0;
 }

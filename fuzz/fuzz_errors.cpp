@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const FuzzAnswer input = splitFuzzInput(data, size);
     std::optional<JsonDocument> document;
     try {
-        document.emplace(input.body);
+        // Half the inputs have their longest list read one element at a time, as a long answer's is.
+        document.emplace(input.body, (input.selector & 2) ? 0 : JsonDocument::elementwiseFrom);
     } catch (const JsonSyntaxFault &) {
         return 0;
     }

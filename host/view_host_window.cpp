@@ -1,6 +1,50 @@
 #include "view_host_window.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+/// Writes "frame" on the standard output once the first paint pass of the shown window is over.
+class FirstFrameReport : public QObject
+{
+public:
+    explicit FirstFrameReport(QWidget *window) : QObject(window), _window(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Any widget of the window may be the first one painted: a container covered by its children is not.
+        auto *widget = event->type() == QEvent::Paint ? qobject_cast<QWidget *>(watched) : nullptr;
+        if (widget && widget->window() == _window && _window->isVisible()) {
+            qApp->removeEventFilter(this);
+            // Queued: the paint pass completes first.
+            QTimer::singleShot(0, this, [this] {
+                std::fputs("frame\n", stdout);
+                std::fflush(stdout);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *_window;
+};
+
+/// When TRAMELO_REPORT_FIRST_FRAME is set (by the start-up benchmark), the line "frame" is written on the
+/// standard output once the shown window has drawn its first frame. Nothing a user sees changes.
+void reportFirstShownFrame(QWidget *window)
+{
+    if (window && qEnvironmentVariableIsSet("TRAMELO_REPORT_FIRST_FRAME"))
+        new FirstFrameReport(window);
+}
+
+} // namespace
 
 ViewHostWindow::ViewHostWindow(const EngineProject &project) : _project(project) { }
 
@@ -22,7 +66,10 @@ bool ViewHostWindow::OnCreated()
 
     EmbedChild(_viewController->view());
     // The controller owns the callback: released before its frame, it never calls Show on a gone window.
-    _viewController->engine()->setNextFrameCallback([this] { Show(); });
+    _viewController->engine()->setNextFrameCallback([this] {
+        reportFirstShownFrame(GetHandle());
+        Show();
+    });
     _viewController->forceRedraw();
     return true;
 }

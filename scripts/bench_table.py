@@ -19,7 +19,7 @@ def rows(paths):
         with open(path, encoding="utf-8") as file:
             results = json.load(file)
         for run in results.get("benchmarks", []):
-            name = re.sub(r"/\d+$", "", run.get("run_name", run.get("name", "")).split("/iterations:")[0].split("/manual_time")[0])
+            name = re.sub(r"(/\d+)+$", "", run.get("run_name", run.get("name", "")).split("/iterations:")[0].split("/manual_time")[0])
             if run.get("error_occurred"):
                 yield [name, "", "", "", "", "", "failed: " + run.get("error_message", "")]
                 continue

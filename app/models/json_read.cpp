@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -101,6 +102,20 @@ JsonFault JsonFault::within(std::string_view key, std::optional<qsizetype> index
     return JsonFault(std::move(path), _problem);
 }
 
+/// A long list read one element at a time: the text it is read from, where each element stands in it, and
+/// the empty list of the document's skeleton that stands for it.
+struct JsonElementwiseList
+{
+    QByteArray bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> elements; ///< [begin, end) of each element's text
+    alignas(8) unsigned char placeholder[16] = {};
+    std::size_t elementDepth = 0; ///< the nesting left to an element under the parser's limit
+    /// Parses one element at a time (never two threads at once: a document is read by one).
+    mutable simdjson::dom::parser parser;
+    /// The document of the last element read, parsed again for the next one once nothing holds it.
+    mutable std::shared_ptr<JsonDocument> spare;
+};
+
 // The parser's handles are copied in and out of the views' storage bit for bit.
 struct JsonValue::Access
 {
@@ -126,6 +141,20 @@ struct JsonValue::Access
         store(value._element, element);
         return value;
     }
+    /// A value reached from `from`, which passes on the document's list read one element at a time.
+    static JsonValue value(const Element &element, const JsonValue &from)
+    {
+        JsonValue value = Access::value(element);
+        value._list = from._list;
+        return value;
+    }
+    /// The list read one element at a time that `value` stands for, if it does.
+    static const JsonElementwiseList *elementwise(const JsonValue &value)
+    {
+        if (value._list && std::memcmp(value._element, value._list->placeholder, sizeof value._element) == 0)
+            return value._list;
+        return nullptr;
+    }
     static Position position(const JsonArrayIterator &iterator)
     {
         Position position;
@@ -142,21 +171,199 @@ struct JsonValue::Access
 
 struct JsonDocument::Parser
 {
-    simdjson::dom::parser parser;
+    // Only the document: the parser's own index of the text (4 bytes per token) is let go with the parse, so
+    // that it does not sit beside the records read out of the document.
+    simdjson::dom::document document;
+    std::unique_ptr<JsonElementwiseList> list;
 };
 
-JsonDocument::JsonDocument(QByteArray utf8) : _parser(std::make_unique<Parser>())
+namespace {
+
+[[noreturn]] void notJson(simdjson::error_code error)
+{
+    throw JsonSyntaxFault(std::string("the answer is not JSON: ") + simdjson::error_message(error));
+}
+
+/// Where the longest list of a text stands, found by a walk that knows only strings and brackets: the list
+/// is the root, or the value of the root object's member of index `member`.
+struct ListSpan
+{
+    std::size_t open = 0, close = 0; ///< the offsets of its '[' and ']'
+    std::optional<std::size_t> member;
+    std::vector<std::pair<std::size_t, std::size_t>> elements;
+};
+
+std::optional<ListSpan> longestList(const char *text, std::size_t size)
+{
+    std::size_t at = 0;
+    while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    if (at == size || (text[at] != '[' && text[at] != '{'))
+        return std::nullopt;
+    const bool rootIsList = text[at] == '[';
+    // The depth at which the list's elements stand, and the list being walked.
+    const int elementLevel = rootIsList ? 1 : 2;
+    std::optional<ListSpan> best;
+    ListSpan current;
+    bool inList = false;
+    std::size_t member = 0, elementStart = 0;
+    int depth = 0;
+    for (; at < size; ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            // A string: skipped to its closing quote, over its escapes.
+            for (++at; at < size && text[at] != '"'; ++at)
+                if (text[at] == '\\')
+                    ++at;
+            if (at >= size)
+                return std::nullopt;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            ++depth;
+            if (c == '[' && depth == elementLevel && !inList) {
+                inList = true;
+                current = ListSpan {at, 0, rootIsList ? std::nullopt : std::optional(member), {}};
+                elementStart = at + 1;
+            }
+        } else if (c == ']' || c == '}') {
+            if (depth == elementLevel && inList) {
+                inList = false;
+                current.close = at;
+                // An empty list has no element; anything else between its brackets is its last one.
+                bool blank = true;
+                for (std::size_t i = elementStart; i < at && blank; ++i)
+                    blank = text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r';
+                if (!blank || !current.elements.empty())
+                    current.elements.emplace_back(elementStart, at);
+                if (!best || current.close - current.open > best->close - best->open)
+                    best = std::move(current);
+            }
+            if (--depth < 0)
+                return std::nullopt;
+        } else if (c == ',') {
+            if (inList && depth == elementLevel) {
+                current.elements.emplace_back(elementStart, at);
+                elementStart = at + 1;
+            } else if (!rootIsList && depth == 1) {
+                ++member;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+JsonDocument::JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength) : _parser(std::make_unique<Parser>())
 {
     // The parser reads up to SIMDJSON_PADDING bytes past the end; room made here is the one copy, and only
     // when the bytes did not come with it.
     const qsizetype size = utf8.size();
     if (utf8.capacity() - size < qsizetype(simdjson::SIMDJSON_PADDING) || !utf8.isDetached())
         utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
+    if (std::size_t(size) >= elementwiseFromLength && parseElementwise(utf8))
+        return;
     simdjson::dom::element element;
-    const auto error = _parser->parser.parse(utf8.constData(), std::size_t(size), false).get(element);
+    simdjson::dom::parser parser;
+    const auto error = parser
+                           .parse_into_document(_parser->document, reinterpret_cast<const uint8_t *>(utf8.constData()),
+                               std::size_t(size), false)
+                           .get(element);
     if (error)
-        throw JsonSyntaxFault(std::string("the answer is not JSON: ") + simdjson::error_message(error));
+        notJson(error);
     JsonValue::Access::store(_root._element, element);
+}
+
+bool JsonDocument::parseElementwise(QByteArray &utf8)
+{
+    // Any doubt (no long list, a fault anywhere) goes to the parse of the whole text, which then decides,
+    // with its own fault: what is read this way is exactly what the whole parse accepts.
+    const std::optional<ListSpan> span = longestList(utf8.constData(), std::size_t(utf8.size()));
+    if (!span || span->elements.size() < 2 || (span->close - span->open) < std::size_t(utf8.size()) / 2)
+        return false;
+    // The skeleton: the text with the list emptied.
+    QByteArray skeleton;
+    skeleton.reserve(qsizetype(std::size_t(utf8.size()) - (span->close - span->open) + simdjson::SIMDJSON_PADDING + 2));
+    skeleton.append(utf8.constData(), qsizetype(span->open + 1));
+    skeleton.append(utf8.constData() + span->close, utf8.size() - qsizetype(span->close));
+    simdjson::dom::element root;
+    {
+        simdjson::dom::parser parser;
+        if (parser
+                .parse_into_document(_parser->document, reinterpret_cast<const uint8_t *>(skeleton.constData()),
+                    std::size_t(skeleton.size()), false)
+                .get(root))
+            return false;
+    }
+    simdjson::dom::element placeholder = root;
+    if (span->member) {
+        simdjson::dom::object object;
+        if (root.get_object().get(object))
+            return false;
+        std::size_t index = 0;
+        bool found = false;
+        for (const auto field : object)
+            if (index++ == *span->member) {
+                placeholder = field.value;
+                found = true;
+                break;
+            }
+        if (!found)
+            return false;
+    }
+    simdjson::dom::array emptied;
+    if (placeholder.get_array().get(emptied) || emptied.size() != 0)
+        return false;
+
+    auto list = std::make_unique<JsonElementwiseList>();
+    // The elements stand one or two levels down; one level more is kept back, so that an element at the very
+    // limit is left to the whole parse.
+    list->elementDepth = simdjson::DEFAULT_MAX_DEPTH - (span->member ? 2 : 1) - 1;
+    std::size_t longest = 0;
+    for (const auto &[begin, end] : span->elements)
+        longest = std::max(longest, end - begin);
+    if (list->parser.allocate(longest, list->elementDepth))
+        return false;
+    // Every element is checked now, so that a fault anywhere is the answer's, before anything is read.
+    for (const auto &[begin, end] : span->elements) {
+        simdjson::dom::element element;
+        if (list->parser.parse(reinterpret_cast<const uint8_t *>(utf8.constData() + begin), end - begin, false)
+                .get(element))
+            return false;
+    }
+    JsonValue::Access::store(list->placeholder, placeholder);
+    list->elements = std::move(span->elements);
+    list->bytes = std::move(utf8);
+    JsonValue::Access::store(_root._element, root);
+    _root._list = list.get();
+    _parser->list = std::move(list);
+    return true;
+}
+
+namespace {
+
+/// Parses element `index` of `list` into `document`, reusing its room.
+simdjson::dom::element readElement(
+    const JsonElementwiseList &list, std::size_t index, simdjson::dom::document &document)
+{
+    const auto &[begin, end] = list.elements[index];
+    simdjson::dom::element element;
+    // Checked when the document was made: a fault here would be the parser's, not the answer's.
+    if (const auto error
+        = list.parser
+              .parse_into_document(
+                  document, reinterpret_cast<const uint8_t *>(list.bytes.constData() + begin), end - begin, false)
+              .get(element))
+        notJson(error);
+    return element;
+}
+
+} // namespace
+
+JsonDocument::JsonDocument(const JsonElementwiseList &list, std::size_t index) : _parser(std::make_unique<Parser>())
+{
+    JsonValue::Access::store(_root._element, readElement(list, index, _parser->document));
 }
 
 JsonDocument::~JsonDocument() = default;
@@ -264,7 +471,7 @@ std::optional<JsonValue> JsonValue::member(std::string_view key) const
     // A repeated key counts with its last value, as when the object was read key by key into a map.
     for (const auto field : object)
         if (field.key == key)
-            found = Access::value(field.value);
+            found = Access::value(field.value, *this);
     return found;
 }
 
@@ -280,6 +487,8 @@ std::optional<std::string_view> JsonValue::firstKey() const
 
 std::size_t JsonValue::arraySize() const
 {
+    if (const JsonElementwiseList *list = Access::elementwise(*this))
+        return list->elements.size();
     simdjson::dom::array array;
     if (Access::element(*this).get_array().get(array))
         return 0;
@@ -288,6 +497,11 @@ std::size_t JsonValue::arraySize() const
 
 JsonArrayIterator JsonValue::begin() const
 {
+    if (const JsonElementwiseList *list = Access::elementwise(*this)) {
+        JsonArrayIterator iterator;
+        iterator._list = list;
+        return iterator;
+    }
     simdjson::dom::array array;
     if (Access::element(*this).get_array().get(array))
         return {};
@@ -296,6 +510,12 @@ JsonArrayIterator JsonValue::begin() const
 
 JsonArrayIterator JsonValue::end() const
 {
+    if (const JsonElementwiseList *list = Access::elementwise(*this)) {
+        JsonArrayIterator iterator;
+        iterator._list = list;
+        iterator._index = list->elements.size();
+        return iterator;
+    }
     simdjson::dom::array array;
     if (Access::element(*this).get_array().get(array))
         return {};
@@ -327,7 +547,18 @@ std::string JsonValue::describe() const
         name = "number";
         break;
     }
-    std::string text = simdjson::to_string(Access::element(*this));
+    std::string text;
+    if (const JsonElementwiseList *list = Access::elementwise(*this)) {
+        // The start of the list as the whole parse would write it.
+        text = "[";
+        for (std::size_t i = 0; i < list->elements.size() && text.size() <= shown; ++i) {
+            const JsonDocument element(*list, i);
+            text += simdjson::to_string(Access::element(element.root())) + ',';
+        }
+        text.back() = ']';
+    } else {
+        text = simdjson::to_string(Access::element(*this));
+    }
     if (text.size() > shown)
         text = text.substr(0, shown) + "...";
     return std::string(name) + ' ' + text;
@@ -335,11 +566,28 @@ std::string JsonValue::describe() const
 
 JsonValue JsonArrayIterator::operator*() const
 {
+    if (_list) {
+        // The element parsed now, into a document of its own that its value keeps alive: the last element's,
+        // reused, when its values are all gone.
+        std::shared_ptr<JsonDocument> &document = _list->spare;
+        if (document && document.use_count() == 1)
+            JsonValue::Access::store(
+                document->_root._element, readElement(*_list, _index, document->_parser->document));
+        else
+            document = std::shared_ptr<JsonDocument>(new JsonDocument(*_list, _index));
+        JsonValue value = document->root();
+        value._owner = document;
+        return value;
+    }
     return JsonValue::Access::value(*JsonValue::Access::position(*this));
 }
 
 JsonArrayIterator &JsonArrayIterator::operator++()
 {
+    if (_list) {
+        ++_index;
+        return *this;
+    }
     auto position = JsonValue::Access::position(*this);
     ++position;
     *this = JsonValue::Access::iterator(position);
@@ -348,6 +596,8 @@ JsonArrayIterator &JsonArrayIterator::operator++()
 
 bool JsonArrayIterator::operator!=(const JsonArrayIterator &other) const
 {
+    if (_list || other._list)
+        return _list != other._list || _index != other._index;
     return std::memcmp(_position, other._position, sizeof _position) != 0;
 }
 
@@ -378,7 +628,7 @@ std::optional<JsonValue> JsonRecordReader::find(std::string_view key) const
         for (int i = _count - 1; i >= 0; --i) {
             const Member &member = _members[i];
             if (member.length == key.size() && std::memcmp(member.key, key.data(), key.size()) == 0) {
-                found = JsonValue::Access::value(JsonValue::Access::element(member.value));
+                found = JsonValue::Access::value(JsonValue::Access::element(member.value), _json);
                 break;
             }
         }

@@ -25,6 +25,7 @@ using Json = nlohmann::ordered_json;
 
 class JsonDocument;
 class JsonArrayIterator;
+struct JsonElementwiseList;
 
 /**
  * One value of a parsed JSON document: a small view that is valid while its document lives. Integers
@@ -80,6 +81,9 @@ private:
     // The parser's own handle on the value (a document pointer and a position), copied bit for bit.
     alignas(8) unsigned char _element[16] = {};
     std::shared_ptr<const JsonDocument> _owner;
+    // The long list of the document read one element at a time, when it has one: the value that stands for
+    // it, and the values from which it can be reached (the root and its members), carry it.
+    const JsonElementwiseList *_list = nullptr;
 };
 
 /** Walks the elements of a JSON array. */
@@ -94,6 +98,9 @@ private:
     friend class JsonValue;
     friend struct JsonValue::Access;
     alignas(8) unsigned char _position[16] = {};
+    // For a list read one element at a time: the list and the element's index.
+    const JsonElementwiseList *_list = nullptr;
+    std::size_t _index = 0;
 };
 
 /** An answer that is not JSON; `what()` says where it broke. */
@@ -107,19 +114,33 @@ public:
  * A JSON text parsed once. The parse takes the UTF-8 bytes (moved in, so that no copy is made when they
  * already have room for the parser's padding) and lets go of them once it is done: the document holds
  * every text it needs. Throws JsonSyntaxFault.
+ *
+ * A long text whose bulk is one list (the root, or a member of the root object) is checked whole at once,
+ * but its document keeps the bytes instead of a parse of that list, and each element of the list is parsed
+ * when it is reached: a list of records then never sits in memory twice, once parsed and once read.
  */
 class JsonDocument
 {
 public:
-    explicit JsonDocument(QByteArray utf8);
+    /// The length from which a text's long list is read one element at a time.
+    static constexpr std::size_t elementwiseFrom = std::size_t(1) << 20;
+
+    explicit JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength = elementwiseFrom);
     ~JsonDocument();
     JsonDocument(JsonDocument &&) noexcept;
     JsonDocument &operator=(JsonDocument &&) noexcept;
 
     const JsonValue &root() const { return _root; }
+    /// Whether the text's long list is read one element at a time.
+    bool readsByElement() const { return _root._list != nullptr; }
 
 private:
+    friend class JsonArrayIterator;
+    friend class JsonValue;
     struct Parser;
+    /// One element of a list read one element at a time.
+    JsonDocument(const JsonElementwiseList &list, std::size_t index);
+    bool parseElementwise(QByteArray &utf8);
     std::unique_ptr<Parser> _parser;
     JsonValue _root;
 };

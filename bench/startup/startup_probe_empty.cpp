@@ -1,8 +1,12 @@
-// The floor of bench_startup: an empty widget in a QApplication, nothing of the application linked; writes
-// "frame" on its output once its first frame has been drawn, then exits.
+// The floor of bench_startup: a window in a QApplication that draws one line of text in the font the
+// program's screens use (the application font at the theme's default size), nothing of the application
+// linked; writes "frame" on its output once its first frame has been drawn, then exits. Any first text pays
+// for the font set-up (fontconfig's configuration and cache, the face opened, the shaping), so the floor does
+// too.
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,12 +14,22 @@
 
 namespace {
 
-class EmptyWindow : public QWidget
+/// The pixel size of the program's body text (platform/ui/theme.h), which this program does not link.
+constexpr int bodyTextPixelSize = 14;
+
+class TextWindow : public QWidget
 {
 protected:
-    bool event(QEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        if (event->type() == QEvent::Paint && !_painted) {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        QFont font = QApplication::font();
+        font.setPixelSize(bodyTextPixelSize);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(24, 48), QStringLiteral("Connexion à votre compte"));
+        if (!_painted) {
             _painted = true;
             // Queued: the paint pass of the window completes first.
             QTimer::singleShot(0, qApp, [] {
@@ -24,7 +38,6 @@ protected:
                 QCoreApplication::exit(0);
             });
         }
-        return QWidget::event(event);
     }
 
 private:
@@ -36,7 +49,7 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    EmptyWindow window;
+    TextWindow window;
     window.resize(1280, 720);
     window.show();
     return QApplication::exec();

@@ -31,10 +31,23 @@ struct PlainList
     QListView view;
 };
 
-/** 10 ms for a frame at 10 k rows; no frame over 100 ms at 100 k. */
+/** A frame that answers the user: 10 ms at 10 k rows; no frame over 100 ms at 100 k, as long as a list load
+    may hold the window there. */
 inline Target frameTarget(int rows)
 {
     return rows >= 100000 ? Target {.ratio = {}, .max = 100.0} : Target {.ratio = {}, .max = 10.0};
+}
+
+/** A keystroke in a search, to its repainted frame: 8 ms at 10 k rows (at 100 k, the frame target). */
+inline Target keystrokeTarget(int rows)
+{
+    return rows >= 100000 ? frameTarget(rows) : Target {.ratio = {}, .max = 8.0};
+}
+
+/** One wheel step, to its frame: 4 ms at any length of list. */
+inline Target scrollTarget()
+{
+    return Target {.ratio = {}, .max = 4.0};
 }
 
 /** The window size of a list figure (its second and third arguments). */
