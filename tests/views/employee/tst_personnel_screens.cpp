@@ -18,9 +18,11 @@
 #include "views/screen_testing.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -290,6 +292,28 @@ private Q_SLOTS:
             uR"({"direction":"debit","category":"unloading_fee","amount":"150000.0","paid_amount":"12.5",)"_s));
         QVERIFY(s.bodyOf(before).endsWith(uR"("notes":"","ref_id":null,"ref_type":null})"_s));
         QTRY_COMPARE(s.pathsSince(before), (QStringList {u"POST /api/transactions"_s, u"GET /api/transactions"_s}));
+    }
+
+    void theExpenseTypeFillsTheNotesAndTheAmount()
+    {
+        Screens s;
+        auto *form = new AddTransactionPage(AddTransactionPage::otherKind());
+        s.window.stack->pushPage(form);
+        auto *notes = uitesting::findOrFail<QPlainTextEdit>(form, u"notesField"_s);
+        auto *types = uitesting::findOrFail<QComboBox>(form, u"expenseTypeBox"_s);
+        QVERIFY(notes && types);
+        QCOMPARE(types->currentText(), u"Caution douane"_s);
+        QCOMPARE(notes->toPlainText(), u"Paiement de la commission du chauffeur."_s);
+        s.type(u"paidAmountField"_s, u"700"_s);
+        types->setCurrentIndex(2);
+        Q_EMIT types->activated(2);
+        QCOMPARE(s.edit(u"amountField"_s)->text(), u"5000"_s);
+        QCOMPARE(notes->toPlainText(), u"Paiement de la commission du chauffeur."_s);
+        types->setCurrentIndex(1);
+        Q_EMIT types->activated(1);
+        QCOMPARE(s.edit(u"amountField"_s)->text(), QString());
+        QCOMPARE(notes->toPlainText(), u"Paiement de l'agent de douane"_s);
+        QCOMPARE(s.edit(u"paidAmountField"_s)->text(), u"700"_s); // never touched by the type
     }
 
     void refusalsSendNothing_data()
