@@ -1,5 +1,5 @@
 // Decoding the shipment list: the answer of GET /shipments read into the records the list screen shows,
-// against the bare JSON parse of the same bytes.
+// against simdjson's bare parse of the same bytes.
 
 #include "app/models/shipment.h"
 #include "app/services/bases/answer_reading.h"
@@ -7,8 +7,10 @@
 #include "bench/support/bench_report.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -18,33 +20,50 @@ QByteArray shipmentsAnswer(int count)
     return "{\"shipments\":" + bench::shipmentsJson(count) + "}";
 }
 
+/** The body as the receive path hands it over: its only copy, with room after it for the parser's padding. */
+QByteArray received(const QByteArray &bytes)
+{
+    QByteArray body;
+    body.reserve(bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    body.append(bytes);
+    return body;
+}
+
 void decodeShipments(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    Exchange exchange;
-    exchange.answer.status = 200;
-    exchange.answer.contentType = "application/json";
-    exchange.answer.body = shipmentsAnswer(count);
-    const QByteArray &bytes = exchange.answer.body;
-
-    bench::timePair(
-        state,
-        [&] {
-            auto json = nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend());
-            benchmark::DoNotOptimize(json);
-        },
-        [&] {
-            // The answer reading of getShipments: charset, JSON, status, then every record.
-            auto response = respond<QList<Shipment>>(Families::list, exchange, listUnder<Shipment>("shipments"));
-            if (!response.data || response.data->size() != count) {
-                state.SkipWithError(("the generated shipments did not decode: "
-                    + response.errorMessage.value_or(QString()).toStdString())
-                                        .c_str());
-                return;
-            }
-            benchmark::DoNotOptimize(response);
-        },
-        {.ratio = 2.0, .max = {}});
+    const QByteArray bytes = shipmentsAnswer(count);
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        // Floor: a fresh parser's DOM parse of the same padded bytes, as the answer reading makes one.
+        const QByteArray padded = received(bytes);
+        floors.push_back(bench::millisecondsOf([&] {
+            simdjson::dom::parser parser;
+            simdjson::dom::element root;
+            if (parser.parse(padded.constData(), std::size_t(padded.size()), false).get(root))
+                state.SkipWithError("simdjson refused the generated shipments");
+            benchmark::DoNotOptimize(root);
+        }));
+        // Ours: the answer reading of getShipments, handed the body as the receive path hands it: charset,
+        // JSON, status, then every record.
+        Exchange exchange;
+        exchange.answer.status = 200;
+        exchange.answer.contentType = "application/json";
+        exchange.answer.body = received(bytes);
+        std::optional<ApiResponse<QList<Shipment>>> response;
+        const double mine = bench::millisecondsOf([&] {
+            response = respond<QList<Shipment>>(Families::list, std::move(exchange), listUnder<Shipment>("shipments"));
+        });
+        if (!response->data || response->data->size() != count) {
+            state.SkipWithError(
+                ("the generated shipments did not decode: " + response->errorMessage.value_or(QString()).toStdString())
+                    .c_str());
+            return;
+        }
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    bench::report(state, bench::median(floors), bench::median(ours), "ms", {.ratio = 4.0, .max = {}});
     state.counters["json_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(decodeShipments)

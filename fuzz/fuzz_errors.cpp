@@ -9,17 +9,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const FuzzAnswer input = splitFuzzInput(data, size);
-    const auto answer = nlohmann::ordered_json::parse(input.body.cbegin(), input.body.cend(), nullptr, false);
-    if (answer.is_discarded())
+    std::optional<JsonDocument> document;
+    try {
+        document.emplace(input.body);
+    } catch (const JsonSyntaxFault &) {
         return 0;
+    }
+    const JsonValue &answer = document->root();
     (void)firstOfErrors(answer);
     for (const Outcome outcome : {Outcome::GenericText, Outcome::AuthorisationText, Outcome::Message, Outcome::Error,
              Outcome::FirstOfErrors, Outcome::ErrorsAsText}) {
         try {
             if (failureText(outcome, answer).isNull())
                 std::abort(); // never none
-        } catch (const ExchangeFault &) {
-        } catch (const nlohmann::ordered_json::exception &) { }
+        } catch (const ExchangeFault &) { }
     }
     for (const Family &family :
         {Families::login, Families::logoutUser, Families::changePassword, Families::payment, Families::category}) {

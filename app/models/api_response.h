@@ -75,9 +75,4 @@ template<typename T = std::monostate> struct ApiResponse
     std::optional<QString> token;
 
     bool succeeded() const { return !errorMessage.has_value(); }
-
-    /// The accept headers; used only by the sign-in.
-    static HeaderList setHeaders() { return headersFor(HeaderSet::Accept, QString()); }
-    /// The token headers.
-    static HeaderList setHeadersToken(const QString &token) { return headersFor(HeaderSet::Token, token); }
 };

@@ -1,6 +1,6 @@
 #include "app/models/article.h"
 
-Article Article::fromJson(const Json &json)
+Article Article::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Article article;

@@ -10,5 +10,5 @@ struct Article
     /** Indicative unit price in FCFA; the starting unit price of new shipment and distribution lines. */
     double defaultPrice = 0;
 
-    static Article fromJson(const Json &json);
+    static Article fromJson(const JsonValue &json);
 };

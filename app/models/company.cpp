@@ -2,7 +2,7 @@
 
 #include "app/models/json_body.h"
 
-Company Company::fromJson(const Json &json)
+Company Company::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Company company;

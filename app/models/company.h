@@ -13,7 +13,7 @@ struct Company
     std::optional<QString> email;
     std::optional<QString> address;
 
-    static Company fromJson(const Json &json);
+    static Company fromJson(const JsonValue &json);
     /** "id", "name", "phone", "email", "address", "is_activated"; the legal name is left out. */
     Json toJson() const;
 };

@@ -1,6 +1,6 @@
 #include "app/models/customer.h"
 
-Customer Customer::fromJson(const Json &json)
+Customer Customer::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Customer customer;

@@ -9,5 +9,5 @@ struct Customer
     std::optional<QString> name;
     std::optional<QString> phone;
 
-    static Customer fromJson(const Json &json);
+    static Customer fromJson(const JsonValue &json);
 };

@@ -2,7 +2,7 @@
 
 #include "app/models/shipment.h"
 
-Distribution Distribution::fromJson(const Json &json)
+Distribution Distribution::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Distribution distribution;

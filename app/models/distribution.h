@@ -23,5 +23,5 @@ struct Distribution
     /** One per customer. */
     std::optional<QList<Transaction>> transactions;
 
-    static Distribution fromJson(const Json &json);
+    static Distribution fromJson(const JsonValue &json);
 };

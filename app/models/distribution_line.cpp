@@ -1,6 +1,6 @@
 #include "app/models/distribution_line.h"
 
-DistributionLine DistributionLine::fromJson(const Json &json)
+DistributionLine DistributionLine::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     DistributionLine line;

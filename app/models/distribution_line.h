@@ -17,7 +17,7 @@ struct DistributionLine
     /** Line total as the server computes it, in FCFA. */
     double total = 0;
 
-    static DistributionLine fromJson(const Json &json);
+    static DistributionLine fromJson(const JsonValue &json);
 };
 
 /** One customer's quantity of one article in a distribution being edited, before it is sent; an

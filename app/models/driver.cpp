@@ -1,6 +1,6 @@
 #include "app/models/driver.h"
 
-Driver Driver::fromJson(const Json &json)
+Driver Driver::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Driver driver;

@@ -12,5 +12,5 @@ struct Driver
     /** The server's active flag as a number (1 is active), not a boolean. */
     std::optional<qint64> isActive;
 
-    static Driver fromJson(const Json &json);
+    static Driver fromJson(const JsonValue &json);
 };

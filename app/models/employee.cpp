@@ -1,6 +1,6 @@
 #include "app/models/employee.h"
 
-Employee Employee::fromJson(const Json &json)
+Employee Employee::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Employee employee;

@@ -16,5 +16,5 @@ struct Employee
     /** The server's active flag as a number (1 is active), not a boolean. */
     std::optional<qint64> isActive;
 
-    static Employee fromJson(const Json &json);
+    static Employee fromJson(const JsonValue &json);
 };

@@ -1,9 +1,14 @@
 #include "app/models/json_read.h"
 
+#include <simdjson.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,42 +101,306 @@ JsonFault JsonFault::within(std::string_view key, std::optional<qsizetype> index
     return JsonFault(std::move(path), _problem);
 }
 
-JsonRecordReader::JsonRecordReader(const Json &json) : _json(json)
+// The parser's handles are copied in and out of the views' storage bit for bit.
+struct JsonValue::Access
 {
-    if (!json.is_object())
-        throw JsonFault({}, "expected an object, got " + describe(json));
+    using Element = simdjson::dom::element;
+    using Position = simdjson::dom::array::iterator;
+    static_assert(sizeof(Element) == sizeof(JsonValue::_element) && std::is_trivially_copyable_v<Element>);
+    static_assert(sizeof(Position) == sizeof(JsonArrayIterator::_position) && std::is_trivially_copyable_v<Position>);
+
+    static Element element(const unsigned char *storage)
+    {
+        Element element;
+        std::memcpy(static_cast<void *>(&element), storage, sizeof element);
+        return element;
+    }
+    static Element element(const JsonValue &value) { return element(value._element); }
+    static void store(unsigned char *storage, const Element &element)
+    {
+        std::memcpy(storage, static_cast<const void *>(&element), sizeof element);
+    }
+    static JsonValue value(const Element &element)
+    {
+        JsonValue value;
+        store(value._element, element);
+        return value;
+    }
+    static Position position(const JsonArrayIterator &iterator)
+    {
+        Position position;
+        std::memcpy(static_cast<void *>(&position), iterator._position, sizeof position);
+        return position;
+    }
+    static JsonArrayIterator iterator(const Position &position)
+    {
+        JsonArrayIterator iterator;
+        std::memcpy(iterator._position, static_cast<const void *>(&position), sizeof position);
+        return iterator;
+    }
+};
+
+struct JsonDocument::Parser
+{
+    simdjson::dom::parser parser;
+};
+
+JsonDocument::JsonDocument(QByteArray utf8) : _parser(std::make_unique<Parser>())
+{
+    // The parser reads up to SIMDJSON_PADDING bytes past the end; room made here is the one copy, and only
+    // when the bytes did not come with it.
+    const qsizetype size = utf8.size();
+    if (utf8.capacity() - size < qsizetype(simdjson::SIMDJSON_PADDING) || !utf8.isDetached())
+        utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
+    simdjson::dom::element element;
+    const auto error = _parser->parser.parse(utf8.constData(), std::size_t(size), false).get(element);
+    if (error)
+        throw JsonSyntaxFault(std::string("the answer is not JSON: ") + simdjson::error_message(error));
+    JsonValue::Access::store(_root._element, element);
 }
 
-const Json *JsonRecordReader::find(std::string_view key) const
+JsonDocument::~JsonDocument() = default;
+JsonDocument::JsonDocument(JsonDocument &&) noexcept = default;
+JsonDocument &JsonDocument::operator=(JsonDocument &&) noexcept = default;
+
+namespace {
+
+/// Whether `json` nests arrays and objects more than `limit` levels deep; walked without recursion, since
+/// writing such a value out recursively would exhaust the stack.
+bool nestedDeeperThan(const Json &json, std::size_t limit)
 {
-    const auto found = _json.find(key);
-    if (found == _json.end() || found->is_null())
-        return nullptr;
-    return &*found;
+    std::vector<std::pair<const Json *, std::size_t>> pending {{&json, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured())
+            continue;
+        if (depth > limit)
+            return true;
+        for (const Json &child : *value)
+            pending.emplace_back(&child, depth + 1);
+    }
+    return false;
 }
 
-void JsonRecordReader::fail(std::string_view key, std::string_view expected, const Json &value)
+} // namespace
+
+JsonValue::JsonValue(const Json &json)
 {
-    throw JsonFault(std::string(key), "expected " + std::string(expected) + ", got " + describe(value));
+    if (nestedDeeperThan(json, simdjson::DEFAULT_MAX_DEPTH))
+        throw JsonFault({}, "nested more than " + std::to_string(simdjson::DEFAULT_MAX_DEPTH) + " levels deep");
+    std::shared_ptr<JsonDocument> document;
+    try {
+        document = std::make_shared<JsonDocument>(QByteArray::fromStdString(json.dump()));
+    } catch (const JsonSyntaxFault &fault) {
+        // Nested deeper than the parser goes: the record cannot be read.
+        throw JsonFault({}, fault.what());
+    }
+    *this = document->root();
+    _owner = std::move(document);
 }
 
-std::string JsonRecordReader::describe(const Json &value)
+JsonValue::Type JsonValue::type() const
+{
+    using simdjson::dom::element_type;
+    switch (Access::element(*this).type()) {
+    case element_type::ARRAY:
+        return Type::Array;
+    case element_type::OBJECT:
+        return Type::Object;
+    case element_type::INT64:
+        return Type::Integer;
+    case element_type::UINT64:
+        return Type::Unsigned;
+    case element_type::DOUBLE:
+        return Type::Decimal;
+    case element_type::STRING:
+        return Type::Text;
+    case element_type::BOOL:
+        return Type::Flag;
+    case element_type::NULL_VALUE:
+        break;
+    }
+    return Type::Null;
+}
+
+std::string_view JsonValue::textView() const
+{
+    return Access::element(*this).get_string().value_unsafe();
+}
+
+QString JsonValue::text() const
+{
+    const std::string_view bytes = textView();
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+bool JsonValue::flag() const
+{
+    return Access::element(*this).get_bool().value_unsafe();
+}
+
+std::int64_t JsonValue::integer() const
+{
+    return Access::element(*this).get_int64().value_unsafe();
+}
+
+std::uint64_t JsonValue::unsignedInteger() const
+{
+    return Access::element(*this).get_uint64().value_unsafe();
+}
+
+double JsonValue::decimal() const
+{
+    return Access::element(*this).get_double().value_unsafe();
+}
+
+std::optional<JsonValue> JsonValue::member(std::string_view key) const
+{
+    simdjson::dom::object object;
+    if (Access::element(*this).get_object().get(object))
+        return std::nullopt;
+    std::optional<JsonValue> found;
+    // A repeated key counts with its last value, as when the object was read key by key into a map.
+    for (const auto field : object)
+        if (field.key == key)
+            found = Access::value(field.value);
+    return found;
+}
+
+std::optional<std::string_view> JsonValue::firstKey() const
+{
+    simdjson::dom::object object;
+    if (Access::element(*this).get_object().get(object))
+        return std::nullopt;
+    for (const auto field : object)
+        return field.key;
+    return std::nullopt;
+}
+
+std::size_t JsonValue::arraySize() const
+{
+    simdjson::dom::array array;
+    if (Access::element(*this).get_array().get(array))
+        return 0;
+    return array.size();
+}
+
+JsonArrayIterator JsonValue::begin() const
+{
+    simdjson::dom::array array;
+    if (Access::element(*this).get_array().get(array))
+        return {};
+    return Access::iterator(array.begin());
+}
+
+JsonArrayIterator JsonValue::end() const
+{
+    simdjson::dom::array array;
+    if (Access::element(*this).get_array().get(array))
+        return {};
+    return Access::iterator(array.end());
+}
+
+std::string JsonValue::describe() const
 {
     constexpr std::size_t shown = 40;
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const char *name = "null";
+    switch (type()) {
+    case Type::Null:
+        break;
+    case Type::Object:
+        name = "object";
+        break;
+    case Type::Array:
+        name = "array";
+        break;
+    case Type::Text:
+        name = "string";
+        break;
+    case Type::Flag:
+        name = "boolean";
+        break;
+    case Type::Integer:
+    case Type::Unsigned:
+    case Type::Decimal:
+        name = "number";
+        break;
+    }
+    std::string text = simdjson::to_string(Access::element(*this));
     if (text.size() > shown)
         text = text.substr(0, shown) + "...";
-    return std::string(value.type_name()) + ' ' + text;
+    return std::string(name) + ' ' + text;
+}
+
+JsonValue JsonArrayIterator::operator*() const
+{
+    return JsonValue::Access::value(*JsonValue::Access::position(*this));
+}
+
+JsonArrayIterator &JsonArrayIterator::operator++()
+{
+    auto position = JsonValue::Access::position(*this);
+    ++position;
+    *this = JsonValue::Access::iterator(position);
+    return *this;
+}
+
+bool JsonArrayIterator::operator!=(const JsonArrayIterator &other) const
+{
+    return std::memcmp(_position, other._position, sizeof _position) != 0;
+}
+
+JsonRecordReader::JsonRecordReader(const JsonValue &json) : _json(json)
+{
+    simdjson::dom::object object;
+    if (JsonValue::Access::element(json).get_object().get(object))
+        throw JsonFault({}, "expected an object, got " + json.describe());
+    for (const auto field : object) {
+        if (_count == gathered) {
+            _moreThanGathered = true;
+            break;
+        }
+        Member &member = _members[_count++];
+        member.key = field.key.data();
+        member.length = std::uint32_t(field.key.size());
+        JsonValue::Access::store(member.value, field.value);
+    }
+}
+
+std::optional<JsonValue> JsonRecordReader::find(std::string_view key) const
+{
+    std::optional<JsonValue> found;
+    if (_moreThanGathered) {
+        found = _json.member(key);
+    } else {
+        // From the last key back: a repeated key counts with its last value.
+        for (int i = _count - 1; i >= 0; --i) {
+            const Member &member = _members[i];
+            if (member.length == key.size() && std::memcmp(member.key, key.data(), key.size()) == 0) {
+                found = JsonValue::Access::value(JsonValue::Access::element(member.value));
+                break;
+            }
+        }
+    }
+    if (found && found->isNull())
+        return std::nullopt;
+    return found;
+}
+
+void JsonRecordReader::fail(std::string_view key, std::string_view expected, const JsonValue &value)
+{
+    throw JsonFault(std::string(key), "expected " + std::string(expected) + ", got " + value.describe());
 }
 
 std::optional<QString> JsonRecordReader::text(std::string_view key) const
 {
-    const Json *value = find(key);
+    const auto value = find(key);
     if (!value)
         return std::nullopt;
-    if (!value->is_string())
+    if (!value->isText())
         fail(key, "a text", *value);
-    return QString::fromStdString(value->get_ref<const std::string &>());
+    return value->text();
 }
 
 QString JsonRecordReader::textOr(std::string_view key, QStringView fallback) const
@@ -141,17 +410,19 @@ QString JsonRecordReader::textOr(std::string_view key, QStringView fallback) con
 
 std::optional<qint64> JsonRecordReader::integer(std::string_view key) const
 {
-    const Json *value = find(key);
+    const auto value = find(key);
     if (!value)
         return std::nullopt;
-    if (value->is_number_unsigned()) {
-        if (const auto number = signedOfUnsigned(value->get<std::uint64_t>()))
+    switch (value->type()) {
+    case JsonValue::Type::Unsigned:
+        if (const auto number = signedOfUnsigned(value->unsignedInteger()))
             return number;
         fail(key, "an integer in range", *value);
+    case JsonValue::Type::Integer:
+        return value->integer();
+    default:
+        fail(key, "an integer without fraction or exponent", *value);
     }
-    if (value->is_number_integer())
-        return value->get<std::int64_t>();
-    fail(key, "an integer without fraction or exponent", *value);
 }
 
 qint64 JsonRecordReader::integerOr0(std::string_view key) const
@@ -161,46 +432,63 @@ qint64 JsonRecordReader::integerOr0(std::string_view key) const
 
 qint64 JsonRecordReader::integerFromText(std::string_view key) const
 {
-    const Json *value = find(key);
+    const auto value = find(key);
     if (!value)
         return 0;
     std::optional<qint64> number;
-    if (value->is_number_unsigned())
-        number = signedOfUnsigned(value->get<std::uint64_t>());
-    else if (value->is_number_integer())
-        number = value->get<std::int64_t>();
-    else if (value->is_number_float())
-        number = wholeOfDecimal(value->get<double>());
-    else if (value->is_string())
-        number = wholeOfText(value->get_ref<const std::string &>());
+    switch (value->type()) {
+    case JsonValue::Type::Unsigned:
+        number = signedOfUnsigned(value->unsignedInteger());
+        break;
+    case JsonValue::Type::Integer:
+        number = value->integer();
+        break;
+    case JsonValue::Type::Decimal:
+        number = wholeOfDecimal(value->decimal());
+        break;
+    case JsonValue::Type::Text:
+        number = wholeOfText(value->textView());
+        break;
+    default:
+        break;
+    }
     return number.value_or(0);
 }
 
 double JsonRecordReader::decimalFromText(std::string_view key) const
 {
-    const Json *value = find(key);
+    const auto value = find(key);
     if (!value)
         return 0;
     std::optional<double> number;
-    if (value->is_number_unsigned())
-        number = static_cast<double>(value->get<std::uint64_t>());
-    else if (value->is_number_integer())
-        number = static_cast<double>(value->get<std::int64_t>());
-    else if (value->is_number_float() && std::isfinite(value->get<double>()))
-        number = value->get<double>();
-    else if (value->is_string())
-        number = decimalOfText(value->get_ref<const std::string &>());
+    switch (value->type()) {
+    case JsonValue::Type::Unsigned:
+        number = static_cast<double>(value->unsignedInteger());
+        break;
+    case JsonValue::Type::Integer:
+        number = static_cast<double>(value->integer());
+        break;
+    case JsonValue::Type::Decimal:
+        if (std::isfinite(value->decimal()))
+            number = value->decimal();
+        break;
+    case JsonValue::Type::Text:
+        number = decimalOfText(value->textView());
+        break;
+    default:
+        break;
+    }
     return number.value_or(0);
 }
 
 bool JsonRecordReader::flagOr(std::string_view key, bool fallback) const
 {
-    const Json *value = find(key);
+    const auto value = find(key);
     if (!value)
         return fallback;
-    if (!value->is_boolean())
+    if (!value->isFlag())
         fail(key, "a boolean", *value);
-    return value->get<bool>();
+    return value->flag();
 }
 
 JsonRecordReader::NestingGuard::NestingGuard(std::string_view key)

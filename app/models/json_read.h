@@ -1,22 +1,128 @@
 #pragma once
 // The reading rules of the server's records: how each key of a JSON object becomes a field, written
-// once so that every record's fromJson reads its keys the same way.
+// once so that every record's fromJson reads its keys the same way. Answers are parsed once, from their
+// UTF-8 bytes, into a compact document; records read their keys straight out of it.
 
 #include "app/models/nested.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-/** The JSON of the server: keeps key order and tells integers from decimals. */
+/** A JSON value built in code: request bodies and the stored user, which keep key order. */
 using Json = nlohmann::ordered_json;
+
+class JsonDocument;
+class JsonArrayIterator;
+
+/**
+ * One value of a parsed JSON document: a small view that is valid while its document lives. Integers
+ * stay apart from decimals: 5 is an integer, 5.0 and 1e3 are decimals.
+ */
+class JsonValue
+{
+public:
+    enum class Type : quint8 { Null, Object, Array, Text, Flag, Integer, Unsigned, Decimal };
+
+    /**
+     * The value of `json`, parsed from its JSON text into a document that this value keeps alive; a
+     * JsonFault when it is nested deeper than the parser goes.
+     */
+    JsonValue(const Json &json);
+
+    Type type() const;
+    bool isNull() const { return type() == Type::Null; }
+    bool isObject() const { return type() == Type::Object; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isText() const { return type() == Type::Text; }
+    bool isFlag() const { return type() == Type::Flag; }
+
+    /** The UTF-8 bytes of a text (which may hold escaped NULs). */
+    std::string_view textView() const;
+    QString text() const;
+    bool flag() const;
+    /** A number without fraction or exponent that fits a signed 64-bit integer. */
+    std::int64_t integer() const;
+    /** A number without fraction or exponent above the signed 64-bit range. */
+    std::uint64_t unsignedInteger() const;
+    double decimal() const;
+
+    /** The value under `key` of an object (the last one when the key is repeated); none when absent. */
+    std::optional<JsonValue> member(std::string_view key) const;
+    /** The first key of an object, in the text's order; none when it is empty. */
+    std::optional<std::string_view> firstKey() const;
+    /** The elements of an array, in order. */
+    std::size_t arraySize() const;
+    JsonArrayIterator begin() const;
+    JsonArrayIterator end() const;
+
+    /** A short account of the value for a fault's text: its type and the start of its JSON. */
+    std::string describe() const;
+
+private:
+    friend class JsonDocument;
+    friend class JsonArrayIterator;
+    friend class JsonRecordReader;
+    struct Access;
+    JsonValue() = default;
+
+    // The parser's own handle on the value (a document pointer and a position), copied bit for bit.
+    alignas(8) unsigned char _element[16] = {};
+    std::shared_ptr<const JsonDocument> _owner;
+};
+
+/** Walks the elements of a JSON array. */
+class JsonArrayIterator
+{
+public:
+    JsonValue operator*() const;
+    JsonArrayIterator &operator++();
+    bool operator!=(const JsonArrayIterator &other) const;
+
+private:
+    friend class JsonValue;
+    friend struct JsonValue::Access;
+    alignas(8) unsigned char _position[16] = {};
+};
+
+/** An answer that is not JSON; `what()` says where it broke. */
+class JsonSyntaxFault : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/**
+ * A JSON text parsed once. The parse takes the UTF-8 bytes (moved in, so that no copy is made when they
+ * already have room for the parser's padding) and lets go of them once it is done: the document holds
+ * every text it needs. Throws JsonSyntaxFault.
+ */
+class JsonDocument
+{
+public:
+    explicit JsonDocument(QByteArray utf8);
+    ~JsonDocument();
+    JsonDocument(JsonDocument &&) noexcept;
+    JsonDocument &operator=(JsonDocument &&) noexcept;
+
+    const JsonValue &root() const { return _root; }
+
+private:
+    struct Parser;
+    std::unique_ptr<Parser> _parser;
+    JsonValue _root;
+};
 
 /** A value that breaks a reading rule: ends the parse of the record and of everything holding it. */
 class JsonFault : public std::exception
@@ -46,7 +152,7 @@ class JsonRecordReader
 {
 public:
     /** A fault unless `json` is an object: every record parser requires one. */
-    explicit JsonRecordReader(const Json &json);
+    explicit JsonRecordReader(const JsonValue &json);
 
     /** A JSON string; none when absent. */
     std::optional<QString> text(std::string_view key) const;
@@ -79,11 +185,9 @@ public:
     void validateFlag(std::string_view key) const { static_cast<void>(flagOr(key, false)); }
     template<class R> void validateObject(std::string_view key) const { static_cast<void>(object<R>(key)); }
 
-    /** The value under `key`, or nullptr when it is absent or null. */
-    const Json *find(std::string_view key) const;
-    [[noreturn]] static void fail(std::string_view key, std::string_view expected, const Json &value);
-    /** A short account of a value for a fault's text: its type and the start of its JSON. */
-    static std::string describe(const Json &value);
+    /** The value under `key`, or none when it is absent or null. */
+    std::optional<JsonValue> find(std::string_view key) const;
+    [[noreturn]] static void fail(std::string_view key, std::string_view expected, const JsonValue &value);
 
 private:
     /** Counts how deep records are nested, so a hostile answer fails instead of exhausting the stack. */
@@ -96,15 +200,27 @@ private:
         NestingGuard &operator=(const NestingGuard &) = delete;
     };
 
-    const Json &_json;
+    // The object's keys, gathered once: a record looks up every key it knows, most of them present.
+    struct Member
+    {
+        const char *key;
+        std::uint32_t length;
+        alignas(8) unsigned char value[16];
+    };
+    static constexpr int gathered = 48;
+
+    JsonValue _json;
+    Member _members[gathered];
+    int _count = 0;
+    bool _moreThanGathered = false;
 };
 
 template<class R> Nested<R> JsonRecordReader::object(std::string_view key) const
 {
-    const Json *value = find(key);
+    const std::optional<JsonValue> value = find(key);
     if (!value)
         return std::nullopt;
-    if (!value->is_object())
+    if (!value->isObject())
         fail(key, "an object", *value);
     const NestingGuard guard(key);
     try {
@@ -116,18 +232,18 @@ template<class R> Nested<R> JsonRecordReader::object(std::string_view key) const
 
 template<class R> QList<R> JsonRecordReader::list(std::string_view key) const
 {
-    const Json *value = find(key);
+    const std::optional<JsonValue> value = find(key);
     if (!value)
         return {};
-    if (!value->is_array())
+    if (!value->isArray())
         fail(key, "a list", *value);
     const NestingGuard guard(key);
     QList<R> records;
-    records.reserve(static_cast<qsizetype>(value->size()));
-    for (const Json &element : *value) {
+    records.reserve(static_cast<qsizetype>(value->arraySize()));
+    for (const JsonValue element : *value) {
         const qsizetype index = records.size();
-        if (!element.is_object())
-            throw JsonFault({}, "expected an object, got " + describe(element)).within(key, index);
+        if (!element.isObject())
+            throw JsonFault({}, "expected an object, got " + element.describe()).within(key, index);
         try {
             records.append(R::fromJson(element));
         } catch (const JsonFault &fault) {

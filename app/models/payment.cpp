@@ -1,6 +1,6 @@
 #include "app/models/payment.h"
 
-Payment Payment::fromJson(const Json &json)
+Payment Payment::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Payment payment;

@@ -11,5 +11,5 @@ struct Payment
     /** "cash", "mobile_money", "bank_transfer" or "check". */
     QString paymentMethod = QStringLiteral("cash");
 
-    static Payment fromJson(const Json &json);
+    static Payment fromJson(const JsonValue &json);
 };

@@ -1,6 +1,6 @@
 #include "app/models/product.h"
 
-Product Product::fromJson(const Json &json)
+Product Product::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Product product;

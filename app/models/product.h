@@ -14,5 +14,5 @@ struct Product
     qint64 qtyStock = 0;
     Nested<ProductCategory> category;
 
-    static Product fromJson(const Json &json);
+    static Product fromJson(const JsonValue &json);
 };

@@ -2,7 +2,7 @@
 
 #include "app/models/json_body.h"
 
-ProductCategory ProductCategory::fromJson(const Json &json)
+ProductCategory ProductCategory::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     ProductCategory category;

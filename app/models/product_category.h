@@ -9,7 +9,7 @@ struct ProductCategory
     std::optional<QString> name;
     std::optional<QString> description;
 
-    static ProductCategory fromJson(const Json &json);
+    static ProductCategory fromJson(const JsonValue &json);
     /** "id", "name", "description", none written as null. */
     Json toJson() const;
 };

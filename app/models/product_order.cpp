@@ -1,6 +1,6 @@
 #include "app/models/product_order.h"
 
-ProductOrder ProductOrder::fromJson(const Json &json)
+ProductOrder ProductOrder::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     ProductOrder order;

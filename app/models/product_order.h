@@ -22,5 +22,5 @@ struct ProductOrder
     std::optional<QList<ProductOrderLine>> lines;
     Nested<Transaction> transaction;
 
-    static ProductOrder fromJson(const Json &json);
+    static ProductOrder fromJson(const JsonValue &json);
 };

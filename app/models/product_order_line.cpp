@@ -1,6 +1,6 @@
 #include "app/models/product_order_line.h"
 
-ProductOrderLine ProductOrderLine::fromJson(const Json &json)
+ProductOrderLine ProductOrderLine::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     ProductOrderLine line;

@@ -19,5 +19,5 @@ struct ProductOrderLine
     double profitPerUnit = 0;
     Nested<Product> product;
 
-    static ProductOrderLine fromJson(const Json &json);
+    static ProductOrderLine fromJson(const JsonValue &json);
 };

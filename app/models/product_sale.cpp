@@ -2,7 +2,7 @@
 
 #include "app/models/customer.h"
 
-ProductSale ProductSale::fromJson(const Json &json)
+ProductSale ProductSale::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     ProductSale sale;

@@ -13,5 +13,5 @@ struct ProductSale
     Nested<Transaction> transaction;
 
     /** The sale's customer is read only to validate it. */
-    static ProductSale fromJson(const Json &json);
+    static ProductSale fromJson(const JsonValue &json);
 };

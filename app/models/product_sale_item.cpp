@@ -1,6 +1,6 @@
 #include "app/models/product_sale_item.h"
 
-ProductSaleItem ProductSaleItem::fromJson(const Json &json)
+ProductSaleItem ProductSaleItem::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     ProductSaleItem item;

@@ -11,5 +11,5 @@ struct ProductSaleItem
     double total = 0;
     Nested<Product> product;
 
-    static ProductSaleItem fromJson(const Json &json);
+    static ProductSaleItem fromJson(const JsonValue &json);
 };

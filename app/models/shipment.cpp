@@ -1,6 +1,6 @@
 #include "app/models/shipment.h"
 
-Shipment Shipment::fromJson(const Json &json)
+Shipment Shipment::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Shipment shipment;

@@ -35,5 +35,5 @@ struct Shipment
     std::optional<QList<Transaction>> transactions;
     std::optional<QString> notes;
 
-    static Shipment fromJson(const Json &json);
+    static Shipment fromJson(const JsonValue &json);
 };

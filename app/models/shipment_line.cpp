@@ -2,7 +2,7 @@
 
 #include "app/models/customer.h"
 
-ShipmentLine ShipmentLine::fromJson(const Json &json)
+ShipmentLine ShipmentLine::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     ShipmentLine line;

@@ -20,5 +20,5 @@ struct ShipmentLine
     double unitPrice = 0;
 
     /** The line's customer is read only to validate it: a parcel line has no customer of its own. */
-    static ShipmentLine fromJson(const Json &json);
+    static ShipmentLine fromJson(const JsonValue &json);
 };

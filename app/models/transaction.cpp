@@ -17,10 +17,10 @@ template<class R> TransactionRef parsed(const JsonRecordReader &in)
 // value must be an object whatever the kind, so "ref_model": 5 fails even with an unknown kind.
 std::optional<TransactionRef> parseRefModel(const JsonRecordReader &in, const std::optional<QString> &kind)
 {
-    const Json *value = in.find("ref_model");
+    const auto value = in.find("ref_model");
     if (!kind || !value)
         return std::nullopt;
-    if (!value->is_object())
+    if (!value->isObject())
         JsonRecordReader::fail("ref_model", "an object", *value);
     if (*kind == u"shipment")
         return parsed<Shipment>(in);
@@ -46,7 +46,7 @@ template<class R> Nested<R> related(const std::optional<TransactionRef> &refMode
 
 } // namespace
 
-Transaction Transaction::fromJson(const Json &json)
+Transaction Transaction::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Transaction transaction;

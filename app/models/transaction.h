@@ -43,7 +43,7 @@ struct Transaction
     Nested<Customer> customer;
     std::optional<QString> createdAt;
 
-    static Transaction fromJson(const Json &json);
+    static Transaction fromJson(const JsonValue &json);
 
     /** Paid amount over amount, times 100, without upper bound; 0 when the amount is none or 0. */
     double paidPercentage() const;

@@ -2,7 +2,7 @@
 
 #include "app/models/json_body.h"
 
-User User::fromJson(const Json &json)
+User User::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     User user;

@@ -20,7 +20,7 @@ struct User
     std::optional<QString> fcmtoken;
     Nested<Company> company;
 
-    static User fromJson(const Json &json);
+    static User fromJson(const JsonValue &json);
     /**
      * "id", "username", "email", "phone", "name", "role", "fcmtoken", "company"; leaves out the first
      * name, the role label and the active flag, so a user read back from the store has none of them.

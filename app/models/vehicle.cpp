@@ -1,6 +1,6 @@
 #include "app/models/vehicle.h"
 
-Vehicle Vehicle::fromJson(const Json &json)
+Vehicle Vehicle::fromJson(const JsonValue &json)
 {
     const JsonRecordReader in(json);
     Vehicle vehicle;

@@ -12,5 +12,5 @@ struct Vehicle
     /** The server's active flag as a number (1 is active), not a boolean. */
     std::optional<qint64> isActive;
 
-    static Vehicle fromJson(const Json &json);
+    static Vehicle fromJson(const JsonValue &json);
 };

@@ -5,14 +5,59 @@
 #include "platform/state/holder.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <functional>
 #include <type_traits>
 #include <utility>
 
 namespace state {
+
+namespace detail {
+template<class T> struct IsList : std::false_type
+{
+};
+template<class R> struct IsList<QList<R>> : std::true_type
+{
+};
+
+/** Keeps a replaced state until it goes out of scope, then lets go of it. The last copy of a long list is let
+    go on a worker thread: freeing a hundred thousand records takes longer than a frame. */
+template<class T> class ReleasedAside
+{
+public:
+    explicit ReleasedAside(AsyncValue<T> value) : _value(std::move(value)) { }
+    ReleasedAside(const ReleasedAside &) = delete;
+    ReleasedAside &operator=(const ReleasedAside &) = delete;
+    ~ReleasedAside()
+    {
+        if constexpr (IsList<T>::value) {
+            const T *held = _value.valueOrNull();
+            if (!held || held->size() < 1024)
+                return;
+            T list = *held;
+            _value = AsyncValue<T>::loading();
+            if (!list.isDetached())
+                return; // someone else still holds it
+            QThreadPool::globalInstance()->start([list = std::move(list)]() mutable {
+                list = T();
+#if defined(__GLIBC__)
+                malloc_trim(0); // glibc keeps what was freed in its arenas otherwise
+#endif
+            });
+        }
+    }
+
+private:
+    AsyncValue<T> _value;
+};
+} // namespace detail
 
 /** A holder whose state is loading, data or error, filled by a fetch function. Its first load starts on
     first use (ensureStarted(), called by the scope); load() starts another one. When loads overlap, the
@@ -43,6 +88,9 @@ public:
         _started = true;
         const quint64 generation = ++_generation;
         QPointer<HolderBase> self(this);
+        // The data shown until now outlives its replacement, so that the watchers let go of it first and its
+        // last copy is freed off this thread.
+        const detail::ReleasedAside<T> previous(this->state());
         this->setState(Value::loading());
         if (!self)
             co_return; // a watcher destroyed the holder while told about the loading state

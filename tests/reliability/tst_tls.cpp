@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(!_server.certificate.isNull() && !_server.key.isNull());
         QVERIFY(!_other.certificate.isNull() && !_wrongName.certificate.isNull());
         QVERIFY(QCoro::waitFor(logout()));
-        User user = User::fromJson({{"id", 1}, {"company", {{"id", 2}}}});
+        User user = User::fromJson(Json {{"id", 1}, {"company", {{"id", 2}}}});
         QVERIFY(QCoro::waitFor(saveSignIn(token, user)));
     }
 

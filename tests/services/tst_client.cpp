@@ -305,7 +305,7 @@ public:
 
 User signedInUser()
 {
-    return User::fromJson({{"id", 5}, {"username", "awa"}, {"company", {{"id", companyId}, {"name", "Tramelo"}}}});
+    return User::fromJson(Json {{"id", 5}, {"username", "awa"}, {"company", {{"id", companyId}, {"name", "Tramelo"}}}});
 }
 
 } // namespace
@@ -582,7 +582,7 @@ private Q_SLOTS:
 
     void signInWithoutCompanyIsNotSaved()
     {
-        const User noCompany = User::fromJson({{"id", 5}});
+        const User noCompany = User::fromJson(Json {{"id", 5}});
         QCOMPARE(QCoro::waitFor(saveSignIn(token, noCompany)), false);
         QCOMPARE(QCoro::waitFor(getToken()), QString());
         QCOMPARE(store::KeyValueStore::instance().integer(u"userId"_s), std::nullopt);

@@ -17,11 +17,12 @@ namespace {
 struct Probe
 {
     qint64 id = 0;
-    static Probe fromJson(const ordered_json &json)
+    static Probe fromJson(const JsonValue &json)
     {
-        if (!json.contains("id") || !json["id"].is_number_integer())
+        const std::optional<qint64> id = JsonRecordReader(json).integer("id");
+        if (!id)
             throw std::runtime_error("probe without id");
-        return Probe {json["id"].get<qint64>()};
+        return Probe {*id};
     }
 };
 
@@ -199,9 +200,12 @@ private Q_SLOTS:
         QTest::newRow("record key missing") << 1 << 200 << QByteArray(R"({"message":"ok"})");
         QTest::newRow("record key a list") << 1 << 200 << QByteArray(R"({"item":[]})");
         QTest::newRow("message not a text") << 1 << 400 << QByteArray(R"({"message":42})");
-        QTest::newRow("errors as text given an object") << 11 << 422 << QByteArray(R"({"errors":{"amount":["x"]}})");
+        QTest::newRow("errors as text given a list") << 11 << 422 << QByteArray(R"({"errors":["x"]})");
         QTest::newRow("answer a list where an object is read") << 2 << 400 << QByteArray("[]");
         QTest::newRow("distribution, not JSON") << 3 << 200 << QByteArray("nope");
+        QTest::newRow("a raw line break inside a text")
+            << 1 << 200 << QByteArray("{\"item\":{\"id\":7,\"n\":\"a\nb\"}}");
+        QTest::newRow("text after the answer") << 1 << 200 << QByteArray(R"({"item":{"id":7}} x)");
     }
 
     void unreadableAnswerGivesTheFaultText()
@@ -247,6 +251,39 @@ private Q_SLOTS:
         QCOMPARE(result.error, std::optional(expected));
     }
 
+    // A payment or a category refused with the usual validation answer (an object of field errors) shows the
+    // server's first error, not a connection failure.
+    void errorsAsTextReadsAnObjectOfFieldErrors_data()
+    {
+        QTest::addColumn<int>("familyIndex");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        for (const int family : {11, 12}) {
+            const char *name = familyCases[family].name;
+            QTest::addRow("%s, first field's first error", name)
+                << family << QByteArray(R"({"errors":{"amount":["Montant invalide","trop grand"],"date":["x"]}})")
+                << QStringLiteral("Montant invalide");
+            QTest::addRow("%s, a text in place of the list", name)
+                << family << QByteArray(R"({"errors":{"amount":"Montant invalide"}})")
+                << QStringLiteral("Montant invalide");
+            QTest::addRow("%s, an empty object", name) << family << QByteArray(R"({"errors":{}})") << ApiTexts::generic;
+            QTest::addRow("%s, an unreadable first error", name)
+                << family << QByteArray(R"({"errors":{"amount":[3]}})") << ApiTexts::generic;
+            QTest::addRow("%s, a text", name)
+                << family << QByteArray(R"({"errors":"refus"})") << QStringLiteral("refus");
+        }
+    }
+
+    void errorsAsTextReadsAnObjectOfFieldErrors()
+    {
+        QFETCH(int, familyIndex);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        const Seen result = run(familyCases[familyIndex], answered(422, body));
+        QCOMPARE(result.error, std::optional(expected));
+        QCOMPARE(result.hasData, false);
+    }
+
     void answerIsDecodedByItsCharset_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -269,6 +306,8 @@ private Q_SLOTS:
                                          << QString();
         QTest::newRow("bytes not valid in the charset")
             << latin1 << QByteArray("application/json") << false << QString();
+        QTest::newRow("a byte order mark is no part of the text")
+            << "\xEF\xBB\xBF" + utf8 << QByteArray("application/json") << false << cafe;
         QTest::newRow("always UTF-8 overrides the charset")
             << utf8 << QByteArray("text/html; charset=iso-8859-1") << true << cafe;
         QTest::newRow("always UTF-8 ignores an unknown charset")
@@ -366,13 +405,6 @@ private Q_SLOTS:
         for (const auto &[name, value] : headersFor(HeaderSet(set), token))
             lines.append(name + ": " + value);
         QCOMPARE(lines.join('\n'), expected);
-    }
-
-    void apiResponseHeaderFunctions()
-    {
-        QCOMPARE(ApiResponse<>::setHeaders(), headersFor(HeaderSet::Accept, QString()));
-        QCOMPARE(
-            ApiResponse<>::setHeadersToken(QStringLiteral("abc")), headersFor(HeaderSet::Token, QStringLiteral("abc")));
     }
 };
 

@@ -2,9 +2,13 @@
 
 #include <QStringDecoder>
 
+#include <simdjson.h>
+
 #include <exception>
 
-using nlohmann::ordered_json;
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -34,71 +38,118 @@ ContentType parseContentType(const QByteArray &value)
     return result;
 }
 
+/// The encoding an answer is read in.
+QStringConverter::Encoding answerEncoding(const QByteArray &contentType, bool alwaysUtf8)
+{
+    if (alwaysUtf8)
+        return QStringConverter::Utf8;
+    const ContentType type = parseContentType(contentType);
+    if (!type.charset)
+        return type.mediaType == "application/json" ? QStringConverter::Utf8 : QStringConverter::Latin1;
+    // Qt knows the Unicode encodings and ISO-8859-1; its "System" pseudo-encoding is no charset.
+    std::optional<QStringConverter::Encoding> encoding;
+    if (type.charset->compare("system", Qt::CaseInsensitive) != 0)
+        encoding = QStringConverter::encodingForName(type.charset->constData());
+    if (!encoding)
+        throw ExchangeFault(QStringLiteral("unknown charset: ") + QString::fromLatin1(*type.charset));
+    return *encoding;
+}
+
+/// ISO-8859-1 bytes as UTF-8: each byte is the code point of the same number.
+QByteArray utf8OfLatin1(const QByteArray &latin1)
+{
+    qsizetype high = 0;
+    for (const char byte : latin1)
+        high += (static_cast<unsigned char>(byte) >> 7);
+    QByteArray utf8;
+    // Room for the parser's padding too, so that the parse does not copy the bytes again.
+    utf8.reserve(latin1.size() + high + 64);
+    for (const char byte : latin1) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x80) {
+            utf8.append(byte);
+        } else {
+            utf8.append(char(0xC0 | (code >> 6)));
+            utf8.append(char(0x80 | (code & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+[[noreturn]] void notValidInCharset()
+{
+    throw ExchangeFault("the answer is not valid in its charset");
+}
+
 } // namespace
+
+QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8)
+{
+    switch (const QStringConverter::Encoding encoding = answerEncoding(contentType, alwaysUtf8)) {
+    case QStringConverter::Utf8:
+        if (!simdjson::validate_utf8(body.constData(), std::size_t(body.size())))
+            notValidInCharset();
+        // A byte order mark is no part of the text.
+        if (body.startsWith("\xEF\xBB\xBF"))
+            body.remove(0, 3);
+        return body;
+    case QStringConverter::Latin1:
+        return utf8OfLatin1(body);
+    default: {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(body);
+        if (decoder.hasError())
+            notValidInCharset();
+        return text.toUtf8();
+    }
+    }
+}
 
 QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool alwaysUtf8)
 {
-    std::optional<QStringConverter::Encoding> encoding;
-    if (alwaysUtf8) {
-        encoding = QStringConverter::Utf8;
-    } else {
-        const ContentType type = parseContentType(contentType);
-        if (type.charset) {
-            // Qt knows the Unicode encodings and ISO-8859-1; its "System" pseudo-encoding is no charset.
-            if (type.charset->compare("system", Qt::CaseInsensitive) != 0)
-                encoding = QStringConverter::encodingForName(type.charset->constData());
-            if (!encoding)
-                throw ExchangeFault(QStringLiteral("unknown charset: ") + QString::fromLatin1(*type.charset));
-        } else {
-            encoding = type.mediaType == "application/json" ? QStringConverter::Utf8 : QStringConverter::Latin1;
-        }
-    }
-    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(body);
-    if (decoder.hasError())
-        throw ExchangeFault("the answer is not valid in its charset");
-    return text;
+    return QString::fromUtf8(answerUtf8(body, contentType, alwaysUtf8));
 }
 
-ordered_json parseAnswer(const Answer &answer, bool alwaysUtf8)
+JsonDocument parseAnswer(Answer answer, bool alwaysUtf8)
 {
-    const QByteArray utf8 = decodeAnswer(answer.body, answer.contentType, alwaysUtf8).toUtf8();
-    // No JSON text holds a raw NUL, yet nlohmann's reader stops at one and takes what came before as the
-    // whole answer.
+    QByteArray utf8 = answerUtf8(std::move(answer.body), answer.contentType, alwaysUtf8);
+    // No JSON text holds a raw NUL; a reader that stops at one would take what came before as the whole answer.
     if (utf8.contains('\0'))
         throw ExchangeFault("the answer is not JSON: it holds a NUL character");
-    // Throws nlohmann's parse_error, whose text is the fault's own description.
-    return ordered_json::parse(utf8.cbegin(), utf8.cend());
+    return JsonDocument(std::move(utf8));
 }
 
-std::optional<QString> serverText(const ordered_json &answer, const char *key)
+std::optional<QString> serverText(const JsonValue &answer, const char *key)
 {
-    if (!answer.is_object())
+    if (!answer.isObject())
         throw ExchangeFault("the answer is not an object");
-    const auto found = answer.find(key);
-    if (found == answer.end() || found->is_null())
+    const std::optional<JsonValue> found = answer.member(key);
+    if (!found || found->isNull())
         return std::nullopt;
-    if (!found->is_string())
+    if (!found->isText())
         throw ExchangeFault(QStringLiteral("\"%1\" is not a text").arg(QLatin1StringView(key)));
-    return QString::fromStdString(found->get_ref<const std::string &>());
+    return found->text();
 }
 
-std::optional<QString> firstOfErrors(const ordered_json &answer)
+std::optional<QString> firstOfErrors(const JsonValue &answer)
 {
-    if (!answer.is_object())
+    const std::optional<JsonValue> errors = answer.member("errors");
+    if (!errors || !errors->isObject())
         return std::nullopt;
-    const auto errors = answer.find("errors");
-    if (errors == answer.end() || !errors->is_object() || errors->empty())
+    const std::optional<std::string_view> firstKey = errors->firstKey();
+    if (!firstKey)
         return std::nullopt;
-    const ordered_json &first = errors->begin().value();
-    if (first.is_string())
-        return QString::fromStdString(first.get_ref<const std::string &>());
-    if (first.is_array() && !first.empty() && first.front().is_string())
-        return QString::fromStdString(first.front().get_ref<const std::string &>());
+    const JsonValue first = *errors->member(*firstKey);
+    if (first.isText())
+        return first.text();
+    if (first.isArray() && first.arraySize() > 0) {
+        const JsonValue message = *first.begin();
+        if (message.isText())
+            return message.text();
+    }
     return std::nullopt;
 }
-
-QString failureText(Outcome outcome, const ordered_json &answer)
+QString failureText(Outcome outcome, const JsonValue &answer)
 {
     std::optional<QString> text;
     switch (outcome) {
@@ -116,9 +167,13 @@ QString failureText(Outcome outcome, const ordered_json &answer)
     case Outcome::FirstOfErrors:
         text = firstOfErrors(answer);
         break;
-    case Outcome::ErrorsAsText:
-        text = serverText(answer, "errors");
+    case Outcome::ErrorsAsText: {
+        // The usual validation answer is an object of field errors even where a text is expected: its first
+        // error is the one shown.
+        const std::optional<JsonValue> errors = answer.isObject() ? answer.member("errors") : std::nullopt;
+        text = errors && errors->isObject() ? firstOfErrors(answer) : serverText(answer, "errors");
         break;
+    }
     }
     // A failure always carries a text, so that no caller reads it as a success.
     return text.value_or(ApiTexts::generic);
@@ -140,27 +195,34 @@ QString currentFaultDescription()
     }
 }
 
-const ordered_json &objectUnder(const ordered_json &answer, const char *key)
+JsonValue objectUnder(const JsonValue &answer, const char *key)
 {
-    if (!answer.is_object())
+    if (!answer.isObject())
         throw ExchangeFault("the answer is not an object");
-    const auto found = answer.find(key);
-    if (found == answer.end() || !found->is_object())
+    const std::optional<JsonValue> found = answer.member(key);
+    if (!found || !found->isObject())
         throw ExchangeFault(QStringLiteral("no object under \"%1\"").arg(QLatin1StringView(key)));
     return *found;
 }
 
-const ordered_json &arrayUnder(const ordered_json &answer, const char *key)
+JsonValue arrayUnder(const JsonValue &answer, const char *key)
 {
     if (!key) {
-        if (!answer.is_array())
+        if (!answer.isArray())
             throw ExchangeFault("the answer is not a list");
         return answer;
     }
-    if (!answer.is_object())
+    if (!answer.isObject())
         throw ExchangeFault("the answer is not an object");
-    const auto found = answer.find(key);
-    if (found == answer.end() || !found->is_array())
+    const std::optional<JsonValue> found = answer.member(key);
+    if (!found || !found->isArray())
         throw ExchangeFault(QStringLiteral("no list under \"%1\"").arg(QLatin1StringView(key)));
     return *found;
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

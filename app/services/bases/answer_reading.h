@@ -3,12 +3,11 @@
 // of its status through a family into an ApiResponse. Pure functions: no network here.
 
 #include "app/models/api_response.h"
+#include "app/models/json_read.h"
 #include "app/services/bases/response_family.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <stdexcept>
@@ -44,20 +43,24 @@ struct Exchange
  */
 QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool alwaysUtf8 = false);
 
-/// The decoded answer parsed as JSON; a fault when it is not JSON.
-nlohmann::ordered_json parseAnswer(const Answer &answer, bool alwaysUtf8 = false);
+/// The answer's bytes as UTF-8, by the same rules as decodeAnswer: UTF-8 bytes are checked and handed back
+/// as they are (a leading byte order mark left out), other charsets transcoded once.
+QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8 = false);
+
+/// The decoded answer parsed as JSON; a fault when it is not JSON. Takes the body, which it lets go once parsed.
+JsonDocument parseAnswer(Answer answer, bool alwaysUtf8 = false);
 
 /// The text under `key` of the answer's object: none when absent or null; a fault when it is not a text.
-std::optional<QString> serverText(const nlohmann::ordered_json &answer, const char *key);
+std::optional<QString> serverText(const JsonValue &answer, const char *key);
 
 /**
  * The first message of the first field of the answer's "errors" object, in the answer's order; a text in
  * place of the field's list is taken whole. Anything unreadable gives none.
  */
-std::optional<QString> firstOfErrors(const nlohmann::ordered_json &answer);
+std::optional<QString> firstOfErrors(const JsonValue &answer);
 
 /// The text a failure outcome gives; never none (the generic text where the server gave none).
-QString failureText(Outcome outcome, const nlohmann::ordered_json &answer);
+QString failureText(Outcome outcome, const JsonValue &answer);
 
 /// The text a fault gives in a family.
 QString faultText(const Family &family, const QString &description);
@@ -71,7 +74,7 @@ QString currentFaultDescription();
  * message. Fields set before a fault keep their values. Never throws.
  */
 template<typename T, typename ReadData>
-ApiResponse<T> respond(const Family &family, const Exchange &exchange, ReadData &&readData, bool alwaysUtf8 = false)
+ApiResponse<T> respond(const Family &family, Exchange exchange, ReadData &&readData, bool alwaysUtf8 = false)
 {
     ApiResponse<T> response;
     if (exchange.fault) {
@@ -79,8 +82,10 @@ ApiResponse<T> respond(const Family &family, const Exchange &exchange, ReadData 
         return response;
     }
     try {
-        const nlohmann::ordered_json answer = parseAnswer(exchange.answer, alwaysUtf8);
-        const Outcome outcome = family.outcomeFor(exchange.answer.status);
+        const int status = exchange.answer.status;
+        const JsonDocument document = parseAnswer(std::move(exchange.answer), alwaysUtf8);
+        const JsonValue &answer = document.root();
+        const Outcome outcome = family.outcomeFor(status);
         if (outcome != Outcome::Success) {
             response.errorMessage = failureText(outcome, answer);
             return response;
@@ -95,15 +100,15 @@ ApiResponse<T> respond(const Family &family, const Exchange &exchange, ReadData 
 }
 
 /// The JSON object under `key` of the answer; a fault when it is absent or not an object.
-const nlohmann::ordered_json &objectUnder(const nlohmann::ordered_json &answer, const char *key);
+JsonValue objectUnder(const JsonValue &answer, const char *key);
 
 /// The JSON array under `key` of the answer, or the answer itself when `key` is null; a fault when not an array.
-const nlohmann::ordered_json &arrayUnder(const nlohmann::ordered_json &answer, const char *key);
+JsonValue arrayUnder(const JsonValue &answer, const char *key);
 
 /// Reads one record of type R under `key` of the answer.
 template<typename R> auto recordUnder(const char *key)
 {
-    return [key](ApiResponse<R> &response, const nlohmann::ordered_json &answer) {
+    return [key](ApiResponse<R> &response, const JsonValue &answer) {
         response.data = R::fromJson(objectUnder(answer, key));
     };
 }
@@ -112,12 +117,12 @@ template<typename R> auto recordUnder(const char *key)
 /// element that is not an object, or that fails to parse, fails the whole list.
 template<typename R> auto listUnder(const char *key)
 {
-    return [key](ApiResponse<QList<R>> &response, const nlohmann::ordered_json &answer) {
-        const auto &elements = arrayUnder(answer, key);
+    return [key](ApiResponse<QList<R>> &response, const JsonValue &answer) {
+        const JsonValue elements = arrayUnder(answer, key);
         QList<R> records;
-        records.reserve(qsizetype(elements.size()));
-        for (const auto &element : elements) {
-            if (!element.is_object())
+        records.reserve(qsizetype(elements.arraySize()));
+        for (const JsonValue element : elements) {
+            if (!element.isObject())
                 throw ExchangeFault("a list element is not an object");
             records.append(R::fromJson(element));
         }
@@ -128,6 +133,10 @@ template<typename R> auto listUnder(const char *key)
 /// Reads nothing.
 inline auto noData()
 {
-    return [](auto &, const nlohmann::ordered_json &) {
+    return [](auto &, const JsonValue &) {
     };
 }
+
+/// Gives the memory that was freed back to the system (glibc keeps it in its arenas otherwise): called after a
+/// long decode, and after a long list is let go.
+void returnFreedMemory();

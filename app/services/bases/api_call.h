@@ -30,11 +30,15 @@ template<typename T, typename ReadData>
 QCoro::Task<ApiResponse<T>> respondAside(Family family, Exchange exchange, ReadData readData, bool alwaysUtf8)
 {
     if (exchange.fault || exchange.answer.body.size() < readAsideFrom)
-        co_return respond<T>(family, exchange, readData, alwaysUtf8);
-    // respond never throws, and the records it makes share nothing with the caller's thread.
-    QFuture<ApiResponse<T>> reading
-        = QtConcurrent::run([family, exchange = std::move(exchange), readData = std::move(readData),
-                                alwaysUtf8]() mutable { return respond<T>(family, exchange, readData, alwaysUtf8); });
+        co_return respond<T>(family, std::move(exchange), readData, alwaysUtf8);
+    // respond never throws, and the records it makes share nothing with the caller's thread. The answer is
+    // moved in, so that the parse is the last to hold its bytes and lets go of them as soon as it is done.
+    QFuture<ApiResponse<T>> reading = QtConcurrent::run(
+        [family, exchange = std::move(exchange), readData = std::move(readData), alwaysUtf8]() mutable {
+            ApiResponse<T> response = respond<T>(family, std::move(exchange), readData, alwaysUtf8);
+            returnFreedMemory();
+            return response;
+        });
     co_return co_await reading;
 }
 
@@ -51,16 +55,16 @@ QCoro::Task<ApiResponse<QList<R>>> fetchList(Request request, const char *key, F
 template<typename R> QCoro::Task<ApiResponse<R>> sendForRecord(Request request, Family family, const char *key)
 {
     const bool alwaysUtf8 = request.answerAlwaysUtf8;
-    const Exchange answer = co_await exchange(std::move(request));
-    co_return respond<R>(family, answer, recordUnder<R>(key), alwaysUtf8);
+    Exchange answer = co_await exchange(std::move(request));
+    co_return respond<R>(family, std::move(answer), recordUnder<R>(key), alwaysUtf8);
 }
 
 /// A change whose answer gives no data (only, where the family says so, its "message").
 inline QCoro::Task<ApiResponse<>> sendForMessage(Request request, Family family)
 {
     const bool alwaysUtf8 = request.answerAlwaysUtf8;
-    const Exchange answer = co_await exchange(std::move(request));
-    co_return respond<std::monostate>(family, answer, noData(), alwaysUtf8);
+    Exchange answer = co_await exchange(std::move(request));
+    co_return respond<std::monostate>(family, std::move(answer), noData(), alwaysUtf8);
 }
 
 /// A JSON object body from key-value pairs, keys in the order given.

@@ -15,6 +15,7 @@
 #include <QSslConfiguration>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -207,6 +208,32 @@ QNetworkAccessManager &networkManager()
 
 /// The longest declared answer that room is made for ahead; a longer one grows as it arrives.
 constexpr qint64 maxReservedAnswer = qint64(512) << 20;
+/// The most the reply holds between two turns of the event loop, so that taking it costs a bounded time.
+constexpr qint64 readChunk = qint64(256) << 10;
+/// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
+constexpr qsizetype readerPadding = 64;
+
+namespace {
+
+/// Moves what the reply holds to the end of `body`, without a copy of its own in between.
+void takeArrived(QNetworkReply &reply, QByteArray &body)
+{
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return;
+    if (body.isEmpty()) {
+        bool known = false;
+        const qint64 declared = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > 0 && declared <= maxReservedAnswer)
+            body.reserve(qsizetype(declared) + readerPadding);
+    }
+    const qsizetype at = body.size();
+    body.resize(at + qsizetype(available));
+    const qint64 read = reply.read(body.data() + at, available);
+    body.resize(at + qsizetype(std::max<qint64>(read, 0)));
+}
+
+} // namespace
 
 QCoro::Task<Exchange> exchange(Request request)
 {
@@ -223,30 +250,24 @@ QCoro::Task<Exchange> exchange(Request request)
             companyId = co_await getCompanyId();
         const Built built = build(request, token, companyId);
 
-        // The body is taken as it arrives, into room made once from its declared length, so that a long
-        // answer is never copied whole in one turn of the event loop. Declared before the reply, whose end
-        // disconnects the taking, so that it outlives every call of it.
+        // The body is taken as it arrives, in slices of at most readChunk, into room made once from its
+        // declared length, so that no turn of the event loop copies a long answer whole. Declared before the
+        // reply, whose end disconnects the taking, so that it outlives every call of it.
         QByteArray body;
         std::unique_ptr<QNetworkReply, ReplyDeleter> reply(send(built, request.method));
         if (!reply)
             throw ExchangeFault("the request could not be sent");
+        reply->setReadBufferSize(readChunk);
         QNetworkReply *arriving = reply.get();
-        QObject::connect(arriving, &QNetworkReply::readyRead, arriving, [arriving, &body] {
-            if (body.isEmpty()) {
-                bool known = false;
-                const qint64 declared = arriving->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-                if (known && declared > 0 && declared <= maxReservedAnswer)
-                    body.reserve(qsizetype(declared));
-            }
-            body.append(arriving->readAll());
-        });
+        QObject::connect(
+            arriving, &QNetworkReply::readyRead, arriving, [arriving, &body] { takeArrived(*arriving, body); });
         co_await reply.get();
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || !status.isValid())
             throw ExchangeFault(reply->errorString());
         result.answer.status = status.toInt();
-        body.append(reply->readAll());
+        takeArrived(*reply, body);
         result.answer.body = std::move(body);
         result.answer.contentType = reply->rawHeader("Content-Type");
     } catch (...) {

@@ -14,7 +14,7 @@ enum class Outcome : quint8 {
     Message, ///< the answer's "message"
     Error, ///< the answer's "error"
     FirstOfErrors, ///< the first message of the first field of the answer's "errors" object
-    ErrorsAsText, ///< the answer's "errors", which must be a text
+    ErrorsAsText, ///< the answer's "errors" as a text, or its first error when it is an object of field errors
 };
 
 /** What a fault (no answer, an unreadable answer, a body that cannot be encoded) gives. */

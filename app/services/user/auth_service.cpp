@@ -9,7 +9,7 @@ namespace AuthService {
 namespace {
 
 /// The user under "user" and the token under "token"; a sign-in that could not be saved is refused.
-void readSignIn(ApiResponse<User> &response, const nlohmann::ordered_json &answer)
+void readSignIn(ApiResponse<User> &response, const JsonValue &answer)
 {
     User user = User::fromJson(objectUnder(answer, "user"));
     const std::optional<QString> token = serverText(answer, "token");

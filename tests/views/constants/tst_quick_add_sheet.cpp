@@ -160,8 +160,7 @@ private Q_SLOTS:
         f.type("nameField", QStringLiteral("Awa"));
         f.type("cityField", QStringLiteral("Dakar"));
         f.pressSave();
-        QTRY_COMPARE(f.window.shownBar(), shown);
-        QVERIFY(f.window.shownBarStyle().contains(ui::color::green.name(QColor::HexArgb), Qt::CaseInsensitive));
+        QTRY_COMPARE_BAR(f.window.bar(), successBar(shown));
         if (afterSave == QuickAddSheet::AfterSave::Close) {
             QCOMPARE(QCoro::waitFor(f.shown), true);
             QTRY_VERIFY(f.sheetGone());
@@ -181,8 +180,7 @@ private Q_SLOTS:
         f.type("nameField", QStringLiteral("Awa"));
         f.type("cityField", QStringLiteral("Dakar"));
         f.pressSave();
-        QTRY_COMPARE(f.window.shownBar(), QStringLiteral("Ce client existe déjà."));
-        QVERIFY(f.window.shownBarStyle().contains(ui::color::red.name(QColor::HexArgb), Qt::CaseInsensitive));
+        QTRY_COMPARE_BAR(f.window.bar(), failureBar(QStringLiteral("Ce client existe déjà.")));
         QVERIFY(f.sheetOpen());
         QVERIFY(!f.shown.isReady());
         QVERIFY(!f.sheet->isSaving());
