@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -213,6 +214,11 @@ QToolButton *stepButton(const QString &iconName, const QString &objectName, QWid
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void setFilledLook(QPlainTextEdit *edit)
+{
+    setKit(edit, QStringLiteral("filledEdit"));
 }
 
 void setFieldLook(QLineEdit *edit, FieldLook look)
