@@ -98,11 +98,11 @@ std::optional<double> ParcelDraft::unitPrice() const
 }
 
 /** The vehicle or the driver: a picker box over the directory, or a free text; a link switches the mode. */
-class VehicleOrDriverField : public QWidget
+class RecapVehicleOrDriverField : public QWidget
 {
 public:
-    VehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint, QLineEdit *textController,
-        std::function<void()> onPick, std::function<void()> onToggle, QWidget *parent)
+    RecapVehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint,
+        QLineEdit *textController, std::function<void()> onPick, std::function<void()> onToggle, QWidget *parent)
         : QWidget(parent), _text(textController)
     {
         auto *column = new QVBoxLayout(this);
@@ -344,12 +344,12 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
 
     auto *people = new QHBoxLayout;
     people->setSpacing(12);
-    _vehicleField = new VehicleOrDriverField(
+    _vehicleField = new RecapVehicleOrDriverField(
         QStringLiteral("Véhicule"), QStringLiteral("local_shipping"), QStringLiteral("Immatriculation / info libre"),
         vehicleInfoController, [this] { _pickVehicule(); }, [this] { _toggleVehicleMode(); }, content);
     _vehicleField->setObjectName(QStringLiteral("vehicleField"));
     people->addWidget(_vehicleField, 1, Qt::AlignTop);
-    _driverField = new VehicleOrDriverField(
+    _driverField = new RecapVehicleOrDriverField(
         QStringLiteral("Chauffeur"), QStringLiteral("person"), QStringLiteral("Nom du chauffeur"), driverInfoController,
         [this] { _pickDriver(); }, [this] { _toggleDriverMode(); }, content);
     _driverField->setObjectName(QStringLiteral("driverField"));

@@ -1,0 +1,452 @@
+// Changing a recorded shipment from its detail page, against the fake back end: the edit sheet (its body, its
+// dates, its two ways of giving a vehicle or a driver, its statuses) and the price of an unpriced parcel.
+
+#include "app/providers/driver_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/providers/transaction_provider.h"
+#include "app/providers/vehicle_provider.h"
+#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/shipment/edit_shipment_sheet.h"
+#include "app/views/shipment/parcel_price_sheet.h"
+#include "app/views/shipment/shipment_detail_page.h"
+#include "platform/ui/button.h"
+#include "platform/ui/overlay.h"
+#include "platform/ui/theme.h"
+#include "support/screenshot.h"
+#include "views/screen_testing.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <ctime>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace screentesting;
+using namespace uitesting;
+using Json = nlohmann::ordered_json;
+using FakeMethod = FakeBackend::Method;
+
+namespace {
+
+/** What a test does on the open edit sheet before it saves. */
+using Edit = std::function<void(QWidget *sheet)>;
+
+Json storedShipment(Json fields)
+{
+    Json record = {{"id", 1}, {"sheet_number", "F-1"}, {"status", "arrived"}, {"loading_date", "2025-03-07"},
+        {"unloading_date", nullptr}, {"vehicle_id", 1}, {"vehicle_info", nullptr}, {"driver_id", 1},
+        {"driver_info", nullptr}, {"ig", "12"}, {"sc", "A/4"}, {"notes", "Bâche neuve"}, {"payment_status", "pending"}};
+    for (auto &[key, value] : fields.items())
+        record[key] = value;
+    return record;
+}
+
+QByteArray dumped(Json fields)
+{
+    return QByteArray::fromStdString(storedShipment(std::move(fields)).dump());
+}
+
+Json storedLine(qint64 id, const char *type, qint64 departure, qint64 arrival, double price)
+{
+    return {{"id", id}, {"shipment_id", 1}, {"type", type}, {"article_id", std::string(type) == "article" ? 1 : 0},
+        {"customer_id", std::string(type) == "parcel" ? Json(1) : Json()},
+        {"description", std::string(type) == "parcel" ? Json("Cartons vêtements") : Json()},
+        {"qty_departure", departure}, {"qty_arrival", arrival}, {"difference", arrival - departure},
+        {"unit_price", price}};
+}
+
+/** One shipment in the store, its detail page shown over a base page. */
+struct Detail
+{
+    explicit Detail(Json shipment, Json lines = Json::array({storedLine(10, "article", 10, 10, 1500)}))
+    {
+        server.backend.store().set(u"shipments"_s, Json::array({std::move(shipment)}));
+        server.backend.store().set(u"shipment_lines"_s, std::move(lines));
+        window.stack->replaceAll(new QWidget);
+        // The shell starts the transaction list with its tabs; so does the test, so that a reload is one request.
+        QTRY_VERIFY(!transactionProvider().state().isLoading());
+        page = new ShipmentDetailPage(1);
+        window.stack->pushPage(page);
+        settle();
+        QVERIFY(findOrFail(page, u"headerCard"_s));
+        forgetRequests();
+    }
+    ~Detail()
+    {
+        ui::Overlay::closeAll(window.window.get());
+        settle();
+    }
+
+    /** Waits for every request sent so far to be answered, then forgets them. */
+    void forgetRequests()
+    {
+        [this] {
+            QTRY_COMPARE(server.backend.answered(), answeredBefore + int(server.backend.requests().size()));
+        }();
+        answeredBefore = server.backend.answered();
+        server.backend.clearRequests();
+    }
+
+    EditShipmentSheet *openEdit()
+    {
+        QTest::mouseClick(page->findChild<ui::Button *>(u"editShipmentButton"_s), Qt::LeftButton);
+        settle();
+        // The sheet starts the loads of the two directories it picks from; they are not what a test looks at.
+        [] {
+            QTRY_VERIFY(vehicleProvider().state().hasData() && driverProvider().state().hasData());
+        }();
+        forgetRequests();
+        return window.find<EditShipmentSheet>(u"editShipmentSheet"_s);
+    }
+    ParcelPriceSheet *openPrice(int row)
+    {
+        auto *list = page->findChild<QListView *>(u"lineList"_s);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        // The action sits under the two quantity boxes of the card.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.topLeft() + QPoint(60, 6 + 108 + 15));
+        settle();
+        return window.find<ParcelPriceSheet>(u"parcelPriceSheet"_s);
+    }
+    QStringList paths() const
+    {
+        QStringList paths;
+        for (const FakeRequest &request : server.backend.requests())
+            paths << QString::fromLatin1(request.method) + u' ' + request.path;
+        return paths;
+    }
+    QByteArray firstBody() const { return server.backend.requests().value(0).body; }
+
+    Backend server;
+    Window window {QSize(480, 1000)};
+    ShipmentDetailPage *page = nullptr;
+    int answeredBefore = 0;
+};
+
+void toggle(QWidget *sheet, const QString &fieldName)
+{
+    auto *link = sheet->findChild<QWidget *>(fieldName)->findChild<QLabel *>(u"toggleModeLink"_s);
+    QVERIFY(link && link->isVisible());
+    Q_EMIT link->linkActivated(u"toggle"_s);
+    settle();
+}
+
+void chooseChip(QWidget *sheet, const QString &key)
+{
+    auto *chip = sheet->findChild<QAbstractButton *>(u"chip:"_s + key);
+    QVERIFY(chip);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    settle();
+}
+
+QStringList chosenChips(QWidget *sheet, const QString &row)
+{
+    QStringList chosen;
+    for (auto *chip : sheet->findChild<QWidget *>(row)->findChildren<QAbstractButton *>())
+        if (chip->font().bold())
+            chosen << chip->objectName().mid(5);
+    return chosen;
+}
+
+QString shownPlate(QWidget *sheet, const QString &fieldName)
+{
+    return sheet->findChild<QWidget *>(fieldName)->findChild<PickerField *>()->value().value_or(u"<none>"_s);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestShipmentChanges : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { failOnAnyWarning(); }
+    void initTestCase()
+    {
+        useTestFolders();
+        ui::applyTheme(*qApp);
+        // A zone ahead of UTC, where a date alone read as local midnight falls on the day before in UTC.
+        qputenv("TZ", "Asia/Tokyo");
+        ::tzset();
+        QCOMPARE(QDateTime(QDate(2025, 3, 7), QTime(0, 0)).toUTC().date(), QDate(2025, 3, 6));
+    }
+    void cleanup() { QVERIFY(noWindowLeft()); }
+
+    void parseDate_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("a date alone is that day") << u"2025-03-07"_s << QDate(2025, 3, 7);
+        QTest::newRow("UTC midnight with microseconds") << u"2024-03-05T00:00:00.000000Z"_s << QDate(2024, 3, 5);
+        QTest::newRow("an offset moves to the UTC day") << u"2024-03-05T01:00:00+02:00"_s << QDate(2024, 3, 4);
+        QTest::newRow("unreadable") << u"bientôt"_s << QDate();
+        QTest::newRow("empty") << QString() << QDate();
+    }
+    void parseDate()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDate, day);
+        QCOMPARE(EditShipmentSheet::_parseDate(stored).value_or(QDate()), day);
+        if (day.isValid())
+            QCOMPARE(EditShipmentSheet::_apiDate(day), day.toString(u"yyyy-MM-dd"_s));
+    }
+
+    void editSendsTheBody_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QByteArray>("body");
+        const auto nothing = [](QWidget *) {
+        };
+        QTest::newRow("untouched: every field, statuses unchanged left out, dates as shown")
+            << dumped({{"unloading_date", "2025-03-09T00:00:00.000000Z"}}) << Edit(nothing)
+            << QByteArray(R"({"vehicle_id":1,"vehicle_info":null,"driver_id":1,"driver_info":null,)"
+                          R"("loading_date":"2025-03-07","unloading_date":"2025-03-09","ig":"12","sc":"A/4",)"
+                          R"("notes":"Bâche neuve"})");
+        QTest::newRow("free texts trimmed, an emptied field is null")
+            << dumped({{"vehicle_id", nullptr}, {"vehicle_info", "Camion loué"}, {"driver_id", nullptr},
+                   {"driver_info", "Moussa"}})
+            << Edit([](QWidget *sheet) {
+                   auto *driver = sheet->findChild<QLineEdit *>(u"driverInfoField"_s);
+                   driver->setText(u"  Awa K.  "_s);
+                   sheet->findChild<QLineEdit *>(u"igField"_s)->clear();
+                   sheet->findChild<QPlainTextEdit *>(u"notesField"_s)->setPlainText(u"   "_s);
+               })
+            << QByteArray(R"({"vehicle_id":null,"vehicle_info":"Camion loué","driver_id":null,)"
+                          R"("driver_info":"Awa K.","loading_date":"2025-03-07","unloading_date":null,)"
+                          R"("ig":null,"sc":"A/4","notes":null})");
+        QTest::newRow("a directory vehicle switched to free text")
+            << dumped({}) << Edit([](QWidget *sheet) {
+                   toggle(sheet, u"vehicleField"_s);
+                   QTest::keyClicks(sheet->findChild<QLineEdit *>(u"vehicleInfoField"_s), u"Loue 22"_s);
+               })
+            << QByteArray(R"({"vehicle_id":null,"vehicle_info":"Loue 22","driver_id":1,"driver_info":null,)"
+                          R"("loading_date":"2025-03-07","unloading_date":null,"ig":"12","sc":"A/4",)"
+                          R"("notes":"Bâche neuve"})");
+        QTest::newRow("a changed status and payment status are sent")
+            << dumped({{"status", "controlled"}, {"payment_status", "partially_paid"}}) << Edit([](QWidget *sheet) {
+                   chooseChip(sheet, u"checked"_s);
+                   chooseChip(sheet, u"paid"_s);
+               })
+            << QByteArray(R"({"vehicle_id":1,"vehicle_info":null,"driver_id":1,"driver_info":null,)"
+                          R"("loading_date":"2025-03-07","unloading_date":null,"ig":"12","sc":"A/4",)"
+                          R"("notes":"Bâche neuve","status":"checked","payment_status":"paid"})");
+        QTest::newRow("choosing the current status sends none")
+            << dumped({}) << Edit([](QWidget *sheet) {
+                   chooseChip(sheet, u"arrived"_s);
+                   chooseChip(sheet, u"pending"_s);
+               })
+            << QByteArray(R"({"vehicle_id":1,"vehicle_info":null,"driver_id":1,"driver_info":null,)"
+                          R"("loading_date":"2025-03-07","unloading_date":null,"ig":"12","sc":"A/4",)"
+                          R"("notes":"Bâche neuve"})");
+    }
+
+    void editSendsTheBody()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(Edit, edit);
+        QFETCH(QByteArray, body);
+        Detail detail(Json::parse(stored));
+        QPointer<EditShipmentSheet> sheet = detail.openEdit();
+        QVERIFY(sheet);
+        edit(sheet);
+        QTest::mouseClick(sheet->findChild<ui::Button *>(u"saveEditButton"_s), Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(detail.paths(), (QStringList {u"PUT /api/shipments/1"_s, u"GET /api/shipments"_s}));
+        QCOMPARE(QString::fromUtf8(detail.firstBody()), QString::fromUtf8(body));
+        QTRY_COMPARE(detail.window.bar(), u"Chargement mis à jour. (#ffffffff on #ff3b6d11)"_s);
+    }
+
+    void editOpensOnTheRecord()
+    {
+        Detail detail(storedShipment({{"status", "controlled"}, {"payment_status", "partially_paid"},
+            {"loading_date", "2024-03-05T00:00:00.000000Z"}, {"unloading_date", "2024-03-08"}, {"vehicle_id", nullptr},
+            {"vehicle_info", "Camion loué"}}));
+        auto *sheet = detail.openEdit();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<QLineEdit *>(u"vehicleInfoField"_s)->text(), u"Camion loué"_s);
+        QVERIFY(sheet->findChild<QLineEdit *>(u"vehicleInfoField"_s)->isVisible());
+        QVERIFY(!sheet->findChild<QLineEdit *>(u"driverInfoField"_s)->isVisible());
+        const QString plate = QString::fromStdString(
+            detail.server.backend.store().find(u"drivers"_s, 1).value()["name"].get<std::string>());
+        QCOMPARE(shownPlate(sheet, u"driverField"_s), plate);
+        QCOMPARE(sheet->findChild<PickerField *>(u"loadingDateField"_s)->value(), u"05/03/2024"_s);
+        QCOMPARE(sheet->findChild<PickerField *>(u"unloadingDateField"_s)->value(), u"08/03/2024"_s);
+        // "controlled" is not among the chips: none is chosen until the user taps one.
+        QCOMPARE(chosenChips(sheet, u"statusChips"_s), QStringList());
+        QCOMPARE(chosenChips(sheet, u"paymentChips"_s), QStringList {u"partially_paid"_s});
+        chooseChip(sheet, u"arrived"_s);
+        QCOMPARE(chosenChips(sheet, u"statusChips"_s), QStringList {u"arrived"_s});
+        QVERIFY(!saveScreenshot(*detail.window.window, u"edit_shipment_sheet"_s).isEmpty());
+    }
+
+    void saveNeedsAVehicleADriverAndALoadingDate()
+    {
+        Detail detail(storedShipment({{"vehicle_id", nullptr}, {"loading_date", nullptr}}));
+        auto *sheet = detail.openEdit();
+        QVERIFY(sheet);
+        auto *save = sheet->findChild<ui::Button *>(u"saveEditButton"_s);
+        QCOMPARE(shownPlate(sheet, u"vehicleField"_s), u"<none>"_s);
+        QVERIFY(!save->isEnabled());
+        toggle(sheet, u"vehicleField"_s);
+        auto *text = sheet->findChild<QLineEdit *>(u"vehicleInfoField"_s);
+        QTest::keyClicks(text, u"   "_s);
+        QVERIFY(!save->isEnabled()); // blanks are no vehicle
+        QTest::keyClicks(text, u"X"_s);
+        QVERIFY(!save->isEnabled()); // still no loading date
+        QTest::mouseClick(sheet->findChild<PickerField *>(u"loadingDateField"_s), Qt::LeftButton);
+        settle();
+        auto *calendar = detail.window.find<QCalendarWidget>(u"calendar"_s);
+        QVERIFY(calendar);
+        calendar->setSelectedDate(QDate(2025, 4, 2));
+        QTest::mouseClick(detail.window.find<QPushButton>(u"confirmButton"_s), Qt::LeftButton);
+        settle();
+        QCOMPARE(sheet->findChild<PickerField *>(u"loadingDateField"_s)->value(), u"02/04/2025"_s);
+        QVERIFY(save->isEnabled());
+        // Back to the directory: the typed text is gone, and no vehicle is chosen.
+        toggle(sheet, u"vehicleField"_s);
+        QVERIFY(!save->isEnabled());
+        toggle(sheet, u"vehicleField"_s);
+        QCOMPARE(text->text(), QString());
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(detail.server.backend.requests().size(), 0);
+    }
+
+    void aRefusedEditKeepsTheSheetAndWorksAgain()
+    {
+        Detail detail(storedShipment({}));
+        QPointer<EditShipmentSheet> sheet = detail.openEdit();
+        QVERIFY(sheet);
+        detail.server.backend.script(
+            FakeMethod::Put, u"/shipments/1"_s, FakeResponse::message(u"La date est invalide."_s, 400));
+        sheet->findChild<QLineEdit *>(u"scField"_s)->setText(u"B/7"_s);
+        auto *save = sheet->findChild<ui::Button *>(u"saveEditButton"_s);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_COMPARE_BAR(detail.window.bar(), u"La date est invalide. (#ffffffff on #ffa32d2d)"_s);
+        QVERIFY(sheet);
+        QVERIFY(save->isEnabled());
+        QCOMPARE(sheet->findChild<QLineEdit *>(u"scField"_s)->text(), u"B/7"_s);
+        QVERIFY(detail.server.backend.waitForAnswered(detail.answeredBefore + 1));
+        QCOMPARE(detail.paths(), QStringList {u"PUT /api/shipments/1"_s});
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(detail.paths().size(), 3);
+        QVERIFY(detail.server.backend.requests()[1].body.contains(R"("sc":"B/7")"));
+    }
+
+    void aClosedEditSheetStillReloads()
+    {
+        Detail detail(storedShipment({}));
+        QPointer<EditShipmentSheet> sheet = detail.openEdit();
+        QVERIFY(sheet);
+        detail.server.backend.script(
+            FakeMethod::Put, u"/shipments/1"_s, FakeResponse::json({{"message", "ok"}}).delayed(150));
+        QTest::mouseClick(sheet->findChild<ui::Button *>(u"saveEditButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(detail.server.backend.requests().size(), 1);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(detail.paths(), (QStringList {u"PUT /api/shipments/1"_s, u"GET /api/shipments"_s}));
+    }
+
+    void parcelPriceTotal_data()
+    {
+        QTest::addColumn<int>("departure");
+        QTest::addColumn<int>("arrival");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("nothing arrived: the loaded parcels")
+            << 3 << 0 << u"1500"_s << u"1500"_s << u"Total estimé (3 colis)|4500 FCFA"_s;
+        QTest::newRow("the arrived parcels")
+            << 3 << 2 << u"1500,5"_s << u"1500,5"_s << u"Total estimé (2 colis)|3001 FCFA"_s;
+        QTest::newRow("letters are refused") << 1 << 1 << u"12a5"_s << u"125"_s << u"Total estimé (1 colis)|125 FCFA"_s;
+        QTest::newRow("one separator only") << 1 << 1 << u"1.5.2"_s << u"1.52"_s << u"Total estimé (1 colis)|2 FCFA"_s;
+        QTest::newRow("no quantity: no total") << 0 << 0 << u"800"_s << u"800"_s << QString();
+    }
+    void parcelPriceTotal()
+    {
+        QFETCH(int, departure);
+        QFETCH(int, arrival);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, total);
+        Detail detail(storedShipment({}), Json::array({storedLine(5, "parcel", departure, arrival, 0)}));
+        auto *sheet = detail.openPrice(0);
+        QVERIFY(sheet);
+        auto *field = sheet->findChild<QLineEdit *>(u"estimatedPriceField"_s);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), shown);
+        auto *box = sheet->findChild<QWidget *>(u"estimatedTotalBox"_s);
+        QCOMPARE(box->isVisible(), !total.isEmpty());
+        if (!total.isEmpty()) {
+            QStringList texts;
+            for (auto *label : box->findChildren<QLabel *>())
+                texts << label->text();
+            QCOMPARE(texts.join(u'|'), total);
+        }
+    }
+
+    void pastedPriceKeepsItsLeadingNumber()
+    {
+        Detail detail(storedShipment({}), Json::array({storedLine(5, "parcel", 2, 2, 0)}));
+        auto *sheet = detail.openPrice(0);
+        QVERIFY(sheet);
+        auto *field = sheet->findChild<QLineEdit *>(u"estimatedPriceField"_s);
+        field->insert(u"2500 FCFA"_s);
+        QCOMPARE(field->text(), u"2500"_s);
+    }
+
+    void parcelPriceIsSentThenBothListsReload()
+    {
+        Detail detail(storedShipment({}), Json::array({storedLine(5, "parcel", 3, 0, 0)}));
+        QPointer<ParcelPriceSheet> sheet = detail.openPrice(0);
+        QVERIFY(sheet);
+        QVERIFY(!saveScreenshot(*detail.window.window, u"parcel_price_sheet"_s).isEmpty());
+        auto *validate = sheet->findChild<ui::Button *>(u"validatePriceButton"_s);
+        // An empty price is refused before anything is sent.
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_COMPARE(detail.window.bar(), u"Veuillez saisir un prix valide. (#ffffffff on #ffa32d2d)"_s);
+        QVERIFY(sheet);
+        QCOMPARE(detail.server.backend.requests().size(), 0);
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(u"estimatedPriceField"_s), u"1500,5"_s);
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(detail.paths(),
+            (QStringList {
+                u"POST /api/shipments/1/parcels/estimate"_s, u"GET /api/shipments"_s, u"GET /api/transactions"_s}));
+        QCOMPARE(detail.firstBody(), QByteArray(R"({"parcels":[{"line_id":5,"unit_price":1500.5}]})"));
+        QTRY_COMPARE_BAR(detail.window.bar(), successBar(u"Prix du colis enregistré."_s));
+        // Priced now: the card no longer offers the estimate.
+        auto *list = detail.page->findChild<QListView *>(u"lineList"_s);
+        QTRY_VERIFY(list && !list->model()->index(0, 0).data(Qt::UserRole + 5).toBool());
+    }
+
+    void aRefusedPriceKeepsTheSheetAndCanBeSentAgain()
+    {
+        Detail detail(storedShipment({}), Json::array({storedLine(5, "parcel", 3, 3, 0)}));
+        QPointer<ParcelPriceSheet> sheet = detail.openPrice(0);
+        QVERIFY(sheet);
+        detail.server.backend.script(FakeMethod::Post, u"/shipments/1/parcels/estimate"_s,
+            FakeResponse::message(u"Colis introuvable sur ce chargement."_s, 422));
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(u"estimatedPriceField"_s), u"700"_s);
+        auto *validate = sheet->findChild<ui::Button *>(u"validatePriceButton"_s);
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_COMPARE_BAR(detail.window.bar(), failureBar(u"Colis introuvable sur ce chargement."_s));
+        QVERIFY(sheet);
+        QVERIFY(validate->isEnabled());
+        QCOMPARE(sheet->findChild<QLineEdit *>(u"estimatedPriceField"_s)->text(), u"700"_s);
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(detail.paths().size(), 4);
+    }
+};
+
+QTEST_MAIN(TestShipmentChanges)
+#include "tst_shipment_changes.moc"
