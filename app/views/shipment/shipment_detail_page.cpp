@@ -5,6 +5,7 @@
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
+#include "app/views/shipment/add_shipment_lines_page.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
 #include "app/views/shipment/parcel_price_sheet.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
@@ -587,6 +588,11 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
             add->setObjectName(u"addLinesButton"_s);
             add->setIconName(u"add"_s);
             add->setColor(ui::color::brandGreen);
+            connect(add, &QPushButton::clicked, this, [this, shipment] {
+                if (auto *stack = ui::NavigationStack::of(this))
+                    // The page's save reloads the shipment list itself before it pops.
+                    stack->pushPage(new AddShipmentLinesPage(shipment));
+            });
             titleRow->addWidget(add);
         }
         column->addLayout(titleRow);

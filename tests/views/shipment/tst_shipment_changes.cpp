@@ -1,11 +1,14 @@
 // Changing a recorded shipment from its detail page, against the fake back end: the edit sheet (its body, its
-// dates, its two ways of giving a vehicle or a driver, its statuses) and the price of an unpriced parcel.
+// dates, its two ways of giving a vehicle or a driver, its statuses), the price of an unpriced parcel, and the
+// lines and parcels added to it.
 
 #include "app/providers/driver_provider.h"
+#include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/providers/vehicle_provider.h"
 #include "app/views/constants/widgets/picker_field.h"
+#include "app/views/shipment/add_shipment_lines_page.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
 #include "app/views/shipment/parcel_price_sheet.h"
 #include "app/views/shipment/shipment_detail_page.h"
@@ -15,12 +18,14 @@
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
 
+#include <QAbstractItemModelTester>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QToolButton>
 
 #include <ctime>
 #include <functional>
@@ -156,6 +161,99 @@ QString shownPlate(QWidget *sheet, const QString &fieldName)
 {
     return sheet->findChild<QWidget *>(fieldName)->findChild<PickerField *>()->value().value_or(u"<none>"_s);
 }
+
+/** The add-lines page opened by the detail's "Ajouter", over a catalogue of three articles and two customers. */
+struct Lines
+{
+    Lines()
+    {
+        detail.server.backend.store().set(u"articles"_s,
+            Json::array({{{"id", 1}, {"name", "Ciment CPJ"}, {"default_price", 2500.0}},
+                {{"id", 2}, {"name", "Riz parfumé"}, {"default_price", 1500.6}},
+                {{"id", 3}, {"name", nullptr}, {"default_price", 0}}}));
+        detail.server.backend.store().set(u"customers"_s,
+            Json::array({{{"id", 7}, {"name", "Awa Diop"}, {"phone", "770000001"}},
+                {{"id", 8}, {"name", "Ibou Fall"}, {"phone", "770000002"}}}));
+        QTest::mouseClick(detail.page->findChild<ui::Button *>(u"addLinesButton"_s), Qt::LeftButton);
+        settle();
+        page = detail.window.find<AddShipmentLinesPage>(u"addShipmentLinesPage"_s);
+        QVERIFY(page);
+        QTRY_VERIFY(list() && list()->isVisible() && list()->model()->rowCount() == 3);
+        detail.forgetRequests();
+    }
+
+    QListView *list() const { return page->findChild<QListView *>(u"articleList"_s); }
+    QStringList rows() const
+    {
+        QStringList titles;
+        for (int row = 0; row < list()->model()->rowCount(); ++row) {
+            const QModelIndex index = list()->model()->index(row, 0);
+            titles << index.data().toString() + (index.data(Qt::UserRole + 2).toBool() ? u" ✎"_s : QString());
+        }
+        return titles;
+    }
+    QWidget *openArticle(int row)
+    {
+        QTest::mouseClick(
+            list()->viewport(), Qt::LeftButton, {}, list()->visualRect(list()->model()->index(row, 0)).center());
+        settle();
+        return detail.window.find<QWidget>(u"lineQuantitySheet"_s);
+    }
+    /** Fills the quantity sheet of the article and presses "Ajouter au chargement". */
+    void putInCart(int row, const QString &departure, const QString &arrival, const QString &price)
+    {
+        QWidget *sheet = openArticle(row);
+        QVERIFY(sheet);
+        sheet->findChild<QLineEdit *>(u"qtyDepartureField"_s)->setText(departure);
+        sheet->findChild<QLineEdit *>(u"qtyArrivalField"_s)->setText(arrival);
+        sheet->findChild<QLineEdit *>(u"unitPriceField"_s)->setText(price);
+        QTest::mouseClick(sheet->findChild<ui::Button *>(u"addToShipmentButton"_s), Qt::LeftButton);
+        settle();
+    }
+    void showTab(const QString &name)
+    {
+        QTest::mouseClick(page->findChild<QAbstractButton *>(u"tab:"_s + name), Qt::LeftButton);
+        settle();
+    }
+    QList<QLineEdit *> fields(const QString &name) const { return page->findChildren<QLineEdit *>(name); }
+    void addParcel(const QString &description, const QString &quantity, const QString &arrival, const QString &price,
+        int customerRow)
+    {
+        showTab(u"Colis"_s);
+        QTest::mouseClick(page->findChild<ui::Button *>(u"addParcelButton"_s), Qt::LeftButton);
+        settle();
+        const int index = int(fields(u"parcelDescription"_s).size()) - 1;
+        fields(u"parcelDescription"_s).at(index)->setText(description);
+        fields(u"parcelQuantity"_s).at(index)->setText(quantity);
+        fields(u"parcelArrival"_s).at(index)->setText(arrival);
+        fields(u"parcelPrice"_s).at(index)->setText(price);
+        if (customerRow < 0)
+            return;
+        QTest::mouseClick(page->findChildren<QPushButton *>(u"parcelOwnerButton"_s).at(index), Qt::LeftButton);
+        settle();
+        auto *picker = detail.window.find<QListView>(u"pickerList"_s);
+        QTRY_VERIFY(picker && picker->isVisible() && picker->model()->rowCount() > customerRow);
+        QTest::mouseClick(picker->viewport(), Qt::LeftButton, {},
+            picker->visualRect(picker->model()->index(customerRow, 0)).center());
+        settle();
+    }
+    void save()
+    {
+        QTest::mouseClick(page->findChild<ui::Button *>(u"saveLinesButton"_s), Qt::LeftButton);
+        settle();
+    }
+    QStringList shownErrors() const
+    {
+        QStringList texts;
+        for (auto *label : page->findChildren<QLabel *>(u"fieldError"_s))
+            if (label->isVisible())
+                texts << label->text();
+        return texts;
+    }
+
+    Detail detail {storedShipment({})};
+    QPointer<AddShipmentLinesPage> page;
+};
 
 } // namespace
 
@@ -445,6 +543,188 @@ private Q_SLOTS:
         QTest::mouseClick(validate, Qt::LeftButton);
         QTRY_VERIFY(!sheet);
         QTRY_COMPARE(detail.paths().size(), 4);
+    }
+    void addedLinesSendArticlesThenParcelsAndReload()
+    {
+        // Lines left by an unsaved new shipment are not this shipment's: the page starts from an empty cart.
+        Article left;
+        left.id = 2;
+        shipmentCartProvider().addOrUpdate(left, 9, 100);
+        Lines lines;
+        QVERIFY(lines.page);
+        QTRY_VERIFY(shipmentCartProvider().state().isEmpty());
+        QAbstractItemModelTester tester(lines.list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(lines.rows(), (QStringList {u"Ciment CPJ"_s, u"Riz parfumé"_s, u"Article sans nom"_s}));
+        QCOMPARE(lines.list()->model()->index(1, 0).data(Qt::UserRole + 1).toString(), u"Prix indicatif : 1500.6"_s);
+        QCOMPARE(lines.list()->model()->index(0, 0).data(Qt::UserRole + 1).toString(), u"Prix indicatif : 2500.0"_s);
+
+        // A new article opens at 0 and 0 and its catalogue price; in the cart it reopens with the cart's values.
+        QWidget *sheet = lines.openArticle(0);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<QLineEdit *>(u"qtyDepartureField"_s)->text(), u"0"_s);
+        QCOMPARE(sheet->findChild<QLineEdit *>(u"unitPriceField"_s)->text(), u"2500.0"_s);
+        ui::Overlay::closeAll(lines.detail.window.window.get());
+        settle();
+        lines.putInCart(0, u" 5 "_s, u"0"_s, u"1 500,5"_s);
+        QCOMPARE(lines.rows().first(), u"Ciment CPJ ✎"_s);
+        sheet = lines.openArticle(0);
+        QCOMPARE(sheet->findChild<QLineEdit *>(u"qtyDepartureField"_s)->text(), u"5"_s);
+        QCOMPARE(sheet->findChild<QLineEdit *>(u"unitPriceField"_s)->text(), u"1500.5"_s);
+        ui::Overlay::closeAll(lines.detail.window.window.get());
+        settle();
+        lines.putInCart(1, u"3"_s, u"2"_s, u"0"_s);
+        lines.putInCart(0, u"6"_s, u"0"_s, u"1500,5"_s);
+        QCOMPARE(shipmentCartProvider().state().size(), 2);
+        QVERIFY(!saveScreenshot(*lines.detail.window.window, u"add_lines_articles"_s).isEmpty());
+
+        // Removing the first of two parcels leaves the second card with what was typed in it.
+        lines.addParcel(u"A effacer"_s, u"1"_s, u"0"_s, u"10"_s, -1);
+        lines.addParcel(u"  Cartons vetements  "_s, u"4"_s, u"4"_s, u"2 000,25"_s, 1);
+        QTest::mouseClick(lines.page->findChildren<QToolButton *>(u"removeParcelButton"_s).first(), Qt::LeftButton);
+        settle();
+        QCOMPARE(lines.fields(u"parcelDescription"_s).size(), 1);
+        QCOMPARE(lines.fields(u"parcelDescription"_s).first()->text(), u"  Cartons vetements  "_s);
+        QCOMPARE(lines.page->findChild<QPushButton *>(u"parcelOwnerButton"_s)->text(), u"Ibou Fall"_s);
+        QCOMPARE(lines.page->findChild<QLabel *>(u"linesCount"_s)->text(), u"2 article(s) · 1 colis"_s);
+        QVERIFY(!saveScreenshot(*lines.detail.window.window, u"add_lines_parcels"_s).isEmpty());
+        lines.detail.forgetRequests();
+
+        lines.save();
+        QTRY_VERIFY(!lines.page);
+        QTRY_COMPARE(
+            lines.detail.paths(), (QStringList {u"POST /api/shipments/1/lines/addLines"_s, u"GET /api/shipments"_s}));
+        QCOMPARE(QString::fromUtf8(lines.detail.firstBody()),
+            uR"({"lines":[{"type":"article","article_id":1,"customer_id":null,"description":null,)"
+            uR"("qty_departure":6,"qty_arrival":0,"unit_price":1500.5},{"type":"article","article_id":2,)"
+            uR"("customer_id":null,"description":null,"qty_departure":3,"qty_arrival":2,"unit_price":0.0},)"
+            uR"({"type":"parcel","article_id":null,"customer_id":8,"description":"Cartons vetements",)"
+            uR"("qty_departure":4,"qty_arrival":4,"unit_price":2000.25}]})"_s);
+        QTRY_VERIFY(shipmentCartProvider().state().isEmpty());
+        QTRY_COMPARE(lines.detail.window.bar(), u"Lignes ajoutées au chargement. (#ff000000 on #ff3b6d11)"_s);
+        // The detail shows the new lines from the reloaded list.
+        auto *shown = lines.detail.page->findChild<QListView *>(u"lineList"_s);
+        QTRY_VERIFY(shown && shown->model()->rowCount() == 4);
+    }
+
+    void articleSheetRefusals_data()
+    {
+        QTest::addColumn<QString>("departure");
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QStringList>("errors");
+        const QString quantity = u"Saisissez une quantité entière d'au moins 1."_s;
+        QTest::newRow("no departure quantity") << u"0"_s << u"0"_s << u"10"_s << QStringList {quantity};
+        QTest::newRow("empty departure quantity") << u""_s << u"0"_s << u"10"_s << QStringList {quantity};
+        QTest::newRow("decimal departure quantity") << u"1.5"_s << u"0"_s << u"10"_s << QStringList {quantity};
+        QTest::newRow("empty arrival, negative price") << u"2"_s << u""_s << u"-1"_s
+                                                       << QStringList {u"Saisissez une quantité entière, 0 ou plus."_s,
+                                                              u"Saisissez un prix valide (0 ou plus)."_s};
+    }
+    void articleSheetRefusals()
+    {
+        QFETCH(QString, departure);
+        QFETCH(QString, arrival);
+        QFETCH(QString, price);
+        QFETCH(QStringList, errors);
+        Lines lines;
+        QVERIFY(lines.page);
+        lines.putInCart(0, departure, arrival, price);
+        QWidget *sheet = lines.detail.window.find<QWidget>(u"lineQuantitySheet"_s);
+        QVERIFY(sheet);
+        QTRY_COMPARE(lines.detail.window.shownBar(), u"Vérifiez les quantités et le prix."_s);
+        QStringList shown;
+        for (auto *label : sheet->findChildren<QLabel *>(u"fieldError"_s))
+            if (label->isVisible())
+                shown << label->text();
+        QCOMPARE(shown, errors);
+        QVERIFY(shipmentCartProvider().state().isEmpty());
+    }
+
+    void parcelRefusals_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<int>("customer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no owner") << u"Sacs"_s << u"1"_s << u"0"_s << u"0"_s << -1 << u"Choisissez le client."_s;
+        QTest::newRow("a description of blanks")
+            << u"   "_s << u"1"_s << u"0"_s << u"0"_s << 0 << u"Décrivez le colis."_s;
+        QTest::newRow("a quantity of 0") << u"Sacs"_s << u"0"_s << u"0"_s << u"0"_s << 0
+                                         << u"Saisissez une quantité entière d'au moins 1."_s;
+        QTest::newRow("a negative quantity")
+            << u"Sacs"_s << u"-2"_s << u"0"_s << u"0"_s << 0 << u"Saisissez une quantité entière d'au moins 1."_s;
+        QTest::newRow("an empty arrival")
+            << u"Sacs"_s << u"1"_s << u""_s << u"0"_s << 0 << u"Saisissez une quantité entière, 0 ou plus."_s;
+        QTest::newRow("an unreadable price")
+            << u"Sacs"_s << u"1"_s << u"0"_s << u"12x"_s << 0 << u"Saisissez un prix valide (0 ou plus)."_s;
+        QTest::newRow("a negative price")
+            << u"Sacs"_s << u"1"_s << u"0"_s << u"-5"_s << 0 << u"Saisissez un prix valide (0 ou plus)."_s;
+    }
+    void parcelRefusals()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, quantity);
+        QFETCH(QString, arrival);
+        QFETCH(QString, price);
+        QFETCH(int, customer);
+        QFETCH(QString, error);
+        Lines lines;
+        QVERIFY(lines.page);
+        lines.addParcel(description, quantity, arrival, price, customer);
+        lines.detail.forgetRequests();
+        lines.save();
+        QTRY_COMPARE(lines.detail.window.shownBar(),
+            u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s);
+        QCOMPARE(lines.shownErrors(), QStringList {error});
+        QTest::qWait(50);
+        QCOMPARE(lines.detail.server.backend.requests().size(), 0);
+    }
+
+    void nothingToSave()
+    {
+        Lines lines;
+        QVERIFY(lines.page);
+        lines.save();
+        QTRY_COMPARE_BAR(lines.detail.window.bar(), failureBar(u"Ajoutez au moins une ligne."_s));
+        QCOMPARE(lines.detail.server.backend.requests().size(), 0);
+    }
+
+    void aRefusalKeepsWhatWasEntered()
+    {
+        Lines lines;
+        QVERIFY(lines.page);
+        lines.addParcel(u"Sacs"_s, u"2"_s, u"0"_s, u"0"_s, 0);
+        lines.detail.forgetRequests();
+        lines.detail.server.backend.script(FakeMethod::Post, u"/shipments/1/lines/addLines"_s,
+            FakeResponse::message(u"Ce chargement ne peut plus recevoir de lignes."_s, 422));
+        lines.save();
+        QTRY_COMPARE_BAR(lines.detail.window.bar(), failureBar(u"Ce chargement ne peut plus recevoir de lignes."_s));
+        QVERIFY(lines.page);
+        QVERIFY(lines.page->findChild<ui::Button *>(u"saveLinesButton"_s)->isEnabled());
+        QCOMPARE(lines.fields(u"parcelDescription"_s).first()->text(), u"Sacs"_s);
+        lines.save();
+        QTRY_VERIFY(!lines.page);
+    }
+
+    void articleSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("capitals") << u"CIMENT"_s << QStringList {u"Ciment CPJ"_s};
+        QTest::newRow("blanks around") << u"  riz "_s << QStringList {u"Riz parfumé"_s};
+        QTest::newRow("nothing matches") << u"sucre"_s << QStringList();
+    }
+    void articleSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        Lines lines;
+        QVERIFY(lines.page);
+        QTest::keyClicks(lines.page->findChild<QLineEdit *>(u"articleSearch"_s), typed);
+        QCOMPARE(lines.rows(), rows);
+        QCOMPARE(lines.page->findChild<QLabel *>(u"noMatchingArticle"_s)->isVisible(), rows.isEmpty());
     }
 };
 
