@@ -7,6 +7,7 @@
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/shipment/add_shipment_lines_page.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
+#include "app/views/shipment/export_stockage_page.h"
 #include "app/views/shipment/parcel_price_sheet.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "app/views/transaction/transaction_detail_page.h"
@@ -557,6 +558,10 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
     excel->setObjectName(u"exportButton"_s);
     excel->setIconName(u"download"_s);
     excel->setColor(ui::color::brandGreen);
+    connect(excel, &QPushButton::clicked, this, [this, shipment] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new ExportStockagePage(shipment));
+    });
     column->addWidget(excel);
 
     const auto distributions = shipment.distributions.value_or(QList<Distribution>());

@@ -1,17 +1,20 @@
 // Changing a recorded shipment from its detail page, against the fake back end: the edit sheet (its body, its
 // dates, its two ways of giving a vehicle or a driver, its statuses), the price of an unpriced parcel, and the
-// lines and parcels added to it.
+// lines and parcels added to it, and the storage sheet exported as a spreadsheet.
 
 #include "app/providers/driver_provider.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/providers/vehicle_provider.h"
+#include "app/services/bases/base_service.h"
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/shipment/add_shipment_lines_page.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
+#include "app/views/shipment/export_stockage_page.h"
 #include "app/views/shipment/parcel_price_sheet.h"
 #include "app/views/shipment/shipment_detail_page.h"
+#include "platform/files/files.h"
 #include "platform/ui/button.h"
 #include "platform/ui/overlay.h"
 #include "platform/ui/theme.h"
@@ -20,6 +23,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -254,6 +260,66 @@ struct Lines
     Detail detail {storedShipment({})};
     QPointer<AddShipmentLinesPage> page;
 };
+
+/** Opens nothing: it keeps the paths it was asked to open, and fails when told to. */
+struct RecordingOpener : files::FileOpener
+{
+    bool open(const QString &path) override
+    {
+        opened << path;
+        return succeed;
+    }
+    QStringList opened;
+    bool succeed = true;
+};
+
+/** The export page pushed by the detail's "Télécharger en Excel". */
+struct Export
+{
+    explicit Export(Json fields = {}) : detail(storedShipment(std::move(fields)))
+    {
+        QTest::mouseClick(detail.page->findChild<ui::Button *>(u"exportButton"_s), Qt::LeftButton);
+        settle();
+        page = detail.window.find<ExportStockagePage>(u"exportStockagePage"_s);
+    }
+    void press()
+    {
+        QTest::mouseClick(page->findChild<ui::Button *>(u"exportButton"_s), Qt::LeftButton);
+        settle();
+    }
+    /** Presses the button and waits for the export to end. */
+    void run()
+    {
+        press();
+        [this] {
+            QTRY_VERIFY(page->status() != ExportStatus::downloading);
+        }();
+    }
+    QString errorText() const
+    {
+        auto *label = page->findChild<QLabel *>(u"errorMessage"_s);
+        return label && label->isVisible() ? label->text() : QString();
+    }
+
+    Detail detail;
+    QPointer<ExportStockagePage> page;
+    RecordingOpener opener;
+    files::ScopedFileOpener openerInPlace {opener};
+};
+
+Shipment shipmentFor(const QString &plate, const std::optional<QString> &arrival, bool withVehicle = true)
+{
+    Shipment shipment;
+    shipment.id = 4;
+    if (withVehicle) {
+        Vehicle vehicle;
+        vehicle.id = 2;
+        vehicle.plateNumber = plate;
+        shipment.vehicle = vehicle;
+    }
+    shipment.arrivalDate = arrival;
+    return shipment;
+}
 
 } // namespace
 
@@ -725,6 +791,189 @@ private Q_SLOTS:
         QTest::keyClicks(lines.page->findChild<QLineEdit *>(u"articleSearch"_s), typed);
         QCOMPARE(lines.rows(), rows);
         QCOMPARE(lines.page->findChild<QLabel *>(u"noMatchingArticle"_s)->isVisible(), rows.isEmpty());
+    }
+    void exportSendsOneGetAndSavesTheBytesServed()
+    {
+        Export exported(Json {{"arrival_date", "2025-03-08"}});
+        QVERIFY(exported.page);
+        QVERIFY(awaitFor(saveSignIn(u"t0k"_s, storableUser())));
+        QVERIFY(!saveScreenshot(*exported.detail.window.window, u"export_stockage_idle"_s).isEmpty());
+        exported.detail.forgetRequests();
+        const QByteArray served("PK\x03\x04 a workbook", 18);
+        exported.detail.server.backend.script(FakeMethod::Get, u"/export/stockage/1"_s,
+            FakeResponse::bytes(served, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")
+                .delayed(150));
+        exported.press();
+        QCOMPARE(exported.page->status(), ExportStatus::downloading);
+        QVERIFY(!exported.page->findChild<ui::Button *>(u"exportButton"_s)); // one export at a time
+        QVERIFY(exported.page->findChild<QWidget *>(u"exportLoadingCard"_s));
+        QVERIFY(!saveScreenshot(*exported.detail.window.window, u"export_stockage_downloading"_s).isEmpty());
+        QTRY_COMPARE(exported.page->status(), ExportStatus::done);
+
+        const QList<FakeRequest> requests = exported.detail.server.backend.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, QByteArray("GET"));
+        QCOMPARE(requests[0].path, u"/api/export/stockage/1"_s);
+        QCOMPARE(requests[0].header("Authorization"), QByteArray("Bearer t0k"));
+        QCOMPARE(requests[0].header("Accept"),
+            QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+        QVERIFY(requests[0].body.isEmpty());
+
+        const QString plate = QString::fromStdString(
+            exported.detail.server.backend.store().find(u"vehicles"_s, 1).value()["plate_number"].get<std::string>());
+        const QString name = u"fiche_stockage_"_s + plate.trimmed() + u"_20250308.xlsx"_s;
+        QCOMPARE(exported.page->filePath(), QDir(files::temporaryFolder()).filePath(name));
+        QFile saved(*exported.page->filePath());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), served);
+        QCOMPARE(exported.page->findChild<QLabel *>(u"exportFileName"_s)->text(), name);
+        QCOMPARE(exported.page->findChild<ui::Button *>(u"exportButton"_s)->text(), u"Exporter à nouveau"_s);
+        QVERIFY(!saveScreenshot(*exported.detail.window.window, u"export_stockage_done"_s).isEmpty());
+
+        // Without a script the fake back end answers a real workbook of the shipment's lines.
+        exported.run();
+        QCOMPARE(exported.page->status(), ExportStatus::done);
+        QFile workbook(*exported.page->filePath());
+        QVERIFY(workbook.open(QIODevice::ReadOnly));
+        QVERIFY(workbook.readAll().startsWith("PK\x03\x04"));
+    }
+
+    void exportStatusLadder_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("200, empty body") << 200 << u"Le fichier reçu est vide."_s;
+        QTest::newRow("401") << 401 << u"Votre session a expiré. Veuillez vous reconnecter."_s;
+        QTest::newRow("403") << 403 << u"Vous n'avez pas l'autorisation d'effectuer cet export."_s;
+        QTest::newRow("404") << 404 << u"Le chargement demandé est introuvable."_s;
+        QTest::newRow("422") << 422 << u"Les données du chargement sont invalides."_s;
+        QTest::newRow("500") << 500 << u"Une erreur est survenue sur le serveur."_s;
+        for (const int code : {402, 405, 421, 423, 499, 501})
+            QTest::addRow("%d", code) << code
+                                      << u"Impossible de générer l'export. Code erreur : "_s + QString::number(code)
+                    + u"."_s;
+    }
+    void exportStatusLadder()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        Export exported;
+        QVERIFY(exported.page);
+        exported.detail.server.backend.script(FakeMethod::Get, u"/export/stockage/1"_s,
+            FakeResponse::bytes({}, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", status));
+        exported.run();
+        QCOMPARE(exported.page->status(), ExportStatus::error);
+        QTRY_COMPARE(exported.errorText(), message);
+        QCOMPARE(exported.page->filePath(), std::nullopt);
+        QCOMPARE(exported.page->findChild<ui::Button *>(u"exportButton"_s)->text(), u"Télécharger en Excel"_s);
+        if (status == 404)
+            QVERIFY(!saveScreenshot(*exported.detail.window.window, u"export_stockage_error"_s).isEmpty());
+    }
+
+    void exportFaults()
+    {
+        Export exported;
+        QVERIFY(exported.page);
+        // No back end listens there: the request fails before any answer.
+        setApiBaseUrlForTesting(u"http://127.0.0.1:1/api"_s);
+        exported.run();
+        setApiBaseUrlForTesting(exported.detail.server.backend.baseUrl());
+        QCOMPARE(exported.page->status(), ExportStatus::error);
+        QTRY_VERIFY2(exported.errorText().startsWith(u"Erreur de connexion : "_s), qPrintable(exported.errorText()));
+
+        // A shipment without id sends nothing.
+        exported.detail.server.backend.clearRequests();
+        auto *page = new ExportStockagePage(Shipment());
+        exported.detail.window.stack->pushPage(page);
+        settle();
+        QTest::mouseClick(page->findChild<ui::Button *>(u"exportButton"_s), Qt::LeftButton);
+        QCOMPARE(page->status(), ExportStatus::error);
+        QCOMPARE(page->findChild<QLabel *>(u"errorMessage"_s)->text(), u"Le chargement est invalide."_s);
+        QTest::qWait(50);
+        QCOMPARE(exported.detail.server.backend.requests().size(), 0);
+    }
+
+    void exportFileNames_data()
+    {
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<bool>("withVehicle");
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plate and arrival date digits")
+            << u"AB-12"_s << true << u"2025-03-08T10:00:00Z"_s << u"fiche_stockage_AB-12_20250308100000.xlsx"_s
+            << u"fiche_stockage_AB-12_20250308100000.xlsx"_s;
+        QTest::newRow("outer blanks trimmed, inner kept")
+            << u"  AB 12  "_s << true << u"2025-03-08"_s << u"fiche_stockage_AB 12_20250308.xlsx"_s
+            << u"fiche_stockage_AB 12_20250308.xlsx"_s;
+        QTest::newRow("no vehicle") << QString() << false << u"2025-03-08"_s
+                                    << u"fiche_stockage_shipment_4_20250308.xlsx"_s
+                                    << u"fiche_stockage_shipment_4_20250308.xlsx"_s;
+        QTest::newRow("a plate of blanks")
+            << u"   "_s << true << u"2025-03-08"_s << u"fiche_stockage_shipment_4_20250308.xlsx"_s
+            << u"fiche_stockage_shipment_4_20250308.xlsx"_s;
+        QTest::newRow("forbidden characters") << u"AB/12:C\\..\t*"_s << true << u"2025-03-08"_s
+                                              << u"fiche_stockage_AB_12_C_.._*_20250308.xlsx"_s.replace(u'*', u'_')
+                                              << u"fiche_stockage_AB_12_C_.._*_20250308.xlsx"_s.replace(u'*', u'_');
+        QTest::newRow("no arrival date: the export time")
+            << u"AB"_s << true << QString() << u"fiche_stockage_AB_20261215093005123.xlsx"_s
+            << u"fiche_stockage_AB.xlsx"_s;
+        QTest::newRow("an arrival date without digits")
+            << u"AB"_s << true << u"bientôt"_s << u"fiche_stockage_AB_.xlsx"_s << u"fiche_stockage_AB.xlsx"_s;
+    }
+    void exportFileNames()
+    {
+        QFETCH(QString, plate);
+        QFETCH(bool, withVehicle);
+        QFETCH(QString, arrival);
+        QFETCH(QString, saved);
+        QFETCH(QString, shown);
+        ExportStockagePage page(
+            shipmentFor(plate, arrival.isNull() ? std::nullopt : std::optional(arrival), withVehicle));
+        const QDateTime now(QDate(2026, 12, 15), QTime(9, 30, 5, 123));
+        QCOMPARE(page.savedFileName(now), saved);
+        QCOMPARE(page._fileName(), shown);
+    }
+
+    void aPlateWithASlashStillExports()
+    {
+        Export exported;
+        QVERIFY(exported.page);
+        exported.detail.server.backend.store().update(u"vehicles"_s, 1, {{"plate_number", "../AB/12:C"}});
+        auto *page = new ExportStockagePage(shipmentFor(u"../AB/12:C"_s, u"2025-03-08"_s));
+        exported.detail.window.stack->pushPage(page);
+        settle();
+        exported.detail.server.backend.script(FakeMethod::Get, u"/export/stockage/4"_s,
+            FakeResponse::bytes("PK", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+        QTest::mouseClick(page->findChild<ui::Button *>(u"exportButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(page->status(), ExportStatus::done);
+        const QFileInfo file(*page->filePath());
+        QCOMPARE(file.absolutePath(), QFileInfo(files::temporaryFolder()).absoluteFilePath());
+        QCOMPARE(file.fileName(), u"fiche_stockage_.._AB_12_C_20250308.xlsx"_s);
+    }
+
+    void openingTheSavedFile()
+    {
+        Export exported(Json {{"arrival_date", "2025-03-09"}});
+        QVERIFY(exported.page);
+        exported.run();
+        QCOMPARE(exported.page->status(), ExportStatus::done);
+        const QString path = *exported.page->filePath();
+        auto *open = exported.page->findChild<QAbstractButton *>(u"openFileButton"_s);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(exported.opener.opened, QStringList {path});
+        QCOMPARE(exported.detail.window.shownBar(), QString());
+
+        exported.opener.succeed = false;
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTRY_COMPARE(exported.detail.window.bar(),
+            u"Impossible d'ouvrir le fichier : there are some errors when open "_s + path
+                + u" (#ffffffff on #ffa32d2d)"_s);
+
+        QVERIFY(QFile::remove(path));
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTRY_COMPARE_BAR(exported.detail.window.bar(), u"Le fichier exporté n'existe plus. (#ffffffff on #ffa32d2d)"_s);
+        QCOMPARE(exported.opener.opened.size(), 2);
     }
 };
 
