@@ -8,7 +8,7 @@ DistributionLine DistributionLine::fromJson(const JsonValue &json)
     line.customerId = in.integer("customer_id");
     line.article = in.object<Article>("article");
     line.customer = in.object<Customer>("customer");
-    line.qty = in.integerOr0("qty");
+    line.qty = in.decimalFromText("qty");
     line.unitPrice = in.decimalFromText("unit_price");
     line.total = in.decimalFromText("total");
     in.validateInteger("article_id");

@@ -11,7 +11,8 @@ struct DistributionLine
     std::optional<qint64> customerId;
     Nested<Article> article;
     Nested<Customer> customer;
-    qint64 qty = 0;
+    /** Quantity given; a decimal, since the editor sends fractions (2.5). */
+    double qty = 0;
     /** Price of one unit, in FCFA. */
     double unitPrice = 0;
     /** Line total as the server computes it, in FCFA. */

@@ -136,14 +136,15 @@ double DistributionDraftNotifier::customerTotal(qint64 customerId) const
     return total;
 }
 
-qint64 DistributionDraftNotifier::getDistributedQuantity(qint64 articleId) const
+qint64 DistributionDraftNotifier::getDistributedQuantity(qint64 articleId, std::optional<qint64> exceptCustomerId) const
 {
     const LinesByCustomer &map = state().linesByCustomer;
     qint64 sum = 0;
     for (const qint64 customerId : map.keys())
-        for (const DistributionLineDraft &line : map.value(customerId))
-            if (line.article.id == articleId)
-                sum += microUnits(line.quantity);
+        if (customerId != exceptCustomerId)
+            for (const DistributionLineDraft &line : map.value(customerId))
+                if (line.article.id == articleId)
+                    sum += microUnits(line.quantity);
     const qint64 half = sum < 0 ? -MicroUnits / 2 : MicroUnits / 2;
     return (sum + half) / MicroUnits; // division truncates toward zero: a half goes away from it
 }

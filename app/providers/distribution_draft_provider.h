@@ -78,9 +78,10 @@ public:
     /**
      * The quantity of the article given out to every key of the draft, customers outside `customers`
      * included: the exact quantities summed, then rounded once to the nearest whole number, a half away
-     * from zero (1.5 and 1.5 give 3).
+     * from zero (1.5 and 1.5 give 3). Without the lines of `exceptCustomerId` when given: the article
+     * chooser leaves out the line that choosing the article again replaces.
      */
-    qint64 getDistributedQuantity(qint64 articleId) const;
+    qint64 getDistributedQuantity(qint64 articleId, std::optional<qint64> exceptCustomerId = std::nullopt) const;
 
     /**
      * The lines to send, as a JSON array of objects {"id" (only with includeIds; 0 for new lines),

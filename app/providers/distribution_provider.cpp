@@ -1,10 +1,42 @@
 #include "app/providers/distribution_provider.h"
 
+#include "app/providers/distribution_draft_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/providers/transaction_provider.h"
 #include "app/services/shipment/distribution_service.h"
 
-DistributionNotifier::DistributionNotifier(state::Scope &)
-    : LoadingHolder([] { return state::mapped(getDistributions(), &listState<Distribution>); })
+namespace {
+
+/** Empties the draft once its distribution is saved: a plain step among the reloads that follow the save. */
+reloads::Reload emptyDraft(state::HolderBase &owner, state::Scope &scope)
+{
+    return [guard = QPointer<state::HolderBase>(&owner), &scope]() -> QCoro::Task<> {
+        if (guard)
+            distributionDraftProvider(scope).clear();
+        return reloads::detail::nothing();
+    };
+}
+
+} // namespace
+
+DistributionNotifier::DistributionNotifier(state::Scope &scope)
+    : LoadingHolder([] { return state::mapped(getDistributions(), &listState<Distribution>); }), _scope(scope)
 { }
+
+QCoro::Task<ApiResponse<Distribution>> DistributionNotifier::addDistribution(nlohmann::ordered_json payload)
+{
+    return afterSuccess(::addDistribution(std::move(payload)),
+        {reloads::of(*this), reloads::later<ShipmentNotifier>(*this, _scope),
+            reloads::later<TransactionNotifier>(*this, _scope), emptyDraft(*this, _scope)});
+}
+
+QCoro::Task<ApiResponse<Distribution>> DistributionNotifier::syncDistributionLines(
+    qint64 distributionId, nlohmann::ordered_json payload)
+{
+    return afterSuccess(::syncDistributionLines(distributionId, std::move(payload)),
+        {reloads::of(*this), reloads::later<ShipmentNotifier>(*this, _scope),
+            reloads::later<TransactionNotifier>(*this, _scope), emptyDraft(*this, _scope)});
+}
 
 SingleDistributionNotifier::SingleDistributionNotifier(state::Scope &scope, qint64 id)
     : RecordHolder(scope.get<DistributionNotifier>(), id)

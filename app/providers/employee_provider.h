@@ -14,6 +14,15 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllEmployees() { return load(); }
+
+    /** Sends the new employee (addEmployee of the client); once the server accepted it, starts a reload of the
+        list without waiting for it. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<Employee>> addEmployee(
+        QString name, QString phone, QString address, QString position, double salaryRate);
+    /** Sends the changed employee (updateEmployee of the client); once the server accepted it, starts a reload
+        of the list, which refreshes the per-record holders. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<Employee>> updateEmployee(
+        qint64 employeeId, QString name, QString phone, QString position, double salaryRate);
 };
 
 inline EmployeeNotifier &employeeProvider(state::Scope &scope = state::Scope::current())

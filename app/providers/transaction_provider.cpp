@@ -1,6 +1,7 @@
 #include "app/providers/transaction_provider.h"
 
 #include "app/providers/distribution_provider.h"
+#include "app/providers/employee_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/store/product_order_provider.h"
 #include "app/providers/store/product_transaction_provider.h"
@@ -27,6 +28,19 @@ QCoro::Task<ApiResponse<>> TransactionNotifier::addPayment(
         then.push_back(reloads::later<ProductOrderNotifier>(*this, _scope));
     return afterSuccess(
         ::addPayment(transactionId, std::move(paymentMethod), std::move(paymentDate), amount), std::move(then));
+}
+
+QCoro::Task<ApiResponse<Transaction>> TransactionNotifier::addTransaction(std::optional<QString> refType,
+    std::optional<qint64> refId, QString direction, QString category, QString paymentMethod, QString transactionDate,
+    double amount, double paidAmount, std::optional<QString> notes)
+{
+    std::vector<reloads::Reload> then {reloads::of(*this)};
+    if (refType == u"employee")
+        then.push_back(reloads::later<EmployeeNotifier>(*this, _scope));
+    return afterSuccess(
+        TransactionService::addTransaction(std::move(refType), refId, std::move(direction), std::move(category),
+            std::move(paymentMethod), std::move(transactionDate), amount, paidAmount, std::move(notes)),
+        std::move(then));
 }
 
 SingleTransactionNotifier::SingleTransactionNotifier(state::Scope &scope, qint64 id)

@@ -24,6 +24,14 @@ public:
     QCoro::Task<ApiResponse<>> addPayment(
         qint64 transactionId, QString refType, QString paymentMethod, QString paymentDate, double amount);
 
+    /** Records a new transaction (addTransaction of the client). Once the server accepted it, starts, in this
+        order and awaiting none, the reload of the transactions and, for a salary (reference type "employee"),
+        the reload of the personnel, whose records carry their salary transactions. Returns the server's
+        answer; never throws. */
+    QCoro::Task<ApiResponse<Transaction>> addTransaction(std::optional<QString> refType, std::optional<qint64> refId,
+        QString direction, QString category, QString paymentMethod, QString transactionDate, double amount,
+        double paidAmount, std::optional<QString> notes);
+
 private:
     state::Scope &_scope;
 };

@@ -1,8 +1,10 @@
 #include "app/views/master_app.h"
 
 #include "app/views/dash/home_dash_page.h"
+#include "app/views/distribution/distributions_page.h"
 #include "app/views/finance/finances_page.h"
 #include "app/views/shipment/shipments_page.h"
+#include "app/views/store/home_store_page.h"
 
 #include "platform/ui/icon.h"
 #include "platform/ui/message_bar.h"
@@ -10,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QPainter>
 #include <QStackedLayout>
@@ -17,9 +20,6 @@
 #include <functional>
 
 namespace {
-
-/** The selected tab's indicator. */
-constexpr QColor indicatorColor(0xFF, 0x98, 0x00);
 
 enum class NavForm { BottomBar, Rail, ExtendedRail };
 
@@ -86,7 +86,7 @@ protected:
         }
         if (selected || isDown() || underMouse()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(selected ? indicatorColor : ui::withAlpha(ui::color::ink, isDown() ? 0.10 : 0.05));
+            painter.setBrush(selected ? ui::color::orange : ui::withAlpha(ui::color::ink, isDown() ? 0.10 : 0.05));
             painter.drawRoundedRect(indicator, 16, 16);
         }
         const QRectF glyph(indicator.center() - QPointF(12, 12), QSizeF(24, 24));
@@ -94,12 +94,27 @@ protected:
             painter, glyph, selected ? _selectedIcon : _icon, selected ? ui::color::background : ui::color::ink);
         if (_form == NavForm::Rail && !selected)
             return;
-        painter.setFont(ui::font(_form == NavForm::ExtendedRail ? 14 : 12, selected ? QFont::Bold : QFont::Medium));
+        const QFont::Weight weight = selected ? QFont::Bold : QFont::Medium;
+        const int size = _form == NavForm::ExtendedRail ? 14 : 12;
+        const qreal room = label.width() - 4;
+        painter.setFont(fittingFont(text(), size, weight, room));
         painter.setPen(selected ? ui::color::ink : ui::withAlpha(ui::color::ink, 0.8));
-        painter.drawText(label, align, text());
+        painter.drawText(label, align, painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(room)));
     }
 
 private:
+    /** The label's font at its size, or up to two pixels smaller when that makes the label fit the room; a label
+        that still does not fit is cut with an ellipsis. */
+    static QFont fittingFont(const QString &label, int size, QFont::Weight weight, qreal room)
+    {
+        for (int shrink = 0; shrink <= 2; ++shrink) {
+            const QFont font = ui::font(size - shrink, weight);
+            if (QFontMetricsF(font).horizontalAdvance(label) <= room)
+                return font;
+        }
+        return ui::font(size - 2, weight);
+    }
+
     QString _icon;
     QString _selectedIcon;
     NavForm _form = NavForm::BottomBar;
@@ -160,15 +175,6 @@ private:
     QList<Destination *> _destinations;
 };
 
-/** The screen of a tab whose content comes later: an empty page. */
-QWidget *emptyPage(const QString &objectName)
-{
-    auto *page = new QWidget;
-    page->setObjectName(objectName);
-    ui::fillBackground(page, ui::color::white);
-    return page;
-}
-
 } // namespace
 
 MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
@@ -181,9 +187,8 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
         {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"),
             new ShipmentsPage},
         {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
-            emptyPage(QStringLiteral("distributionsPage"))},
-        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),
-            emptyPage(QStringLiteral("homeStorePage"))},
+            new DistributionsPage},
+        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"), new HomeStorePage},
         {QStringLiteral("Finances"), QStringLiteral("swap_vertical_circle"), QStringLiteral("swap_vertical_circle"),
             new FinancesPage},
     };
@@ -194,8 +199,8 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
     _bottomBar = bottomBar;
     _divider = new QFrame(this);
     _divider->setObjectName(QStringLiteral("navigationDivider"));
-    _divider->setFixedWidth(1);
-    _divider->setStyleSheet(QStringLiteral("background: #E2E3E0; border: none;"));
+    _divider->setFixedWidth(ui::border::divider);
+    ui::fillBackground(_divider, ui::color::railDivider);
 
     auto *content = new QWidget(this);
     _pages = new QStackedLayout(content);

@@ -98,6 +98,11 @@ void AsyncValueView::setErrorPrefix(const QString &prefix)
     _errorPrefix = prefix;
 }
 
+void AsyncValueView::setErrorTitle(const QString &title)
+{
+    static_cast<EmptyState *>(_errorPage)->setTitle(title);
+}
+
 void AsyncValueView::setErrorIcon(const QString &name)
 {
     _errorIcon->setIconName(name);

@@ -44,6 +44,8 @@ public:
     void setEmptyWidget(QWidget *widget);
     /** What comes before the error's text: "Erreur : " unless a screen writes it otherwise. */
     void setErrorPrefix(const QString &prefix);
+    /** A bold heading above the error text ("Impossible de charger ..."); none by default. */
+    void setErrorTitle(const QString &title);
     /** An icon above the error text (none by default). */
     void setErrorIcon(const QString &name);
     /** With a retry, the error shows "Réessayer", which calls it; without one, the text alone. */

@@ -3,6 +3,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QCalendarWidget>
@@ -18,6 +19,40 @@
 namespace ui {
 
 namespace {
+
+/** The picker's own words, in the locale's language. */
+struct PickerWords
+{
+    QString help;
+    QString cancel;
+    QString confirm;
+};
+
+bool isFrench(const QLocale &locale)
+{
+    return locale.language() == QLocale::French;
+}
+
+PickerWords dayWords(const QLocale &locale)
+{
+    if (isFrench(locale))
+        return {QStringLiteral("Sélectionner une date"), QStringLiteral("Annuler"), QStringLiteral("OK")};
+    return {QStringLiteral("Select date"), QStringLiteral("Cancel"), QStringLiteral("OK")};
+}
+
+PickerWords rangeWords(const QLocale &locale)
+{
+    if (isFrench(locale))
+        return {QStringLiteral("Sélectionner une plage"), QStringLiteral("Annuler"), QStringLiteral("Enregistrer")};
+    return {QStringLiteral("Select range"), QStringLiteral("Cancel"), QStringLiteral("Save")};
+}
+
+/** The caller's words where it gave some, the picker's own elsewhere. */
+PickerWords wordsOf(const QString &help, const QString &cancel, const QString &confirm, const PickerWords &own)
+{
+    return {help.isEmpty() ? own.help : help, cancel.isEmpty() ? own.cancel : cancel,
+        confirm.isEmpty() ? own.confirm : confirm};
+}
 
 QDate clampDate(QDate date, QDate first, QDate last)
 {
@@ -48,16 +83,8 @@ public:
         setHeaderTextFormat(header);
         for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
             setWeekdayTextFormat(Qt::DayOfWeek(day), header);
-        setStyleSheet(
-            QStringLiteral(
-                "QWidget#qt_calendar_navigationbar { background: white; padding: 4px 8px; }"
-                "QToolButton { color: %1; background: transparent; border: none; font-size: 15px; font-weight: 600;"
-                "  padding: 6px 10px; border-radius: 10px; }"
-                "QToolButton:hover { background: %2; }"
-                "QToolButton::menu-indicator { image: none; width: 0px; }"
-                "QSpinBox { font-size: 15px; padding: 4px; border: 1px solid %3; border-radius: 8px; }"
-                "QAbstractItemView { background: white; outline: 0; selection-background-color: transparent; }")
-                .arg(color::ink.name(), withAlpha(color::brandGreen, 0.08).name(QColor::HexArgb), color::grey.name()));
+        // The navigation bar and its buttons take their look from the application style sheet.
+        setProperty("kit", QStringLiteral("calendar"));
         if (auto *previous = findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
             previous->setIcon(icon(QStringLiteral("chevron_left"), color::ink, 24));
         if (auto *next = findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
@@ -140,21 +167,14 @@ public:
         auto *header = new QVBoxLayout;
         header->setContentsMargins(24, 20, 24, 12);
         header->setSpacing(8);
-        auto *help = new QLabel(helpText, this);
+        auto *help = text(helpText, 13, QFont::Medium, Tone::Grey, this);
         help->setObjectName(QStringLiteral("datePickerHelp"));
-        help->setFont(ui::font(13, QFont::Medium));
-        help->setStyleSheet(QStringLiteral("color: %1;").arg(color::grey.name()));
         header->addWidget(help);
-        _headline = new QLabel(this);
+        _headline = text(QString(), 28, QFont::Normal, Tone::Ink, this);
         _headline->setObjectName(QStringLiteral("datePickerHeadline"));
-        _headline->setFont(ui::font(28));
-        _headline->setStyleSheet(QStringLiteral("color: %1;").arg(color::ink.name()));
         header->addWidget(_headline);
         column->addLayout(header);
-        auto *line = new QFrame(this);
-        line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(withAlpha(color::ink, 0.10).name(QColor::HexArgb)));
-        column->addWidget(line);
+        column->addWidget(divider(DividerLook::Plain, this));
         column->addSpacing(4);
         if (first.isValid())
             _calendar->setMinimumDate(first);
@@ -246,10 +266,21 @@ private:
 
 } // namespace
 
+QLocale systemPickerLocale()
+{
+    // QLocale() is the system's locale unless the application set another default.
+    const QLocale system;
+    if (isFrench(system))
+        return system;
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *origin, DatePickerOptions options)
 {
+    const PickerWords words
+        = wordsOf(options.helpText, options.cancelText, options.confirmText, dayWords(options.locale));
     auto *content = new PickerContent(
-        options.locale, options.helpText, options.cancelText, options.confirmText, options.firstDate, options.lastDate);
+        options.locale, words.help, words.cancel, words.confirm, options.firstDate, options.lastDate);
     Calendar *calendar = content->calendar();
     const QDate initial = clampDate(options.initialDate.isValid() ? options.initialDate : QDate::currentDate(),
         options.firstDate, options.lastDate);
@@ -268,8 +299,10 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *origin, DatePickerOpti
 
 QCoro::Task<std::optional<DateRange>> showDateRangePicker(QWidget *origin, DateRangePickerOptions options)
 {
+    const PickerWords words
+        = wordsOf(options.helpText, options.cancelText, options.confirmText, rangeWords(options.locale));
     auto *content = new PickerContent(
-        options.locale, options.helpText, options.cancelText, options.confirmText, options.firstDate, options.lastDate);
+        options.locale, words.help, words.cancel, words.confirm, options.firstDate, options.lastDate);
     new RangeChoice(content, options.initialRange);
     DialogOptions dialog;
     dialog.objectName = QStringLiteral("dateRangePickerDialog");

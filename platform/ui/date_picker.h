@@ -1,6 +1,8 @@
 #pragma once
-// Date and date-range pickers: a month calendar in a dialog, in French by default (month names, weekday
-// initials, "Annuler" and "OK"), limited to a first and a last date, giving the chosen day or none.
+// Date and date-range pickers: a month calendar in a dialog, limited to a first and a last date, giving the chosen
+// day or none. Their own words (month names, weekday initials, the help text and the two buttons) follow the
+// system's language: French on a French system ("Annuler", "OK"), English on any other; a screen can still name
+// its locale or its words.
 //
 //     ui::DatePickerOptions options;
 //     options.initialDate = loadingDate;  options.firstDate = QDate(2020, 1, 1);  options.lastDate = QDate(2100, 1, 1);
@@ -18,6 +20,9 @@ class QWidget;
 
 namespace ui {
 
+/** The locale of the pickers: the system's when its language is French, English otherwise. */
+QLocale systemPickerLocale();
+
 struct DatePickerOptions
 {
     /** The day shown selected at opening; today when invalid. Outside the allowed days, the nearest one. */
@@ -25,10 +30,11 @@ struct DatePickerOptions
     /** The first and last days that can be picked; no limit on a side that is invalid. */
     QDate firstDate;
     QDate lastDate;
-    QString helpText = QStringLiteral("Sélectionner une date");
-    QString cancelText = QStringLiteral("Annuler");
-    QString confirmText = QStringLiteral("OK");
-    QLocale locale = QLocale(QLocale::French, QLocale::France);
+    /** Empty: the picker's own words in the locale's language. */
+    QString helpText;
+    QString cancelText;
+    QString confirmText;
+    QLocale locale = systemPickerLocale();
 };
 
 /** A span of days, both ends included. */
@@ -45,10 +51,11 @@ struct DateRangePickerOptions
     std::optional<DateRange> initialRange;
     QDate firstDate;
     QDate lastDate;
-    QString helpText = QStringLiteral("Sélectionner une plage");
-    QString cancelText = QStringLiteral("Annuler");
-    QString confirmText = QStringLiteral("Enregistrer");
-    QLocale locale = QLocale(QLocale::French, QLocale::France);
+    /** Empty: the picker's own words in the locale's language. */
+    QString helpText;
+    QString cancelText;
+    QString confirmText;
+    QLocale locale = systemPickerLocale();
 };
 
 /** Opens the picker; gives the day chosen with the confirm button, or none (cancel, Escape, the scrim). */

@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -109,6 +111,12 @@ QFrame *card(const QString &objectName, const QMargins &margins, int spacing, QV
     if (column)
         *column = layout;
     return frame;
+}
+
+void markDangerCard(QFrame *frame)
+{
+    setKit(frame, QStringLiteral("dangerCard"));
+    repolish(frame);
 }
 
 QFrame *divider(DividerLook look, QWidget *parent)
@@ -358,6 +366,20 @@ void EmptyState::setText(const QString &text)
     updateGeometry();
 }
 
+void EmptyState::setTitle(const QString &title)
+{
+    if (!_title) {
+        _title = ui::text(QString(), textStyle::sectionTitle, Tone::Ink, this);
+        _title->setObjectName(QStringLiteral("emptyStateTitle"));
+        _title->setAlignment(Qt::AlignCenter);
+        _title->setWordWrap(true);
+        _column->insertWidget(_column->indexOf(_text), _title);
+    }
+    _title->setText(title);
+    _title->setVisible(!title.isEmpty());
+    updateGeometry();
+}
+
 QString EmptyState::text() const
 {
     return _text->text();
@@ -406,6 +428,71 @@ void EmptyState::resizeEvent(QResizeEvent *event)
         _neededHeight = needed;
         updateGeometry();
     }
+}
+
+} // namespace ui
+
+namespace ui {
+
+void setCardHover(QFrame *card, CardHover hover)
+{
+    card->setProperty("hover", hover == CardHover::Accent ? QStringLiteral("accent") : QStringLiteral("quiet"));
+    card->setAttribute(Qt::WA_Hover);
+    repolish(card);
+}
+
+void setCardChosen(QFrame *card, bool chosen)
+{
+    card->setProperty("chosen", chosen);
+    repolish(card);
+}
+
+TintedFrame::TintedFrame(const QColor &color, qreal opacity, int cornerRadius, QWidget *parent)
+    : QFrame(parent), _fill(withAlpha(color, opacity)), _radius(cornerRadius)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TintedFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_fill);
+    painter.drawRoundedRect(QRectF(rect()), _radius, _radius);
+}
+
+TintedFrame *tintedTile(const QString &iconName, const QColor &color, int size, int iconSize, int cornerRadius,
+    qreal opacity, QWidget *parent)
+{
+    auto *tile = new TintedFrame(color, opacity, cornerRadius, parent);
+    tile->setFixedSize(size, size);
+    auto *layout = new QHBoxLayout(tile);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new IconLabel(iconName, color, iconSize), 0, Qt::AlignCenter);
+    return tile;
+}
+
+void setTransparentList(QListView *list)
+{
+    setKit(list, QStringLiteral("transparentList"));
+    repolish(list);
+}
+
+QProgressBar *progressBar(Tone tone, QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    setKit(bar, QStringLiteral("progress"));
+    bar->setProperty("tone", toneName(tone));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(8);
+    return bar;
+}
+
+void setFilledField(QLineEdit *edit)
+{
+    setKit(edit, QStringLiteral("filledField"));
+    repolish(edit);
 }
 
 } // namespace ui

@@ -26,6 +26,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class QListView;
+class QProgressBar;
 class QVBoxLayout;
 
 namespace ui {
@@ -67,6 +69,10 @@ enum class DividerLook {
     /** The lighter line of lists and menus. */
     Light,
 };
+/** Draws the frame as the red-tinted card of an action that cannot be undone (a sign-out): the red at 6 % inside,
+    at 20 % for the border, corners of radius::card. */
+void markDangerCard(QFrame *frame);
+
 /** A thin horizontal line, one pixel high, the full width. */
 QFrame *divider(DividerLook look = DividerLook::Plain, QWidget *parent = nullptr);
 
@@ -192,6 +198,8 @@ public:
 
     void setText(const QString &text);
     QString text() const;
+    /** A bold heading between the icon and the text (none when empty), named "emptyStateTitle". */
+    void setTitle(const QString &title);
     /** The icon above the text in a colour of the theme and a size; none when the name is empty. */
     void setIcon(const QString &name, const QColor &color = color::grey, int size = 56);
     /** A widget under the text (the area owns it), centred. */
@@ -210,7 +218,43 @@ private:
     QVBoxLayout *_column;
     int _neededHeight = -1;
     IconLabel *_icon;
+    QLabel *_title = nullptr;
     QLabel *_text;
 };
+
+/** How a card that answers a press shows the pointer over it: its border in the accent, or in a quiet grey. */
+enum class CardHover { Accent, Quiet };
+/** Gives a card (built by ui::card) its border under the pointer. */
+void setCardHover(QFrame *card, CardHover hover);
+/** Washes a card in the accent with an accent border while it is the chosen one of a set. */
+void setCardChosen(QFrame *card, bool chosen);
+
+/** A frame filled with a colour of the theme at an opacity, with round corners; lay its content out inside. */
+class TintedFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    TintedFrame(const QColor &color, qreal opacity, int cornerRadius, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor _fill;
+    int _radius;
+};
+
+/** A square of the size holding the icon in the colour, on the colour at the opacity; a corner radius of half
+    the size makes it a disc. */
+TintedFrame *tintedTile(const QString &iconName, const QColor &color, int size, int iconSize, int cornerRadius,
+    qreal opacity = 0.1, QWidget *parent = nullptr);
+
+/** A list that lets what lies under it show through (a list inside a card). */
+void setTransparentList(QListView *list);
+/** A thin bar of progress in the divider's grey, filled in the tone (brand green or green). */
+QProgressBar *progressBar(Tone tone, QWidget *parent = nullptr);
+/** Draws a line edit as the filled field of the payment and expense forms. */
+void setFilledField(QLineEdit *edit);
 
 } // namespace ui

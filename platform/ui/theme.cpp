@@ -5,6 +5,7 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/keyboard.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -20,6 +21,16 @@ void fillBackground(QWidget *widget, const QColor &color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
+}
+
+void fillViewport(QWidget *scrollArea, const QColor &color)
+{
+    QPalette palette = scrollArea->palette();
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Window, color);
+    scrollArea->setPalette(palette);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(scrollArea))
+        area->viewport()->setAutoFillBackground(true);
 }
 
 QColor withAlpha(const QColor &color, qreal opacity)
@@ -124,6 +135,24 @@ QString applicationStyleSheet()
             .arg(rgba(color::fieldFill))
             .arg(radius::field)
             .arg(rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"filledField\"]"),
+        QStringLiteral("background: %1; border: none; border-radius: %2px; padding: 0 14px; color: %3;")
+            .arg(rgba(color::fieldFill))
+            .arg(radius::button)
+            .arg(rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"outlinedField\"]"),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px; padding: 0 8px; color: %4;")
+            .arg(rgba(color::background), rgba(color::lightLine))
+            .arg(radius::button)
+            .arg(rgba(color::ink)));
+    rule(QStringLiteral("QLineEdit[kit=\"outlinedField\"]:focus"),
+        QStringLiteral("border: 1.5px solid %1;").arg(rgba(color::brandGreen)));
+    rule(QStringLiteral("QFrame[kit=\"dangerCard\"]"),
+        QStringLiteral("background: %1; border: %2px solid %3; border-radius: %4px;")
+            .arg(rgba(withAlpha(color::red, 0.06)))
+            .arg(border::card)
+            .arg(rgba(withAlpha(color::red, 0.2)))
+            .arg(radius::card));
     rule(QStringLiteral("QLineEdit[kit=\"plainEdit\"]"),
         QStringLiteral("background: transparent; border: none; padding: 0; color: %1;").arg(rgba(color::ink)));
     rule(QStringLiteral("QLineEdit[kit=\"searchField\"]"),
@@ -179,6 +208,44 @@ QString applicationStyleSheet()
             .arg(border::focusRing)
             .arg(rgba(color::focusRing))
             .arg(radius::focusRing));
+    // Cards that answer a press: the border takes the accent, or a quiet grey, under the pointer; a chosen one
+    // is washed in the accent.
+    rule(QStringLiteral("QFrame[kit=\"card\"][hover=\"accent\"]:hover"),
+        QStringLiteral("border-color: %1;").arg(rgba(color::brandGreen)));
+    rule(QStringLiteral("QFrame[kit=\"card\"][hover=\"quiet\"]:hover"),
+        QStringLiteral("border-color: %1;").arg(rgba(color::hoverBorder)));
+    rule(QStringLiteral("QFrame[kit=\"card\"][chosen=\"true\"]"),
+        QStringLiteral("background: %1; border: 1.5px solid %2;")
+            .arg(rgba(withAlpha(color::brandGreen, 0.08)), rgba(color::brandGreen)));
+    rule(
+        QStringLiteral("QListView[kit=\"transparentList\"]"), QStringLiteral("background: transparent; border: none;"));
+    rule(QStringLiteral("QProgressBar[kit=\"progress\"]"),
+        QStringLiteral("background: %1; border: none; border-radius: 4px;").arg(rgba(color::divider)));
+    for (const Tone tone : {Tone::BrandGreen, Tone::Green})
+        rule(QStringLiteral("QProgressBar[kit=\"progress\"][tone=\"%1\"]::chunk").arg(toneName(tone)),
+            QStringLiteral("background: %1; border-radius: 4px;").arg(rgba(toneColor(tone))));
+    rule(QStringLiteral("QLineEdit[kit=\"filledField\"]"),
+        QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; padding: 10px 12px; "
+                       "font-size: 15px;")
+            .arg(rgba(color::inputFill), rgba(color::ink))
+            .arg(radius::field));
+    // The month grid of the date pickers: its navigation bar white, its buttons flat.
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QWidget#qt_calendar_navigationbar"),
+        QStringLiteral("background: %1; padding: 4px 8px;").arg(rgba(color::white)));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QToolButton"),
+        QStringLiteral("color: %1; background: transparent; border: none; font-size: 15px; font-weight: 600; "
+                       "padding: 6px 10px; border-radius: %2px;")
+            .arg(rgba(color::ink))
+            .arg(radius::field));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QToolButton:hover"),
+        QStringLiteral("background: %1;").arg(rgba(withAlpha(color::brandGreen, 0.08))));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QToolButton::menu-indicator"),
+        QStringLiteral("image: none; width: 0px;"));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QSpinBox"),
+        QStringLiteral("font-size: 15px; padding: 4px; border: 1px solid %1; border-radius: 8px;")
+            .arg(rgba(color::grey)));
+    rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QAbstractItemView"),
+        QStringLiteral("background: %1; outline: 0; selection-background-color: transparent;").arg(rgba(color::white)));
     for (const ToneEntry &entry : tones) {
         const QString name = QString::fromLatin1(entry.name);
         rule(QStringLiteral("QLabel[tone=\"%1\"]").arg(name),

@@ -61,6 +61,22 @@ inline constexpr QColor chipBorder = detail::fromArgb(0xFFE0E0DE);
 inline constexpr QColor fieldBorder = detail::fromArgb(0xFFDADAD6);
 /** The ring around the widget that has the keyboard focus. */
 inline constexpr QColor focusRing = detail::fromArgb(0xFF0F6E56);
+/** The fill of the entry fields of the payment and expense forms. */
+inline constexpr QColor inputFill = detail::fromArgb(0xFFF2F2EF);
+/** The border of a quiet choice card under the pointer. */
+inline constexpr QColor hoverBorder = detail::fromArgb(0xFFC9CCC8);
+/** The washes of a pressed and a hovered row of the finances list, and the line between its rows. */
+inline constexpr QColor rowPressed = detail::fromArgb(0xFFEEF0ED);
+inline constexpr QColor rowHover = detail::fromArgb(0xFFF6F7F5);
+inline constexpr QColor rowLine = detail::fromArgb(0xFFEEEFEC);
+/** The chevron at the end of a row. */
+inline constexpr QColor chevron = detail::fromArgb(0xFFA8ACA9);
+/** The large icon of an empty state that stays in the background. */
+inline constexpr QColor faintIcon = detail::fromArgb(0xFFB4B8B5);
+/** A payment between none and all on the finances list: partly paid. */
+inline constexpr QColor partlyPaid = detail::fromArgb(0xFFD9730D);
+/** The indicator of the selected tab of the navigation, and the spinners drawn in orange. */
+inline constexpr QColor orange = detail::fromArgb(0xFFFF9800);
 } // namespace color
 
 /// The corner radii, in logical pixels.
@@ -121,6 +137,8 @@ QColor withAlpha(const QColor &color, qreal opacity);
 
 /// Has the widget paint its whole area in the colour beneath its children.
 void fillBackground(QWidget *widget, const QColor &color);
+/// Has a list or scroll area paint its viewport in the colour (the page's own, so the list looks transparent).
+void fillViewport(QWidget *scrollArea, const QColor &color);
 
 /// The application's font at a size in logical pixels and a weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);

@@ -324,7 +324,7 @@ void TestRecords::parsesShipmentInFull()
     QCOMPARE(line.customerId, 4);
     QCOMPARE(line.article->id, 1);
     QCOMPARE(line.customer->name, u"Boutique Fall"_s);
-    QCOMPARE(line.qty, 38);
+    QCOMPARE(line.qty, 38.0);
     QCOMPARE(line.unitPrice, 2500.0);
     QCOMPARE(line.total, 95000.0);
     QCOMPARE(distribution.transactions->first().customer->id, 4);
@@ -359,8 +359,11 @@ void TestRecords::transportRecordDefaults()
     QVERIFY(distribution.transactions && distribution.transactions->isEmpty());
 
     const DistributionLine distributionLine = DistributionLine::fromJson(Json::parse(R"({"total": "1e3"})"));
-    QCOMPARE(distributionLine.qty, 0);
+    QCOMPARE(distributionLine.qty, 0.0);
     QCOMPARE(distributionLine.total, 1000.0);
+    // The editor sends fractional quantities; the server echoes them as numbers or decimal texts.
+    QCOMPARE(DistributionLine::fromJson(Json::parse(R"({"qty": 2.5})")).qty, 2.5);
+    QCOMPARE(DistributionLine::fromJson(Json::parse(R"({"qty": "2.50"})")).qty, 2.5);
 }
 
 void TestRecords::parsesTransaction()

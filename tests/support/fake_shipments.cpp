@@ -104,7 +104,7 @@ void setDistributionLines(FakeStore &store, qint64 distributionId, const Json &l
         const qint64 customerId = integer(valueOr(line, "customer_id")).value_or(0);
         store.create(distributionLines,
             {{"distribution_id", distributionId}, {"customer_id", customerId},
-                {"article_id", valueOr(line, "article_id")}, {"qty", qint64(qty)}, {"unit_price", amount(price)},
+                {"article_id", valueOr(line, "article_id")}, {"qty", valueOr(line, "qty", 0)}, {"unit_price", amount(price)},
                 {"total", amount(qty * price)}});
         dueByCustomer[customerId] += qty * price;
         total += qty * price;

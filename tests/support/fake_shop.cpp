@@ -4,6 +4,8 @@
 #include "support/fake_resource_helpers.h"
 #include "support/fake_resources.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace FakeResources;
 
@@ -121,7 +123,6 @@ void addShopRoutes(FakeBackend &backend)
             return FakeResponse::message(u"La commande doit contenir au moins un produit."_s, 400);
         const double rate = number(valueOr(body, "exchange_rate", 0));
         Json lines = Json::array();
-        double total = 0;
         qint64 lineId = 1;
         for (const Json &line : requested) {
             const qint64 ordered = integer(valueOr(line, "qty_ordered", 0)).value_or(0);
@@ -133,15 +134,11 @@ void addShopRoutes(FakeBackend &backend)
                 {"qty_missing", 0}, {"purchase_price_foreign", valueOr(line, "purchase_price_foreign", 0)},
                 {"purchase_price_fcfa", amount(fcfa)}, {"cost_price", amount(cost)}, {"sale_price", amount(sale)},
                 {"profit_per_unit", amount(sale - cost)}});
-            total += double(ordered) * cost;
         }
         const Json order = store.create(orders,
             {{"order_date", valueOr(body, "order_date")}, {"received_date", nullptr},
                 {"currency", valueOr(body, "currency")}, {"exchange_rate", valueOr(body, "exchange_rate", 0)},
                 {"status", "pending"}, {"notes", valueOr(body, "notes")}, {"lines", lines}});
-        createTransaction(store,
-            {{"direction", "debit"}, {"category", "product_order"}, {"amount", total}, {"ref_type", "product_order"},
-                {"ref_id", order["id"]}});
         return FakeResponse::json({{"message", "Commande enregistrée."}, {"order", orderView(store, order)}});
     });
     backend.route(
@@ -153,16 +150,32 @@ void addShopRoutes(FakeBackend &backend)
                 return FakeResponse::message(u"Cette commande a déjà été contrôlée."_s, 400);
             const Json body = request.json();
             Json lines = (*order)["lines"];
-            for (const Json &received : valueOr(body, "lines", Json::array()))
+            const Json requested = valueOr(body, "lines", Json::array());
+            for (const Json &received : requested) {
+                const auto known = std::find_if(lines.begin(), lines.end(),
+                    [&received](const Json &line) { return line["id"] == valueOr(received, "id"); });
+                if (known == lines.end())
+                    return FakeResponse::message(u"Ligne de commande introuvable."_s, 404);
+                const auto qty = integer(valueOr(received, "qty_received"));
+                if (!qty || *qty < 0 || *qty > (*known)["qty_ordered"].get<qint64>())
+                    return FakeResponse::message(u"Quantité reçue invalide."_s, 400);
+            }
+            // What was received is paid for: the order's transaction is made now, at the cost price of each unit.
+            double total = 0;
+            for (const Json &received : requested)
                 for (Json &line : lines)
                     if (line["id"] == valueOr(received, "id")) {
                         const qint64 qty = integer(valueOr(received, "qty_received", 0)).value_or(0);
                         line["qty_received"] = qty;
                         line["qty_missing"] = std::max<qint64>(0, line["qty_ordered"].get<qint64>() - qty);
                         changeStock(store, line["product_id"], qty);
+                        total += double(qty) * number(valueOr(line, "cost_price", 0));
                     }
             store.update(orders, ids[0],
                 {{"status", "checked"}, {"received_date", valueOr(body, "received_date")}, {"lines", lines}});
+            createTransaction(store,
+                {{"direction", "debit"}, {"category", "product_order"}, {"amount", total},
+                    {"ref_type", "product_order"}, {"ref_id", ids[0]}});
             return FakeResponse::json({{"message", "Réception enregistrée."}});
         });
 

@@ -113,7 +113,6 @@ private Q_SLOTS:
         QCOMPARE(server.backend.requests().first().path, u"/api"_s + savePath);
         QCOMPARE(window.stack->pages(), pages);
 
-        QEXPECT_FAIL("customers", "the customer sheet closes on a refusal and loses what was typed", Abort);
         QVERIFY(window.find<QWidget>(sheet));
         for (const auto &[name, text] : typed)
             QCOMPARE(lineEditOf(opened->findChild<QWidget *>(name))->text(), text);

@@ -13,9 +13,11 @@
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using namespace screentesting;
 
 class TestScreenshots : public QObject
@@ -118,15 +120,27 @@ private Q_SLOTS:
     void shell_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("views_shell_bottom_bar") << QSize(480, 800);
-        QTest::newRow("views_shell_rail") << QSize(760, 720);
-        QTest::newRow("views_shell_extended_rail") << QSize(1280, 720);
+        QTest::addColumn<int>("tab"); // the tab selected, by its place in the navigation
+        QTest::newRow("views_shell_bottom_bar") << QSize(480, 800) << 0;
+        // The longest label, selected, at the narrowest widths of the bar and of the compact rail.
+        QTest::newRow("views_shell_bottom_bar_360") << QSize(360, 800) << 1;
+        QTest::newRow("views_shell_rail_720") << QSize(720, 720) << 1;
+        QTest::newRow("views_shell_rail") << QSize(760, 720) << 0;
+        QTest::newRow("views_shell_extended_rail") << QSize(1280, 720) << 0;
     }
     void shell()
     {
         QFETCH(QSize, size);
+        QFETCH(int, tab);
         Window window(size);
         window.stack->replaceAll(new MasterApp);
+        uitesting::settle();
+        QList<QAbstractButton *> shown;
+        for (QAbstractButton *destination : window.window->findChildren<QAbstractButton *>(u"navDestination"_s))
+            if (destination->isVisible())
+                shown << destination;
+        QCOMPARE(shown.size(), 5);
+        QTest::mouseClick(shown.at(tab), Qt::LeftButton);
         showSnackBar(window.window.get(),
             simpleSnackBarMethod(QStringLiteral("Welcome demo"), ui::color::green, ui::color::black));
         uitesting::settle();

@@ -1,10 +1,38 @@
 #include "app/providers/store/product_order_provider.h"
 
+#include "app/providers/store/product_order_cart_provider.h"
+#include "app/providers/transaction_provider.h"
 #include "app/services/store/product_order_service.h"
 
-ProductOrderNotifier::ProductOrderNotifier(state::Scope &)
-    : LoadingHolder([] { return state::mapped(getProductOrders(), &listState<ProductOrder>); })
+namespace {
+
+/** Empties the cart once its order is saved: a plain step among the reloads that follow the save. */
+reloads::Reload emptyCart(state::HolderBase &owner, state::Scope &scope)
+{
+    return [guard = QPointer<state::HolderBase>(&owner), &scope]() -> QCoro::Task<> {
+        if (guard)
+            productOrderCartProvider(scope).clear();
+        return reloads::detail::nothing();
+    };
+}
+
+} // namespace
+
+ProductOrderNotifier::ProductOrderNotifier(state::Scope &scope)
+    : LoadingHolder([] { return state::mapped(getProductOrders(), &listState<ProductOrder>); }), _scope(scope)
 { }
+
+QCoro::Task<ApiResponse<ProductOrder>> ProductOrderNotifier::addProductOrder(nlohmann::ordered_json payload)
+{
+    return afterSuccess(::addProductOrder(std::move(payload)), {emptyCart(*this, _scope), reloads::of(*this)});
+}
+
+QCoro::Task<ApiResponse<>> ProductOrderNotifier::controlProductOrder(
+    qint64 orderId, QString receivedDate, QList<nlohmann::ordered_json> lines)
+{
+    return afterSuccess(::controlProductOrder(orderId, std::move(receivedDate), std::move(lines)),
+        {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
+}
 
 SingleProductOrderNotifier::SingleProductOrderNotifier(state::Scope &scope, qint64 id)
     : RecordHolder(scope.get<ProductOrderNotifier>(), id)

@@ -4,6 +4,8 @@
 #include "app/models/product_order.h"
 #include "app/providers/list_holder.h"
 
+#include <nlohmann/json.hpp>
+
 /** Created on first use, which starts its first load; getAllProductOrders loads again. Either sets loading at once
     (the list held until then is dropped), then the list or the failure's text; the most recently started
     load decides. Reset (loading, loaded again on next use) by a sign-out. */
@@ -14,6 +16,19 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllProductOrders() { return load(); }
+
+    /** Sends a new order (`payload`, the recap's JSON object). Once the server accepted it, the purchase-order
+        cart is emptied, so that the same order cannot be saved twice, and a reload of the order list is started
+        without waiting for it. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<ProductOrder>> addProductOrder(nlohmann::ordered_json payload);
+    /** Posts the check of an order on receipt (`lines`: one {"id", "qty_received"} per order line). Once the
+        server accepted it, starts the reload of the orders and then the one of the transactions (the check
+        makes the order's transaction), awaiting neither. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<>> controlProductOrder(
+        qint64 orderId, QString receivedDate, QList<nlohmann::ordered_json> lines);
+
+private:
+    state::Scope &_scope;
 };
 
 inline ProductOrderNotifier &productOrderProvider(state::Scope &scope = state::Scope::current())

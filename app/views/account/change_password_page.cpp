@@ -3,8 +3,7 @@
 #include "app/providers/user_provider.h"
 #include "app/views/account/password_rules.h"
 #include "app/views/account/sign_out.h"
-#include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/kit.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -33,16 +32,13 @@ QWidget *confirmationDialog()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(14);
-    auto *title = new QLabel(u"Déconnexion"_s);
+    QLabel *title = ui::text(u"Déconnexion"_s, 20, QFont::Bold, ui::Tone::Ink);
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(ui::font(20, QFont::Bold));
     layout->addWidget(title);
-    auto *text = new QLabel(dialogText);
+    QLabel *text = ui::text(dialogText, ui::textStyle::body, ui::Tone::Grey);
     text->setObjectName(u"dialogText"_s);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setFont(ui::font(14));
-    text->setStyleSheet(u"color: #6B6F6C;"_s);
     layout->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -70,15 +66,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 10, 16, 10);
-    bar->setSpacing(8);
-    bar->addWidget(new BackButtonWidget);
-    auto *title = new QLabel(u"Changer de mot de passe"_s);
-    title->setObjectName(u"pageTitle"_s);
-    title->setFont(ui::font(20, QFont::Bold));
-    bar->addWidget(title, 1);
-    layout->addLayout(bar);
+    layout->addWidget(pageTitleBar(u"Changer de mot de passe"_s, {}));
 
     auto *form = new QWidget;
     auto *fields = new QVBoxLayout(form);
@@ -94,6 +82,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent) : QWidget(parent)
     _button->setColor(ui::color::brandGreen);
     _button->setBusyText(QString());
     _button->setFixedHeight(50);
+    ui::markPrimary(_button);
     connect(_button, &QPushButton::clicked, this, &ChangePasswordPage::_submit);
     fields->addWidget(_button);
     fields->addStretch();
@@ -112,18 +101,13 @@ QWidget *ChangePasswordPage::buildField(
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto *caption = new QLabel(label);
-    caption->setFont(ui::font(13, QFont::DemiBold));
-    caption->setStyleSheet(u"color: #6B6F6C;"_s);
-    layout->addWidget(caption);
+    layout->addWidget(ui::text(label, ui::textStyle::value, ui::Tone::Grey));
     field.edit = new QLineEdit;
     field.edit->setObjectName(objectName);
     field.edit->setAccessibleName(label);
     field.edit->setFont(ui::font(15));
     field.edit->setMinimumHeight(50);
-    field.edit->setStyleSheet(u"QLineEdit { background: #F7F7F5; border: 1px solid #EEEEEE; border-radius: 12px;"
-                              u" padding: 0 8px; color: #1F2421; }"
-                              u"QLineEdit:focus { border: 1.5px solid #0F6E56; }"_s);
+    field.edit->setProperty("kit", u"outlinedField"_s);
     field.edit->addAction(ui::icon(icon, ui::color::grey, 20), QLineEdit::LeadingPosition);
     field.eye = field.edit->addAction(QIcon(), QLineEdit::TrailingPosition);
     field.eye->setObjectName(objectName + u"Eye"_s);
@@ -131,10 +115,8 @@ QWidget *ChangePasswordPage::buildField(
     connect(field.eye, &QAction::triggered, this, [this, self] { setObscure(*self, !self->obscure); });
     setObscure(field, true);
     layout->addWidget(field.edit);
-    field.error = new QLabel;
+    field.error = ui::text(QString(), ui::textStyle::small, ui::Tone::Red);
     field.error->setObjectName(objectName + u"Error"_s);
-    field.error->setFont(ui::font(12));
-    field.error->setStyleSheet(u"color: #A32D2D;"_s);
     field.error->hide();
     layout->addWidget(field.error);
     return box;

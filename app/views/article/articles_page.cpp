@@ -1,19 +1,11 @@
 #include "app/views/article/articles_page.h"
 
 #include "app/providers/article_provider.h"
-#include "app/views/constants/field_decoration.h"
-#include "app/views/constants/quick_sheet.h"
-#include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/back_button_widget.h"
-#include "app/views/constants/widgets/round_icon_button.h"
-#include "platform/ui/async_value_view.h"
-#include "platform/ui/bottom_sheet.h"
-#include "platform/ui/button.h"
+#include "app/views/constants/kit.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"
-#include "platform/ui/theme.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -21,10 +13,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
-#include <QPointer>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,11 +49,23 @@ private:
     QList<Article> _articles;
 };
 
-/** A tile: the grey circle with the shopping bag, the name under it, centred on at most two lines. */
+/** A tile: the grey circle with the shopping bag, the name under it, centred on at most two lines; circle and name
+    stand together in the middle of the tile, and the hover washes only the rounded card around them. */
 class ArticleTile : public ui::ItemDelegate
 {
 public:
-    explicit ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(14); }
+    explicit ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(ui::radius::compactCard); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // A wide window makes wide tiles: the card keeps the width the circle and two lines of name need.
+        QStyleOptionViewItem card = option;
+        const int width = std::min(option.rect.width(), cardWidth);
+        const int height = std::min(option.rect.height(), cardHeight(option));
+        card.rect
+            = QRect(option.rect.center().x() - width / 2 + 1, option.rect.center().y() - height / 2 + 1, width, height);
+        ItemDelegate::paint(painter, card, index);
+    }
 
 protected:
     void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -69,14 +73,14 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect box = option.rect;
-        const QRectF circle(box.center().x() - 32, box.top() + 12, 64, 64);
+        const QRectF circle(box.center().x() - circleSize / 2.0, box.top() + padding, circleSize, circleSize);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0xEE, 0xEE, 0xEE));
+        painter->setBrush(ui::color::fieldFill);
         painter->drawEllipse(circle);
         ui::drawIcon(*painter, circle.adjusted(18, 18, -18, -18), QStringLiteral("shopping_bag"), ui::color::grey);
 
         painter->setPen(ui::color::ink);
-        painter->setFont(ui::font(13, QFont::DemiBold));
+        painter->setFont(nameFont());
         const QFontMetrics metrics(painter->font());
         const int width = box.width() - 12;
         const QString name = index.data().toString();
@@ -93,26 +97,23 @@ protected:
                     + metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
         }
         layout.endLayout();
-        painter->drawText(QRect(box.left() + 6, int(circle.bottom()) + 8, width, metrics.height() * 2 + 2),
+        painter->drawText(QRect(box.left() + 6, int(circle.bottom()) + gap, width, metrics.height() * 2 + 2),
             Qt::AlignHCenter | Qt::AlignTop, lines);
         painter->restore();
     }
-};
 
-/** A page's top bar: the back arrow, the bold title, then the actions. */
-QHBoxLayout *pageBar(QWidget *page, const QString &title)
-{
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 8, 12, 8);
-    bar->setSpacing(8);
-    bar->addWidget(new BackButtonWidget(page));
-    auto *heading = new QLabel(title, page);
-    heading->setObjectName(QStringLiteral("pageTitle"));
-    heading->setFont(ui::font(20, QFont::Bold));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::ink.name()));
-    bar->addWidget(heading, 1);
-    return bar;
-}
+private:
+    static constexpr int circleSize = 64;
+    static constexpr int padding = 12;
+    static constexpr int gap = 8;
+    static constexpr int cardWidth = 176;
+
+    static QFont nameFont() { return ui::font(13, QFont::DemiBold); }
+    static int cardHeight(const QStyleOptionViewItem &)
+    {
+        return padding + circleSize + gap + QFontMetrics(nameFont()).height() * 2 + 2 + padding;
+    }
+};
 
 } // namespace
 
@@ -124,28 +125,41 @@ ArticlesPage::ArticlesPage(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QHBoxLayout *bar = pageBar(this, QStringLiteral("Articles"));
-    auto *refresh = new RoundIconButton(
-        QStringLiteral("refresh"), [] { articleProvider().getAllArticles(); }, this);
-    refresh->setObjectName(QStringLiteral("refreshArticlesButton"));
-    bar->addWidget(refresh);
-    auto *add = new RoundIconButton(
-        QStringLiteral("add"), [this] { _openArticleSheet(); }, this);
-    add->setObjectName(QStringLiteral("addArticleButton"));
-    bar->addWidget(add);
-    column->addLayout(bar);
+    column->addWidget(buildTitleBar());
+    column->addLayout(buildSearch());
+    column->addLayout(buildGrid(), 1);
 
+    state::watch(articleProvider(), this, [this] { build(); });
+    build();
+}
+
+QWidget *ArticlesPage::buildTitleBar()
+{
+    auto *refresh = new RoundIconButton(QStringLiteral("refresh"), [] { articleProvider().getAllArticles(); });
+    refresh->setObjectName(QStringLiteral("refreshArticlesButton"));
+    refresh->setToolTip(QStringLiteral("Actualiser"));
+    auto *add = new RoundIconButton(QStringLiteral("add"), [this] { _openArticleSheet(); });
+    add->setObjectName(QStringLiteral("addArticleButton"));
+    add->setToolTip(QStringLiteral("Nouvel article"));
+    return pageTitleBar(QStringLiteral("Articles"), {refresh, add}, {4, 8, 12, 8});
+}
+
+QLayout *ArticlesPage::buildSearch()
+{
     _searchController = new ui::SearchField(QStringLiteral("Rechercher par nom"), this);
     _searchController->setObjectName(QStringLiteral("articleSearchField"));
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 12);
     searchRow->addWidget(_searchController);
-    column->addLayout(searchRow);
     connect(_searchController, &ui::SearchField::queryChanged, this, [this](const QString &query) {
         _query = query;
         build();
     });
+    return searchRow;
+}
 
+QLayout *ArticlesPage::buildGrid()
+{
     auto *grid = new ui::GridView(3, this);
     grid->setObjectName(QStringLiteral("articleGrid"));
     grid->setTileAspect(1 / 0.78);
@@ -166,10 +180,7 @@ ArticlesPage::ArticlesPage(QWidget *parent) : QWidget(parent)
     auto *bodyRow = new QHBoxLayout;
     bodyRow->setContentsMargins(16, 0, 16, 0);
     bodyRow->addWidget(_body);
-    column->addLayout(bodyRow, 1);
-
-    state::watch(articleProvider(), this, [this] { build(); });
-    build();
+    return bodyRow;
 }
 
 void ArticlesPage::_openArticleSheet(std::optional<Article> article)
@@ -190,43 +201,65 @@ void ArticlesPage::build()
     _body->showValue(value, [&shown](const QList<Article> &) { return shown.isEmpty(); });
 }
 
-AddArticleSheet::AddArticleSheet(std::optional<Article> article, QWidget *parent)
-    : QWidget(parent), _article(std::move(article))
+namespace {
+
+/** The sheet's writes: the holder sends them and reloads the list once the server accepted one, even when the
+    sheet is gone. The price was checked by the field. */
+QCoro::Task<ApiResponse<Article>> createArticle(QStringList texts)
 {
-    setObjectName(QStringLiteral("addArticleSheet"));
-    auto *column
-        = quickSheetColumn(this, _isEdit() ? QStringLiteral("Modifier l'article") : QStringLiteral("Nouvel article"));
-    findChild<QLabel *>(QStringLiteral("sheetHeading"))->setAlignment(Qt::AlignHCenter);
-    _name = new TextFormField(fieldDecoration(QStringLiteral("Nom de l'article")), this);
-    _name->lineEdit()->setObjectName(QStringLiteral("articleNameField"));
-    _name->setValidator([](const QString &text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("Le nom est requis");
-        return std::nullopt;
-    });
-    column->addWidget(_name);
-    column->addSpacing(12);
-    _price = new TextFormField(fieldDecoration(QStringLiteral("prix par defaut")), this);
-    _price->lineEdit()->setObjectName(QStringLiteral("articlePriceField"));
-    _price->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    co_return co_await articleProvider().addArticle(
+        texts.value(0), AddArticleSheet::readPrice(texts.value(1)).value_or(0));
+}
+
+QCoro::Task<ApiResponse<Article>> updateArticle(std::optional<qint64> id, QStringList texts)
+{
+    if (!id) {
+        ApiResponse<Article> unknown;
+        unknown.errorMessage = QStringLiteral("Cet article est introuvable sur le serveur");
+        co_return unknown;
+    }
+    co_return co_await articleProvider().updateArticle(
+        *id, texts.value(0), AddArticleSheet::readPrice(texts.value(1)).value_or(0));
+}
+
+QuickAddSheet::Save articleSave(const std::optional<Article> &article)
+{
+    if (!article)
+        return QuickAddSheet::saving<Article>(createArticle);
+    return QuickAddSheet::saving<Article>(
+        [id = article->id](QStringList texts) { return updateArticle(id, std::move(texts)); });
+}
+
+QList<QuickField> articleFields()
+{
     // A price that does not read is refused rather than sent as 0, which would overwrite the stored price.
-    _price->setValidator([](const QString &text) -> std::optional<QString> {
-        if (!readPrice(text))
+    const TextFormField::Validator price = [](const QString &text) -> std::optional<QString> {
+        if (!AddArticleSheet::readPrice(text))
             return QStringLiteral("Prix invalide");
         return std::nullopt;
-    });
-    column->addWidget(_price);
-    column->addSpacing(20);
-    _button = quickSheetButton(this, _isEdit() ? QStringLiteral("Mettre à jour") : QStringLiteral("Enregistrer"));
-    column->addWidget(_button);
-    connect(_button, &QPushButton::clicked, this, [this] { _submit(); });
-    if (_isEdit()) {
-        _name->setText(_article->name.value_or(QString()));
-        _price->setText(_formatPrice(_article->defaultPrice));
+    };
+    return {QuickField(QStringLiteral("articleNameField"), QStringLiteral("Nom de l'article"),
+                required(QStringLiteral("Le nom est requis")), QuickField::Keyboard::Capitals),
+        QuickField(QStringLiteral("articlePriceField"), QStringLiteral("prix par defaut"), price,
+            QuickField::Keyboard::Number)};
+}
+
+} // namespace
+
+AddArticleSheet::AddArticleSheet(std::optional<Article> article, QWidget *parent)
+    : QuickAddSheet(QStringLiteral("addArticleSheet"),
+        article ? QStringLiteral("Modifier l'article") : QStringLiteral("Nouvel article"), articleFields(),
+        articleSave(article), article ? AfterSave::Close : AfterSave::StayOpen, QStringLiteral("Article enregistré"),
+        article ? QStringLiteral("Mettre à jour") : QStringLiteral("Enregistrer"), parent)
+{
+    findChild<QLabel *>(QStringLiteral("sheetHeading"))->setAlignment(Qt::AlignHCenter);
+    if (article) {
+        fields().value(0)->setText(article->name.value_or(QString()));
+        fields().value(1)->setText(formatPrice(article->defaultPrice));
     }
 }
 
-QString AddArticleSheet::_formatPrice(double price)
+QString AddArticleSheet::formatPrice(double price)
 {
     if (price == 0)
         return QString();
@@ -249,60 +282,7 @@ std::optional<double> AddArticleSheet::readPrice(const QString &text)
     return price;
 }
 
-void AddArticleSheet::setSaving(bool saving)
-{
-    _isSaving = saving;
-    _button->setBusy(saving);
-    ui::setSheetBusy(this, saving);
-}
-
-QCoro::Task<> AddArticleSheet::_submit()
-{
-    if (_isSaving)
-        co_return;
-    const bool nameValid = _name->validate();
-    if (!_price->validate() || !nameValid)
-        co_return;
-    QPointer self(this);
-    try {
-        if (_isEdit() && !_article->id) {
-            showSnackBar(this,
-                simpleSnackBarMethod(
-                    QStringLiteral("Cet article est introuvable sur le serveur"), ui::color::red, ui::color::black));
-            co_return;
-        }
-        setSaving(true);
-        const QString name = _name->text().trimmed();
-        const double price = readPrice(_price->text()).value_or(0);
-        ApiResponse<Article> response;
-        if (_isEdit())
-            response = co_await articleProvider().updateArticle(*_article->id, name, price);
-        else
-            response = co_await articleProvider().addArticle(name, price);
-        // The list reloads after a success even when the sheet is gone: the holder owns the write.
-        if (!self)
-            co_return;
-        setSaving(false);
-        if (response.errorMessage) {
-            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
-            co_return;
-        }
-        showSnackBar(this,
-            simpleSnackBarMethod(response.successMessage.value_or(QStringLiteral("Article enregistré")),
-                ui::color::green, ui::color::black));
-        if (_isEdit()) {
-            ui::closeSheet(this);
-            co_return;
-        }
-        _name->setText(QString());
-        _price->setText(QString());
-    } catch (...) {
-        if (self)
-            setSaving(false);
-    }
-}
-
 void openAddArticleSheet(QWidget *origin, std::optional<Article> article)
 {
-    ui::BottomSheet::open(origin, new AddArticleSheet(std::move(article)));
+    openQuickAddSheet(origin, new AddArticleSheet(std::move(article)));
 }

@@ -3,18 +3,17 @@
 // (also opened by the new-shipment screen) or edits one.
 
 #include "app/models/article.h"
+#include "app/views/constants/quick_sheet.h"
 
-#include <QCoroTask>
 #include <QWidget>
 
 #include <optional>
 
+class QLayout;
 class QListView;
-class TextFormField;
 
 namespace ui {
 class AsyncValueView;
-class Button;
 class SearchField;
 } // namespace ui
 
@@ -29,6 +28,9 @@ public:
 private:
     /** Opens the article sheet, in edit mode for the article given, without waiting for it. */
     void _openArticleSheet(std::optional<Article> article = std::nullopt);
+    QWidget *buildTitleBar();
+    QLayout *buildSearch();
+    QLayout *buildGrid();
     void build();
 
     ui::SearchField *_searchController;
@@ -38,32 +40,18 @@ private:
 };
 
 /** The create sheet (no article) or the edit sheet of an article. A created article leaves the sheet open and
-    emptied for the next one; an edited one closes it. */
-class AddArticleSheet : public QWidget
+    emptied for the next one; an edited one closes it. The list reloads after a success, even with the sheet gone. */
+class AddArticleSheet : public QuickAddSheet
 {
     Q_OBJECT
 
 public:
     explicit AddArticleSheet(std::optional<Article> article = std::nullopt, QWidget *parent = nullptr);
 
-    bool isSaving() const { return _isSaving; }
-
     /** The price field's text for a price: "" for 0, the digits of a whole number, else its decimal text. */
-    static QString _formatPrice(double price);
+    static QString formatPrice(double price);
     /** A typed price: 0 when empty, a decimal comma read as a point; none when it does not read as a number. */
     static std::optional<double> readPrice(const QString &text);
-
-private:
-    bool _isEdit() const { return _article.has_value(); }
-    void setSaving(bool saving);
-    /** Validates, then creates or updates the article; presses while it runs are ignored. */
-    QCoro::Task<> _submit();
-
-    std::optional<Article> _article;
-    TextFormField *_name;
-    TextFormField *_price;
-    ui::Button *_button;
-    bool _isSaving = false;
 };
 
 /** Opens the article sheet over the origin's window, without waiting for it; it gives nothing back. */

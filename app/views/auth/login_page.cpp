@@ -5,6 +5,8 @@
 #include "app/views/master_app.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/spinner.h"
 #include "platform/ui/theme.h"
@@ -29,18 +31,15 @@ QLineEdit *filledField(const QString &hint, const QString &objectName, QWidget *
     field->setAccessibleName(hint);
     field->setFont(ui::font(15));
     field->setFixedHeight(52);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: #EEEEEE; border: none; border-radius: 12px;"
-                                        " padding: 0 14px; color: %1; }")
-                             .arg(ui::color::ink.name()));
+    field->setProperty("kit", QStringLiteral("filledField"));
     return field;
 }
 
 QLabel *errorLabel(const QString &objectName, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    QLabel *label = ui::text(QString(), ui::textStyle::small, ui::Tone::Red, parent);
     label->setObjectName(objectName);
-    label->setFont(ui::font(12));
-    label->setStyleSheet(QStringLiteral("color: %1; padding-left: 14px;").arg(ui::color::red.name()));
+    label->setContentsMargins(14, 0, 0, 0);
     label->hide();
     return label;
 }
@@ -61,12 +60,13 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    ui::fillViewport(scroll, ui::color::white);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
     auto *body = new QWidget;
+    ui::fillBackground(body, ui::color::white);
     scroll->setWidget(body);
     auto *centring = new QVBoxLayout(body);
     centring->setContentsMargins(24, 24, 24, 24);
@@ -85,14 +85,22 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *heading = new QLabel(QStringLiteral("Se Connecter"), form);
+    buildHeading(form, column);
+    buildFields(form, column);
+    buildActions(form, column);
+}
+
+void LoginPage::buildHeading(QWidget *form, QVBoxLayout *column)
+{
+    QLabel *heading = ui::text(QStringLiteral("Se Connecter"), 24, QFont::Bold, ui::Tone::BrandGreen, form);
     heading->setObjectName(QStringLiteral("loginHeading"));
-    heading->setFont(ui::font(24, QFont::Bold));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(ui::color::brandGreen.name()));
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     column->addSpacing(32);
+}
 
+void LoginPage::buildFields(QWidget *form, QVBoxLayout *column)
+{
     _username = filledField(QStringLiteral("Nom d'utilisateur"), QStringLiteral("usernameField"), form);
     column->addWidget(_username);
     _usernameError = errorLabel(QStringLiteral("usernameError"), form);
@@ -110,7 +118,10 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     column->addSpacing(4);
     column->addWidget(_passwordError);
     column->addSpacing(24);
+}
 
+void LoginPage::buildActions(QWidget *form, QVBoxLayout *column)
+{
     _button = new ui::Button(QStringLiteral("Se connecter"), ui::Button::Kind::Filled, form);
     _button->setObjectName(QStringLiteral("loginButton"));
     _button->setColor(ui::color::brandGreen);
@@ -119,6 +130,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     _button->setFixedHeight(50);
     _button->setCornerRadius(8);
     _button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ui::markPrimary(_button);
     connect(_button, &QPushButton::clicked, this, &LoginPage::submit);
     column->addWidget(_button);
     _spinner = new ui::Spinner(ui::color::brandGreen, 36, form);
@@ -134,6 +146,8 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     forgotten->setFont(ui::font(16, QFont::Normal));
     column->addWidget(forgotten, 0, Qt::AlignHCenter);
 
+    // Where the keyboard layer is not installed, Enter in a field still signs in; where it is, it presses the
+    // primary button first, and submit() ignores a second start while the first runs.
     connect(_username, &QLineEdit::returnPressed, this, &LoginPage::submit);
     connect(_password, &QLineEdit::returnPressed, this, &LoginPage::submit);
 }

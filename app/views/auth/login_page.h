@@ -12,12 +12,14 @@
 class QLabel;
 class QLineEdit;
 class QAction;
+class QVBoxLayout;
 
 namespace ui {
 class Button;
 class Spinner;
 } // namespace ui
 
+/** The sign-in page, the first page of a user who is not signed in. */
 class LoginPage : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,9 @@ public:
     bool isLoading() const { return _isLoading; }
 
 private:
+    void buildHeading(QWidget *form, QVBoxLayout *column);
+    void buildFields(QWidget *form, QVBoxLayout *column);
+    void buildActions(QWidget *form, QVBoxLayout *column);
     /** The button's handler: validates what would be sent, then starts the sign-in without waiting for it. */
     void submit();
     bool validate();

@@ -55,6 +55,14 @@ void TextFormField::setText(const QString &text)
     _edit->setText(text);
 }
 
+void TextFormField::setLabel(const QString &label)
+{
+    _decoration.label = label;
+    _label->setText(label);
+    _edit->setAccessibleName(label);
+    placeLabel();
+}
+
 bool TextFormField::validate()
 {
     const std::optional<QString> message = _validator ? _validator(_edit->text()) : std::nullopt;

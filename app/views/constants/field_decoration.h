@@ -43,6 +43,8 @@ public:
     QString text() const;
     void setText(const QString &text);
     void setValidator(Validator validator) { _validator = std::move(validator); }
+    /** Names the field anew (a label that follows a choice made elsewhere in the form). */
+    void setLabel(const QString &label);
     /** Runs the validator on the text and shows its message under the field (or hides it); true when valid. */
     bool validate();
     /** The message shown under the field; empty when none. */

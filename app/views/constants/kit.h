@@ -14,6 +14,7 @@
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/constants/widgets/page_title_bar.h"
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/constants/widgets/round_icon_button.h"
 #include "platform/ui/async_value_view.h"
@@ -24,6 +25,9 @@
 
 /** An amount in whole francs, grouped by three, followed by " FCFA": "1 500 FCFA". */
 QString moneyText(double amount);
+
+/** A quantity as the distribution screens write it: whole without decimals ("12"), else with two ("2.50"). */
+QString quantityText(double quantity);
 
 /** A label showing moneyText of the amount, in a text style and a tone. */
 QLabel *amountText(double amount, ui::TextStyle style = ui::textStyle::value, ui::Tone tone = ui::Tone::Ink,

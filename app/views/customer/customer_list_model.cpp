@@ -1,5 +1,8 @@
 #include "app/views/customer/customer_list_model.h"
 
+#include "platform/ui/list_view.h"
+#include "platform/ui/pull_to_refresh.h"
+
 using namespace Qt::StringLiterals;
 
 bool customerMatches(const Customer &customer, const QString &query)
@@ -85,4 +88,20 @@ void CustomerListModel::refilter()
     for (int i = 0; i < int(_customers.size()); ++i)
         if (customerMatches(_customers.at(i), _query))
             _rows.append(i);
+}
+
+QWidget *customerListArea(CustomerListModel *model, QAbstractItemDelegate *delegate, const QColor &indicator,
+    std::function<QCoro::Task<>()> refresh, QListView **list)
+{
+    auto *view = new ui::ListView;
+    view->setObjectName(u"customerList"_s);
+    view->setModel(model);
+    delegate->setParent(view);
+    view->setItemDelegate(delegate);
+    auto *refresher = new ui::PullToRefresh(view);
+    refresher->setIndicatorColor(indicator);
+    refresher->setOnRefresh(std::move(refresh));
+    if (list)
+        *list = view;
+    return refresher;
 }

@@ -5,9 +5,16 @@
 #include "app/models/customer.h"
 
 #include <QAbstractListModel>
+#include <QColor>
+
+class QAbstractItemDelegate;
+class QListView;
+#include <QCoroTask>
 #include <QList>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 /** Whether the customer's name or phone, in lower case, contains the query (already in lower case, not trimmed);
     a missing text counts as empty, and an empty query matches everyone. */
@@ -49,3 +56,8 @@ private:
     QString _query;
     QSet<qint64> _selection;
 };
+
+/** The list of a customer page, named "customerList": the model's rows painted by the delegate (which the list
+    owns), in a pull-to-refresh area that runs refresh; gives the area, the list through list. */
+QWidget *customerListArea(CustomerListModel *model, QAbstractItemDelegate *delegate, const QColor &indicator,
+    std::function<QCoro::Task<>()> refresh, QListView **list);

@@ -2,26 +2,18 @@
 
 #include "app/providers/customer_provider.h"
 #include "app/providers/distribution_draft_provider.h"
+#include "app/views/distribution/add_distribution_line_page.h"
+#include "platform/ui/navigation_stack.h"
 #include "app/providers/select_customer_provider.h"
-#include "app/views/constants/field_decoration.h"
-#include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/back_button_widget.h"
-#include "app/views/constants/widgets/round_icon_button.h"
+#include "app/views/constants/kit.h"
 #include "app/views/customer/customer_list_model.h"
-#include "platform/ui/async_value_view.h"
-#include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"
-#include "platform/ui/theme.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -45,9 +37,10 @@ protected:
         const bool selected = index.data(CustomerListModel::SelectedRole).toBool();
         const QRectF card = QRectF(option.rect).adjusted(16, 5, -16, -5);
         const qreal border = selected ? 1.5 : 1.0;
-        painter->setPen(QPen(selected ? ui::color::brandGreen : QColor(0xE4, 0xE6, 0xE3), border));
+        painter->setPen(QPen(selected ? ui::color::brandGreen : ui::color::cardBorder, border));
         painter->setBrush(selected ? ui::withAlpha(ui::color::brandGreen, 0.04) : ui::color::white);
-        painter->drawRoundedRect(card.adjusted(border / 2, border / 2, -border / 2, -border / 2), 14, 14);
+        painter->drawRoundedRect(card.adjusted(border / 2, border / 2, -border / 2, -border / 2),
+            ui::radius::compactCard, ui::radius::compactCard);
 
         const QRectF avatar(card.left() + 14, card.center().y() - 22, 44, 44);
         painter->setPen(Qt::NoPen);
@@ -106,14 +99,6 @@ private:
     bool _selectionMode;
 };
 
-QLabel *titleLabel(const QString &text, int size)
-{
-    auto *label = new QLabel(text);
-    label->setFont(ui::font(size, QFont::Bold));
-    label->setStyleSheet(u"color: #1F2421;"_s);
-    return label;
-}
-
 } // namespace
 
 CustomersPage::CustomersPage(QString title, bool selectionMode, Shipment shipment, QWidget *parent)
@@ -125,80 +110,76 @@ CustomersPage::CustomersPage(QString title, bool selectionMode, Shipment shipmen
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    auto *appBar = new QWidget;
-    appBar->setObjectName(u"appBar"_s);
-    ui::fillBackground(appBar, ui::color::white);
-    auto *bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(8, 10, 16, 10);
-    bar->setSpacing(8);
-    bar->addWidget(new BackButtonWidget);
-    auto *heading = titleLabel(_title, 20);
-    heading->setObjectName(u"pageTitle"_s);
-    bar->addWidget(heading, 1);
-    if (!_selectionMode) {
-        auto *refresh = new RoundIconButton(u"refresh"_s, [] { customerProvider().getAllCustomers(); });
-        refresh->setObjectName(u"refreshButton"_s);
-        refresh->setToolTip(u"Actualiser"_s);
-        bar->addWidget(refresh);
-    }
-    auto *add = new RoundIconButton(u"add"_s, [this] { _openAddCustomerSheet(); });
-    add->setObjectName(u"addButton"_s);
-    add->setToolTip(u"Nouveau client"_s);
-    bar->addWidget(add);
-    layout->addWidget(appBar);
-
-    auto *searchBox = new QWidget;
-    auto *searchLayout = new QVBoxLayout(searchBox);
-    searchLayout->setContentsMargins(16, 12, 16, 8);
-    _search = new ui::SearchField(u"Rechercher par nom ou téléphone..."_s);
-    _search->setObjectName(u"searchField"_s);
-    searchLayout->addWidget(_search);
-    layout->addWidget(searchBox);
-
-    _model = new CustomerListModel(this);
-    _list = new ui::ListView;
-    _list->setObjectName(u"customerList"_s);
-    _list->setModel(_model);
-    _list->setItemDelegate(new CustomerCardDelegate(_selectionMode, _list));
-    _list->setStyleSheet(u"QListView { background: transparent; }"_s);
-    _list->viewport()->setAutoFillBackground(false);
-    connect(_list, &QListView::clicked, this, &CustomersPage::toggleAt);
-    auto *refresher = new ui::PullToRefresh(_list);
-    refresher->setIndicatorColor(ui::color::brandGreen);
-    refresher->setOnRefresh([] { return customerProvider().getAllCustomers(); });
-
-    _body = new ui::AsyncValueView;
-    _body->setObjectName(u"customersBody"_s);
-    _body->setDataWidget(refresher);
-    _body->setEmptyIcon(u"people"_s);
-    _body->setSpinnerColor(ui::color::brandGreen);
-    layout->addWidget(_body, 1);
-
-    if (_selectionMode) {
-        auto *bottom = new QWidget;
-        auto *bottomLayout = new QVBoxLayout(bottom);
-        bottomLayout->setContentsMargins(16, 8, 16, 16);
-        _continue = new ui::Button(QString());
-        _continue->setObjectName(u"continueButton"_s);
-        _continue->setFixedHeight(50);
-        connect(_continue, &QPushButton::clicked, this, &CustomersPage::_validateSelection);
-        bottomLayout->addWidget(_continue);
-        layout->addWidget(bottom);
-    } else {
+    layout->addWidget(buildAppBar());
+    layout->addWidget(buildSearch());
+    layout->addWidget(buildBody(), 1);
+    if (_selectionMode)
+        layout->addWidget(buildSelectionBar());
+    else
         layout->addSpacing(12);
-    }
 
-    connect(_search, &ui::SearchField::queryChanged, this, [this](const QString &text) {
-        query = text;
-        showCustomers();
-    });
     state::watchNow(customerProvider(), this, [this] { showCustomers(); });
     state::watchNow(selectedCustomersProvider(), this, [this](const QSet<qint64> &selection) {
         _model->setSelection(selection);
         if (_selectionMode)
             _buildSelectionBottomBar(int(selection.size()));
     });
+}
+
+QWidget *CustomersPage::buildAppBar()
+{
+    QList<QWidget *> actions;
+    if (!_selectionMode) {
+        auto *refresh = new RoundIconButton(u"refresh"_s, [] { customerProvider().getAllCustomers(); });
+        refresh->setObjectName(u"refreshButton"_s);
+        refresh->setToolTip(u"Actualiser"_s);
+        actions << refresh;
+    }
+    auto *add = new RoundIconButton(u"add"_s, [this] { _openAddCustomerSheet(); });
+    add->setObjectName(u"addButton"_s);
+    add->setToolTip(u"Nouveau client"_s);
+    actions << add;
+    return pageTitleBar(_title, actions);
+}
+
+QWidget *CustomersPage::buildSearch()
+{
+    QWidget *bar = searchBar(u"Rechercher par nom ou téléphone..."_s, {16, 12, 16, 8}, &_search);
+    connect(_search, &ui::SearchField::queryChanged, this, [this](const QString &text) {
+        query = text;
+        showCustomers();
+    });
+    return bar;
+}
+
+QWidget *CustomersPage::buildBody()
+{
+    _model = new CustomerListModel(this);
+    QWidget *refresher = customerListArea(
+        _model, new CustomerCardDelegate(_selectionMode, nullptr), ui::color::brandGreen,
+        [] { return customerProvider().getAllCustomers(); }, &_list);
+    ui::fillViewport(_list, ui::color::background);
+    connect(_list, &QListView::clicked, this, &CustomersPage::toggleAt);
+
+    _body = new ui::AsyncValueView;
+    _body->setObjectName(u"customersBody"_s);
+    _body->setDataWidget(refresher);
+    _body->setEmptyIcon(u"people"_s);
+    _body->setSpinnerColor(ui::color::brandGreen);
+    return _body;
+}
+
+QWidget *CustomersPage::buildSelectionBar()
+{
+    auto *bottom = new QWidget;
+    auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(16, 8, 16, 16);
+    _continue = new ui::Button(QString());
+    _continue->setObjectName(u"continueButton"_s);
+    _continue->setFixedHeight(50);
+    connect(_continue, &QPushButton::clicked, this, &CustomersPage::_validateSelection);
+    bottomLayout->addWidget(_continue);
+    return bottom;
 }
 
 void CustomersPage::showCustomers()
@@ -221,7 +202,7 @@ void CustomersPage::toggleAt(const QModelIndex &index)
 
 void CustomersPage::_openAddCustomerSheet()
 {
-    ui::BottomSheet::open(this, new AddCustomerSheet);
+    openQuickAddSheet(this, new AddCustomerSheet);
 }
 
 void CustomersPage::_buildSelectionBottomBar(int selected)
@@ -247,77 +228,25 @@ void CustomersPage::_validateSelection()
     if (chosen.isEmpty())
         return;
     distributionDraftProvider().setCustomers(chosen);
-    // The distribution editor takes this page's place here, with the title "Ajouter", the shipment and the
-    // chosen customers; until it exists the choice ends in the draft.
+    // The distribution editor takes this page's place: going back from it returns to the shipment.
+    if (auto *stack = ui::NavigationStack::of(this))
+        stack->replaceTop(new AddDistributionLinePage(u"Ajouter"_s, _shipment, chosen));
 }
 
-AddCustomerSheet::AddCustomerSheet(QWidget *parent) : QWidget(parent)
+namespace {
+
+/** The sheet's write: the holder sends it and reloads the list once the server accepted it, even when the
+    sheet is gone. */
+QCoro::Task<ApiResponse<Customer>> saveCustomer(QStringList texts)
 {
-    setObjectName(u"addCustomerSheet"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 4, 20, 20);
-    layout->setSpacing(0);
-    auto *title = titleLabel(u"Nouveau client"_s, 18);
-    title->setObjectName(u"sheetTitle"_s);
-    layout->addWidget(title);
-    layout->addSpacing(20);
-
-    _name = new TextFormField(fieldDecoration(u"Nom complet"_s));
-    _name->setObjectName(u"nameField"_s);
-    _name->setValidator([](const QString &text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return u"Le nom est requis"_s;
-        return std::nullopt;
-    });
-    layout->addWidget(_name);
-    layout->addSpacing(14);
-    _phone = new TextFormField(fieldDecoration(u"Téléphone"_s));
-    _phone->setObjectName(u"phoneField"_s);
-    _phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    layout->addWidget(_phone);
-    layout->addSpacing(20);
-
-    _save = new ui::Button(u"Enregistrer"_s);
-    _save->setObjectName(u"saveButton"_s);
-    _save->setIconName(u"check"_s);
-    _save->setColor(ui::color::brandGreen);
-    _save->setBusyText(u"Enregistrement..."_s);
-    _save->setFixedHeight(48);
-    connect(_save, &QPushButton::clicked, this, [this] { _submit(); });
-    layout->addWidget(_save);
+    co_return co_await customerProvider().addCustomer(texts.value(0), texts.value(1));
 }
 
-void AddCustomerSheet::setSaving(bool saving)
-{
-    _isSaving = saving;
-    _save->setBusy(saving);
-}
+} // namespace
 
-QCoro::Task<> AddCustomerSheet::_submit()
-{
-    try {
-        if (!_name->validate() || _isSaving)
-            co_return;
-        setSaving(true);
-        QPointer self(this);
-        const ApiResponse<Customer> response
-            = co_await customerProvider().addCustomer(_name->text().trimmed(), _phone->text().trimmed());
-        if (!self)
-            co_return; // the sheet was closed: no message; the list reloads all the same
-        if (!response.errorMessage) {
-            showSnackBar(this,
-                simpleSnackBarMethod(
-                    response.successMessage.value_or(u"Client enregistré"_s), ui::color::green, ui::color::black));
-            _name->setText(QString());
-            _phone->setText(QString());
-            setSaving(false);
-        } else {
-            setSaving(false);
-            ui::MessageBarHost *host = ui::MessageBarHost::of(this);
-            ui::closeSheet(this);
-            host->show(simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
-        }
-    } catch (...) {
-        qWarning("the customer could not be saved");
-    }
-}
+AddCustomerSheet::AddCustomerSheet(QWidget *parent)
+    : QuickAddSheet(u"addCustomerSheet"_s, u"Nouveau client"_s,
+        {QuickField(u"nameField"_s, u"Nom complet"_s, required(u"Le nom est requis"_s)),
+            QuickField(u"phoneField"_s, u"Téléphone"_s, {}, QuickField::Keyboard::Phone)},
+        saving<Customer>(saveCustomer), AfterSave::StayOpen, u"Client enregistré"_s, u"Enregistrer"_s, parent)
+{ }

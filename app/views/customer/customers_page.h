@@ -4,14 +4,11 @@
 
 #include "app/models/customer.h"
 #include "app/models/shipment.h"
+#include "app/views/constants/quick_sheet.h"
 
-#include <QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
 class CustomerListModel;
-class TextFormField;
-class QLabel;
 class QListView;
 namespace ui {
 class AsyncValueView;
@@ -32,6 +29,10 @@ public:
     const Shipment &shipment() const { return _shipment; }
 
 private:
+    QWidget *buildAppBar();
+    QWidget *buildSearch();
+    QWidget *buildBody();
+    QWidget *buildSelectionBar();
     void showCustomers();
     void _openAddCustomerSheet();
     void _buildSelectionBottomBar(int selected);
@@ -51,22 +52,12 @@ private:
     ui::Button *_continue = nullptr;
 };
 
-/** "Nouveau client": a name (required) and a phone, saved by addCustomer; stays open after a success, ready for the
-    next customer, and closes on a failure. */
-class AddCustomerSheet : public QWidget
+/** "Nouveau client": a name (required) and a phone, saved through the customer holder, which reloads the list
+    after a success; stays open after a success, emptied for the next customer, and with what was typed after a
+    refusal. */
+class AddCustomerSheet : public QuickAddSheet
 {
     Q_OBJECT
 public:
     explicit AddCustomerSheet(QWidget *parent = nullptr);
-
-    bool isSaving() const { return _isSaving; }
-
-private:
-    QCoro::Task<> _submit();
-    void setSaving(bool saving);
-
-    TextFormField *_name;
-    TextFormField *_phone;
-    ui::Button *_save;
-    bool _isSaving = false;
 };

@@ -11,6 +11,7 @@
 #include "app/views/customer/customers_page.h"
 #include "app/views/dash/latest_transactions_model.h"
 #include "app/views/driver/drivers_page.h"
+#include "app/views/employee/employees_page.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "app/views/vehicle/vehicles_page.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/icon_label.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
@@ -39,24 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *text(const QString &content, int size, QFont::Weight weight, const QColor &colour)
-{
-    auto *label = new QLabel(content);
-    label->setFont(ui::font(size, weight));
-    label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(colour.name()));
-    return label;
-}
-
-QWidget *centred(QWidget *content)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignCenter);
-    layout->addStretch();
-    return page;
-}
-
 /** A round badge of the colour's light wash with the icon in the colour. */
 void drawBadge(QPainter &painter, const QRectF &rect, const QString &icon, const QColor &colour)
 {
@@ -74,7 +58,7 @@ public:
     explicit TransactionTileDelegate(QObject *parent) : ui::ItemDelegate(parent)
     {
         setRowHeight(78);
-        setDivider(QColor(0xEE, 0xEE, 0xEE), 16, 16);
+        setDivider(ui::color::lightLine, 16, 16);
     }
 
 protected:
@@ -141,45 +125,27 @@ protected:
     }
 };
 
-/** A white card with a light border. */
-QFrame *card(const QString &objectName)
-{
-    auto *frame = new QFrame;
-    frame->setObjectName(objectName);
-    frame->setStyleSheet(
-        u"QFrame#%1 { background: white; border: 1px solid #E4E6E3; border-radius: 16px; }"_s.arg(objectName));
-    return frame;
-}
-
 /** One month total: the badge, "Ce mois-ci", the label and the amount. */
 QWidget *financialCard(
     const QString &objectName, const QString &label, double amount, const QString &icon, const QColor &colour)
 {
-    auto *frame = card(objectName);
-    auto *layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(6);
+    QVBoxLayout *layout = nullptr;
+    auto *frame = ui::card(objectName, {16, 16, 16, 16}, 6, &layout);
     auto *top = new QHBoxLayout;
-    auto *badge = new QLabel;
-    badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(
-        u"background: %1; border-radius: 18px;"_s.arg(ui::withAlpha(colour, 0.12).name(QColor::HexArgb)));
-    badge->setPixmap(ui::iconPixmap(icon, colour, 20, badge->devicePixelRatioF()));
-    top->addWidget(badge);
+    top->addWidget(new ui::IconDisc(icon, colour, 36));
     top->addStretch();
-    top->addWidget(text(u"Ce mois-ci"_s, 11, QFont::Normal, ui::color::grey), 0, Qt::AlignTop);
+    top->addWidget(ui::text(u"Ce mois-ci"_s, 11, QFont::Normal, ui::Tone::Grey), 0, Qt::AlignTop);
     layout->addLayout(top);
     layout->addSpacing(4);
-    layout->addWidget(text(label, 13, QFont::Normal, ui::color::grey));
-    auto *shown = text(dash::formatMoney(amount), 20, QFont::Bold, colour);
+    layout->addWidget(ui::text(label, 13, QFont::Normal, ui::Tone::Grey));
+    auto *shown = ui::text(dash::formatMoney(amount), 20, QFont::Bold, ui::toneFor(colour));
     shown->setObjectName(objectName + u"Amount"_s);
     layout->addWidget(shown);
     return frame;
 }
 
-/** A tile that answers a tap as a whole. */
-class MenuCard : public QFrame
+/** A tile that answers a tap as a whole: a card whose border takes the accent under the pointer. */
+class MenuCard : public QWidget
 {
 public:
     MenuCard(const QString &label, const QString &icon, const QColor &colour, std::function<void()> onTap)
@@ -188,16 +154,14 @@ public:
         setObjectName(u"menu:"_s + label);
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(92);
-        setStyleSheet(u"QFrame { background: white; border: 1px solid #E4E6E3; border-radius: 14px; }"
-                      u"QFrame:hover { border-color: #0F6E56; }"_s);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(8, 14, 8, 12);
-        layout->setSpacing(8);
-        auto *glyph = new ui::IconLabel(icon, colour, 28);
-        glyph->setStyleSheet(u"border: none;"_s);
-        layout->addWidget(glyph, 0, Qt::AlignHCenter);
-        auto *caption = text(label, 13, QFont::DemiBold, ui::color::ink);
-        caption->setStyleSheet(caption->styleSheet() + u" border: none;"_s);
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        QVBoxLayout *layout = nullptr;
+        QFrame *card = ui::card(u"menuCard"_s, {8, 14, 8, 12}, 8, &layout, ui::CardLook::Compact);
+        ui::setCardHover(card, ui::CardHover::Accent);
+        outer->addWidget(card);
+        layout->addWidget(new ui::IconLabel(icon, colour, 28), 0, Qt::AlignHCenter);
+        auto *caption = ui::text(label, 13, QFont::DemiBold, ui::Tone::Ink);
         caption->setAlignment(Qt::AlignCenter);
         layout->addWidget(caption);
     }
@@ -213,14 +177,16 @@ private:
     std::function<void()> _onTap;
 };
 
-QWidget *sectionTitle(const QString &title, QWidget *action = nullptr)
+/** A section's title (the kit's), with an action at its end when there is one. */
+QWidget *titleRow(const QString &title, QWidget *action = nullptr)
 {
+    if (!action)
+        return ui::sectionTitle(title);
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 14, 0, 4);
-    layout->addWidget(text(title, 16, QFont::Bold, ui::color::ink), 1);
-    if (action)
-        layout->addWidget(action);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ui::sectionTitle(title, row), 1);
+    layout->addWidget(action, 0, Qt::AlignBottom);
     return row;
 }
 
@@ -239,7 +205,7 @@ HomeDashPage::HomeDashPage(std::function<void(int)> onTabSelected, DashClock clo
     ui::fillBackground(appBar, ui::color::white);
     auto *bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(20, 10, 16, 10);
-    auto *title = text(u"Tableau de bord"_s, 20, QFont::Bold, ui::color::ink);
+    auto *title = ui::text(u"Tableau de bord"_s, 20, QFont::Bold, ui::Tone::Ink);
     title->setObjectName(u"pageTitle"_s);
     bar->addWidget(title, 1);
     auto *refresh = new RoundIconButton(u"refresh"_s, [] { transactionProvider().getAllTransactions(); });
@@ -260,7 +226,7 @@ void HomeDashPage::build()
     const TransactionNotifier::State &value = transactionProvider().state();
     QWidget *page;
     if (value.isLoading()) {
-        page = centred(new ui::Spinner(ui::color::brandGreen, 32));
+        page = ui::centred(new ui::Spinner(ui::color::brandGreen, 32));
         page->setObjectName(u"loadingState"_s);
     } else if (value.hasError()) {
         page = _buildErrorState(value.errorText());
@@ -279,15 +245,15 @@ QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions)
     const QDateTime now = _clock.localNow();
     auto *content = new QWidget;
     content->setObjectName(u"dashboardContent"_s);
-    content->setStyleSheet(u"QWidget#dashboardContent { background: #F7F7F5; }"_s);
+    ui::fillBackground(content, ui::color::background);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(10);
 
-    auto *greeting = text(dash::greeting(now.time()), 14, QFont::Normal, ui::color::grey);
+    auto *greeting = ui::text(dash::greeting(now.time()), 14, QFont::Normal, ui::Tone::Grey);
     greeting->setObjectName(u"greeting"_s);
     column->addWidget(greeting);
-    column->addWidget(text(u"Activité du mois"_s, 22, QFont::Bold, ui::color::ink));
+    column->addWidget(ui::text(u"Activité du mois"_s, 22, QFont::Bold, ui::Tone::Ink));
 
     auto *summary = new QHBoxLayout;
     summary->setSpacing(12);
@@ -314,10 +280,10 @@ QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions)
     seeAll->setObjectName(u"seeAllButton"_s);
     seeAll->setColor(ui::color::brandGreen);
     connect(seeAll, &QPushButton::clicked, this, [this] { _openTransactions(); });
-    column->addWidget(sectionTitle(u"Dernières transactions"_s, seeAll));
+    column->addWidget(titleRow(u"Dernières transactions"_s, seeAll));
     column->addWidget(_buildTransactions(dash::lastTransactions(transactions, _clock.zone)));
 
-    column->addWidget(sectionTitle(u"Accès rapide"_s));
+    column->addWidget(titleRow(u"Accès rapide"_s));
     column->addWidget(_buildMenuGrid());
     column->addStretch();
 
@@ -334,13 +300,13 @@ QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions)
 
 QWidget *HomeDashPage::_buildTransactions(const QList<Transaction> &latest)
 {
-    auto *frame = card(u"latestTransactions"_s);
+    auto *frame = ui::card(u"latestTransactions"_s);
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 4, 0, 4);
     if (latest.isEmpty()) {
         layout->setContentsMargins(16, 24, 16, 24);
         layout->addWidget(new ui::IconLabel(u"receipt_long"_s, ui::color::grey, 36), 0, Qt::AlignHCenter);
-        auto *none = text(u"Aucune transaction récente"_s, 14, QFont::Normal, ui::color::grey);
+        auto *none = ui::text(u"Aucune transaction récente"_s, 14, QFont::Normal, ui::Tone::Grey);
         none->setObjectName(u"noTransactions"_s);
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none);
@@ -356,7 +322,7 @@ QWidget *HomeDashPage::_buildTransactions(const QList<Transaction> &latest)
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFixedHeight(delegate->rowHeight() * int(latest.size()));
-    list->setStyleSheet(u"QListView { background: transparent; border: none; }"_s);
+    ui::setTransparentList(list);
     connect(list, &QListView::clicked, this, [this, model](const QModelIndex &index) {
         if (index.isValid())
             _openTransaction(model->transactionAt(index.row()));
@@ -425,7 +391,8 @@ void HomeDashPage::openMenu(const QString &label)
         stack->pushPage(new VehiculesPage);
     else if (label == u"Chauffeurs"_s)
         stack->pushPage(new DriversPage);
-    // "Personnel" opens the personnel list once that screen exists.
+    else if (label == u"Personnel"_s)
+        stack->pushPage(new EmployeesPage(u"Personnel"_s));
 }
 
 void HomeDashPage::_openTransaction(const Transaction &transaction)
@@ -448,10 +415,10 @@ QWidget *HomeDashPage::_buildErrorState(const QString &error)
     auto *column = new QVBoxLayout(box);
     column->setSpacing(10);
     column->addWidget(new ui::IconLabel(u"cloud_off"_s, ui::color::grey, 56), 0, Qt::AlignCenter);
-    auto *heading = text(u"Impossible de charger les transactions"_s, 16, QFont::Bold, ui::color::ink);
+    auto *heading = ui::text(u"Impossible de charger les transactions"_s, 16, QFont::Bold, ui::Tone::Ink);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    auto *detail = text(error, 13, QFont::Normal, ui::color::grey);
+    auto *detail = ui::text(error, 13, QFont::Normal, ui::Tone::Grey);
     detail->setObjectName(u"errorText"_s);
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
@@ -461,7 +428,7 @@ QWidget *HomeDashPage::_buildErrorState(const QString &error)
     retry->setColor(ui::color::brandGreen);
     connect(retry, &QPushButton::clicked, this, [] { transactionProvider().getAllTransactions(); });
     column->addWidget(retry, 0, Qt::AlignCenter);
-    auto *orText = text(u"Ou"_s, 13, QFont::Normal, ui::color::grey);
+    auto *orText = ui::text(u"Ou"_s, 13, QFont::Normal, ui::Tone::Grey);
     orText->setAlignment(Qt::AlignCenter);
     column->addWidget(orText);
     auto *again = new ui::Button(u"Reconnectez-vous"_s);
@@ -469,7 +436,7 @@ QWidget *HomeDashPage::_buildErrorState(const QString &error)
     again->setColor(ui::color::red);
     connect(again, &QPushButton::clicked, this, [this] { signInAgain(); });
     column->addWidget(again, 0, Qt::AlignCenter);
-    QWidget *page = centred(box);
+    QWidget *page = ui::centred(box);
     page->setObjectName(u"errorState"_s);
     return page;
 }

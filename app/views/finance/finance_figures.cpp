@@ -261,7 +261,7 @@ RowStatus paymentStatus(const Transaction &transaction)
         return {u"Impayée"_s, ui::color::red, u"warning"_s};
     if (paid >= amount)
         return {u"Payée"_s, ui::color::green, u"check_circle"_s};
-    return {u"Partiellement payée"_s, QColor(0xD9, 0x73, 0x0D), u"timelapse"_s};
+    return {u"Partiellement payée"_s, ui::color::partlyPaid, u"timelapse"_s};
 }
 
 std::optional<QDateTime> latestPaymentDate(const Transaction &transaction, const QTimeZone &zone)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/icon.h"
 #include "platform/ui/icon_label.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -100,43 +101,34 @@ QString filterLabel(const FinancePeriod &period, const QDateTime &localNow)
 
 FilterOption::FilterOption(const QString &icon, const QString &title, const QString &subtitle, bool selected,
     std::function<void()> onTap, QWidget *parent)
-    : QFrame(parent), _onTap(std::move(onTap))
+    : QWidget(parent), _onTap(std::move(onTap))
 {
     setObjectName(u"filterOption:"_s + title);
     setProperty("selected", selected);
     setCursor(Qt::PointingHandCursor);
-    const QColor accent = ui::color::brandGreen;
-    setStyleSheet(selected ? u".QFrame { background: %1; border: 1.5px solid %2; border-radius: 14px; }"_s.arg(
-                      ui::withAlpha(accent, 0.08).name(QColor::HexArgb), accent.name())
-                           : u".QFrame { background: white; border: 1px solid #E4E6E3; border-radius: 14px; }"
-                             u".QFrame:hover { border-color: #C9CCC8; }"_s);
-    auto *row = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QFrame *card = ui::card(u"filterOptionCard"_s, ui::CardLook::Compact);
+    ui::setCardHover(card, ui::CardHover::Quiet);
+    ui::setCardChosen(card, selected);
+    outer->addWidget(card);
+    auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 14, 12);
     row->setSpacing(14);
-    auto *tile = new QLabel;
-    tile->setFixedSize(42, 42);
-    tile->setAlignment(Qt::AlignCenter);
-    const QColor iconColour = selected ? accent : ui::color::grey;
-    tile->setStyleSheet(u"background: %1; border: none; border-radius: 10px;"_s.arg(
-        selected ? ui::withAlpha(accent, 0.14).name(QColor::HexArgb) : u"#F1F2F0"_s));
-    tile->setPixmap(ui::iconPixmap(icon, iconColour, 22, devicePixelRatioF()));
-    row->addWidget(tile);
+    const QColor accent = ui::color::brandGreen;
+    if (selected)
+        row->addWidget(ui::tintedTile(icon, accent, 42, 22, ui::radius::field, 0.14));
+    else
+        row->addWidget(ui::iconTile(icon, 42, 22));
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *heading = new QLabel(title);
-    heading->setFont(ui::font(15, QFont::DemiBold));
-    heading->setStyleSheet(u"color: %1; border: none; background: transparent;"_s.arg(ui::color::ink.name()));
-    auto *detail = new QLabel(subtitle);
-    detail->setFont(ui::font(12));
-    detail->setStyleSheet(u"color: %1; border: none; background: transparent;"_s.arg(ui::color::grey.name()));
-    texts->addWidget(heading);
-    texts->addWidget(detail);
+    texts->addWidget(ui::text(title, 15, QFont::DemiBold, ui::Tone::Ink));
+    texts->addWidget(ui::text(subtitle, 12, QFont::Normal, ui::Tone::Grey));
     row->addLayout(texts, 1);
     if (selected) {
         auto *check = new ui::IconLabel(u"check_circle"_s, accent, 22);
         check->setObjectName(u"selectedMark"_s);
-        check->setStyleSheet(u"border: none; background: transparent;"_s);
         row->addWidget(check);
     }
 }
@@ -167,14 +159,8 @@ QWidget *filterBottomSheet(FinanceFilter current, std::array<std::function<void(
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(20, 4, 20, 24);
     column->setSpacing(10);
-    auto *title = new QLabel(u"Filtrer les paiements"_s);
-    title->setFont(ui::font(18, QFont::Bold));
-    title->setStyleSheet(u"color: %1;"_s.arg(ui::color::ink.name()));
-    column->addWidget(title);
-    auto *line = new QLabel(u"Choisissez la période à afficher."_s);
-    line->setFont(ui::font(13));
-    line->setStyleSheet(u"color: %1;"_s.arg(ui::color::grey.name()));
-    column->addWidget(line);
+    column->addWidget(ui::text(u"Filtrer les paiements"_s, ui::textStyle::sheetTitle, ui::Tone::Ink));
+    column->addWidget(ui::text(u"Choisissez la période à afficher."_s, ui::textStyle::label, ui::Tone::Grey));
     column->addSpacing(6);
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const Choice &choice = choices.at(i);

@@ -4,9 +4,9 @@
 // reads from its clock, so that tests choose the day and the time zone.
 
 #include <QDateTime>
-#include <QFrame>
 #include <QString>
 #include <QTimeZone>
+#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -65,7 +65,7 @@ QString filterLabel(const FinancePeriod &period, const QDateTime &localNow);
 
 /** One row of a period sheet: a square icon tile, the title over the subtitle, a check mark when selected. The
     whole row answers a tap. */
-class FilterOption : public QFrame
+class FilterOption : public QWidget
 {
 public:
     FilterOption(const QString &icon, const QString &title, const QString &subtitle, bool selected,

@@ -65,7 +65,6 @@ namespace {
 
 constexpr int tileHeight = 124;
 constexpr qreal blockRadius = 16;
-const QColor borderColour(0xE4, 0xE6, 0xE3);
 
 /** The text on at most two lines, the second cut with an ellipsis. */
 void drawTwoLines(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font)
@@ -114,14 +113,14 @@ void FinanceTransactionTileDelegate::paint(
     painter->setClipRect(option.rect);
     QColor fill = ui::color::white;
     if (isPressed(index))
-        fill = QColor(0xEE, 0xF0, 0xED);
+        fill = ui::color::rowPressed;
     else if (option.state & QStyle::State_MouseOver)
-        fill = QColor(0xF6, 0xF7, 0xF5);
-    painter->setPen(QPen(borderColour, 1));
+        fill = ui::color::rowHover;
+    painter->setPen(QPen(ui::color::cardBorder, ui::border::card));
     painter->setBrush(fill);
     painter->drawPath(path);
     if (!last) {
-        painter->setPen(QPen(QColor(0xEE, 0xEF, 0xEC), 1));
+        painter->setPen(QPen(ui::color::rowLine, 1));
         const qreal y = option.rect.bottom() + 0.5;
         painter->drawLine(QPointF(row.left() + 68, y), QPointF(row.right() - 16, y));
     }
@@ -152,7 +151,7 @@ void FinanceTransactionTileDelegate::paintItem(
     painter->setPen(colour);
     painter->drawText(right, Qt::AlignRight | Qt::AlignVCenter, amount);
     ui::drawIcon(
-        *painter, QRectF(row.right() - 20, right.bottom() + 6, 20, 20), u"chevron_right"_s, QColor(0xA8, 0xAC, 0xA9));
+        *painter, QRectF(row.right() - 20, right.bottom() + 6, 20, 20), u"chevron_right"_s, ui::color::chevron);
 
     const qreal left = disc.right() + 14;
     const qreal width = right.left() - 12 - left;

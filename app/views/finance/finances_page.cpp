@@ -2,7 +2,9 @@
 
 #include "app/providers/transaction_provider.h"
 #include "app/views/constants/constants.h"
+#include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/round_icon_button.h"
+#include "app/views/employee/add_transaction_page.h"
 #include "app/views/finance/finance_transactions_model.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/bottom_sheet.h"
@@ -17,7 +19,6 @@
 #include "platform/ui/theme.h"
 
 #include <QCoreApplication>
-#include <QCoroTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,51 +130,30 @@ private:
 
 namespace {
 
-QLabel *text(const QString &content, int size, QFont::Weight weight, const QColor &colour)
-{
-    auto *label = new QLabel(content);
-    label->setFont(ui::font(size, weight));
-    label->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(colour.name()));
-    return label;
-}
-
-QFrame *card(const QString &objectName)
-{
-    auto *frame = new QFrame;
-    frame->setObjectName(objectName);
-    frame->setStyleSheet(
-        u"QFrame#%1 { background: white; border: 1px solid #E4E6E3; border-radius: 16px; }"_s.arg(objectName));
-    return frame;
-}
-
-QLabel *disc(const QString &icon, const QColor &colour, int size)
-{
-    auto *badge = new QLabel;
-    badge->setFixedSize(size, size);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(u"background: %1; border: none; border-radius: %2px;"_s.arg(
-        ui::withAlpha(colour, 0.12).name(QColor::HexArgb), QString::number(size / 2)));
-    badge->setPixmap(ui::iconPixmap(icon, colour, size * 5 / 9, badge->devicePixelRatioF()));
-    return badge;
-}
-
 /** `_SummaryCard`: the icon in a tinted disc, the label in small grey type, the amount in bold on one line. */
 QWidget *summaryCard(
     const QString &objectName, const QString &label, const QString &icon, const QColor &colour, QLabel *&amount)
 {
-    auto *frame = card(objectName);
-    auto *layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(6);
-    layout->addWidget(disc(icon, colour, 36));
+    QVBoxLayout *layout = nullptr;
+    auto *frame = ui::card(objectName, {16, 16, 16, 16}, 6, &layout);
+    layout->addWidget(new ui::IconDisc(icon, colour, 36));
     layout->addSpacing(4);
-    layout->addWidget(text(label, 13, QFont::Normal, ui::color::grey));
-    amount = text(QString(), 19, QFont::Bold, ui::color::ink);
+    layout->addWidget(ui::text(label, 13, QFont::Normal, ui::Tone::Grey));
+    amount = ui::text(QString(), 19, QFont::Bold, ui::Tone::Ink);
     amount->setObjectName(objectName + u"Amount"_s);
     amount->setMinimumWidth(0);
     amount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(amount);
     return frame;
+}
+
+/** Given once the object is gone (its deleteLater ran): what opens next opens over the window, not over the
+    last frames of a closing sheet. */
+ui::Outcome<bool> goneOf(QObject *object)
+{
+    ui::Outcome<bool> gone;
+    QObject::connect(object, &QObject::destroyed, [gone]() mutable { gone.finish(true); });
+    return gone;
 }
 
 /** An amount, whole, also as the tooltip: the card cuts a text too long for it. */
@@ -183,27 +163,29 @@ void setAmount(QLabel *label, const QString &full)
     label->setText(full);
 }
 
-/** One card of the new-expense sheet (`_buildSheetOption`). */
-class SheetOption : public QFrame
+/** One card of the new-expense sheet (`_buildSheetOption`): a red upward-arrow disc, the label on at most two
+    lines, a forward chevron; the whole card answers a press. */
+class SheetOption : public QWidget
 {
 public:
     SheetOption(const QString &label, std::function<void()> onTap) : _onTap(std::move(onTap))
     {
         setObjectName(u"expenseOption:"_s + label);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(u".QFrame { background: white; border: 1px solid #E4E6E3; border-radius: 14px; }"
-                      u".QFrame:hover { border-color: #0F6E56; }"_s);
-        auto *row = new QHBoxLayout(this);
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        QFrame *card = ui::card(u"expenseOptionCard"_s, ui::CardLook::Compact);
+        ui::setCardHover(card, ui::CardHover::Accent);
+        outer->addWidget(card);
+        auto *row = new QHBoxLayout(card);
         row->setContentsMargins(14, 14, 14, 14);
         row->setSpacing(14);
-        row->addWidget(disc(u"arrow_upward"_s, ui::color::red, 42));
-        auto *caption = text(label, 15, QFont::DemiBold, ui::color::ink);
+        row->addWidget(new ui::IconDisc(u"arrow_upward"_s, ui::color::red, 42));
+        auto *caption = ui::text(label, 15, QFont::DemiBold, ui::Tone::Ink);
         caption->setWordWrap(true);
         caption->setMaximumHeight(QFontMetrics(caption->font()).lineSpacing() * 2 + 2);
         row->addWidget(caption, 1);
-        auto *chevron = new ui::IconLabel(u"arrow_forward_ios"_s, ui::color::grey, 18);
-        chevron->setStyleSheet(u"border: none; background: transparent;"_s);
-        row->addWidget(chevron);
+        row->addWidget(new ui::IconLabel(u"arrow_forward_ios"_s, ui::color::grey, 18));
     }
 
 protected:
@@ -216,16 +198,6 @@ protected:
 private:
     std::function<void()> _onTap;
 };
-
-QWidget *centred(QWidget *content)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignCenter);
-    layout->addStretch();
-    return page;
-}
 
 } // namespace
 
@@ -243,16 +215,16 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
     auto *bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(20, 10, 16, 10);
     bar->setSpacing(8);
-    auto *title = text(u"Finances"_s, 20, QFont::Bold, ui::color::ink);
+    auto *title = ui::text(u"Finances"_s, 20, QFont::Bold, ui::Tone::Ink);
     title->setObjectName(u"pageTitle"_s);
     bar->addWidget(title, 1);
     auto *refresh = new RoundIconButton(u"refresh"_s, [] { transactionProvider().getAllTransactions(); });
     refresh->setObjectName(u"refreshButton"_s);
     refresh->setToolTip(u"Actualiser"_s);
-    auto *tune = new RoundIconButton(u"tune"_s, [this] { _openFilterBottomSheet(); });
+    auto *tune = new RoundIconButton(u"tune"_s, [this] { openFilterBottomSheet(); });
     tune->setObjectName(u"filterButton"_s);
     tune->setToolTip(u"Période"_s);
-    auto *add = new RoundIconButton(u"add"_s, [this] { _openBottomSheet(); });
+    auto *add = new RoundIconButton(u"add"_s, [this] { openBottomSheet(); });
     add->setObjectName(u"addExpenseButton"_s);
     add->setToolTip(u"Nouvelle dépense"_s);
     bar->addWidget(refresh);
@@ -260,21 +232,10 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
     bar->addWidget(add);
     layout->addWidget(appBar);
 
-    auto *body = new QWidget;
-    _pages = new QStackedLayout(body);
-    layout->addWidget(body, 1);
-
-    _loading = centred(new ui::Spinner(ui::color::brandGreen, 32));
-    _loading->setObjectName(u"loadingState"_s);
-    _pages->addWidget(_loading);
-
-    _errorText = text(QString(), 14, QFont::Normal, ui::color::red);
-    _errorText->setObjectName(u"errorText"_s);
-    _errorText->setWordWrap(true);
-    _errorText->setAlignment(Qt::AlignCenter);
-    _error = centred(_errorText);
-    _error->setObjectName(u"errorState"_s);
-    _pages->addWidget(_error);
+    _body = new ui::AsyncValueView;
+    _body->setObjectName(u"financeBody"_s);
+    _body->setSpinnerColor(ui::color::brandGreen);
+    layout->addWidget(_body, 1);
 
     auto *header = new QWidget;
     header->setObjectName(u"financeContent"_s);
@@ -293,7 +254,7 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
     _list->setModel(_model);
     auto *delegate = new FinanceTransactionTileDelegate(_list);
     _list->setItemDelegate(delegate);
-    _list->setStyleSheet(u"QListView { background: transparent; border: none; }"_s);
+    ui::setTransparentList(_list);
     connect(_list, &QListView::clicked, this, &FinancesPage::_openTransaction);
 
     _scroll = new FinanceScrollArea(header, _list, delegate->rowHeight());
@@ -302,8 +263,7 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
     pull->setObjectName(u"financeRefresh"_s);
     pull->setIndicatorColor(ui::color::brandGreen);
     pull->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
-    _content = pull;
-    _pages->addWidget(_content);
+    _body->setDataWidget(pull);
 
     state::watchNow(transactionProvider(), this, [this] { rebuild(); });
 }
@@ -316,15 +276,10 @@ QString FinancesPage::filterLabel() const
 void FinancesPage::rebuild()
 {
     const TransactionNotifier::State &value = transactionProvider().state();
-    if (value.isLoading()) {
-        _pages->setCurrentWidget(_loading);
+    // The period card, the totals and the empty text stand in the data widget: an empty list is data too.
+    _body->showValue(value, [](const QList<Transaction> &) { return false; });
+    if (!value.hasData())
         return;
-    }
-    if (value.hasError()) {
-        _errorText->setText(u"Erreur : "_s + value.errorText());
-        _pages->setCurrentWidget(_error);
-        return;
-    }
     const QList<Transaction> &transactions = value.value();
     const QDateTime now = _clock.localNow();
     if (!_hasDates || _datedList.constData() != transactions.constData() || _datedList.size() != transactions.size()) {
@@ -339,28 +294,27 @@ void FinancesPage::rebuild()
     _countLabel->setText(finance::transactionCountText(qsizetype(summary.rows.size())));
     _emptyState->setVisible(summary.rows.empty());
     _model->setRows(transactions, std::move(summary.rows), _clock.zone);
-    _pages->setCurrentWidget(_content);
     _scroll->relayout();
 }
 
 QWidget *FinancesPage::_buildCurrentFilter()
 {
-    auto *frame = card(u"currentFilter"_s);
+    auto *frame = ui::card(u"currentFilter"_s);
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(14, 12, 8, 12);
     row->setSpacing(12);
-    row->addWidget(disc(u"calendar_month"_s, ui::color::brandGreen, 40));
+    row->addWidget(new ui::IconDisc(u"calendar_month"_s, ui::color::brandGreen, 40));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(text(u"Période"_s, 12, QFont::Normal, ui::color::grey));
-    _periodLabel = text(QString(), 16, QFont::Bold, ui::color::ink);
+    texts->addWidget(ui::text(u"Période"_s, 12, QFont::Normal, ui::Tone::Grey));
+    _periodLabel = ui::text(QString(), 16, QFont::Bold, ui::Tone::Ink);
     _periodLabel->setObjectName(u"periodLabel"_s);
     texts->addWidget(_periodLabel);
     row->addLayout(texts, 1);
     auto *change = new ui::Button(u"Modifier"_s, ui::Button::Kind::Text);
     change->setObjectName(u"changePeriodButton"_s);
     change->setColor(ui::color::brandGreen);
-    connect(change, &QPushButton::clicked, this, [this] { _openFilterBottomSheet(); });
+    connect(change, &QPushButton::clicked, this, [this] { openFilterBottomSheet(); });
     row->addWidget(change);
     return frame;
 }
@@ -382,8 +336,8 @@ QWidget *FinancesPage::_buildTransactionsHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(4, 6, 4, 0);
-    row->addWidget(text(u"Transactions"_s, 17, QFont::Bold, ui::color::ink), 1);
-    _countLabel = text(QString(), 13, QFont::Normal, ui::color::grey);
+    row->addWidget(ui::text(u"Transactions"_s, 17, QFont::Bold, ui::Tone::Ink), 1);
+    _countLabel = ui::text(QString(), 13, QFont::Normal, ui::Tone::Grey);
     _countLabel->setObjectName(u"transactionCount"_s);
     row->addWidget(_countLabel);
     return header;
@@ -391,18 +345,15 @@ QWidget *FinancesPage::_buildTransactionsHeader()
 
 QWidget *FinancesPage::_buildEmptyState()
 {
-    auto *frame = card(u"emptyState"_s);
-    auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(16, 32, 16, 32);
-    column->setSpacing(8);
-    auto *icon = new ui::IconLabel(u"payments"_s, QColor(0xB4, 0xB8, 0xB5), 48);
-    icon->setStyleSheet(u"border: none;"_s);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *heading = text(u"Aucune transaction"_s, 16, QFont::DemiBold, ui::color::ink);
+    QVBoxLayout *column = nullptr;
+    auto *frame = ui::card(u"financeEmptyState"_s, {16, 32, 16, 32}, 8, &column);
+    column->addWidget(new ui::IconLabel(u"payments"_s, ui::color::faintIcon, 48), 0, Qt::AlignHCenter);
+    auto *heading = ui::text(u"Aucune transaction"_s, 16, QFont::DemiBold, ui::Tone::Ink);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    auto *detail = text(u"Aucune transaction pour cette période."_s, 13, QFont::Normal, ui::color::grey);
+    auto *detail = ui::text(u"Aucune transaction pour cette période."_s, 13, QFont::Normal, ui::Tone::Grey);
     detail->setAlignment(Qt::AlignCenter);
+    detail->setWordWrap(true);
     column->addWidget(detail);
     return frame;
 }
@@ -418,7 +369,7 @@ void FinancesPage::_openTransaction(const QModelIndex &index)
         stack->pushPage(new TransactionDetailPage(*transaction.id));
 }
 
-QCoro::Task<> FinancesPage::_openFilterBottomSheet()
+QCoro::Task<> FinancesPage::openFilterBottomSheet()
 {
     try {
         QPointer self(this);
@@ -431,8 +382,16 @@ QCoro::Task<> FinancesPage::_openFilterBottomSheet()
             };
         QWidget *sheet = filterBottomSheet(_period.filter, std::move(actions));
         *inside = sheet;
-        const std::optional<int> chosen = co_await ui::showModalBottomSheet<int>(this, sheet);
-        if (!self || !chosen)
+        const QPointer<ui::BottomSheet> shown = ui::BottomSheet::open(this, sheet);
+        const ui::Outcome<QVariant> outcome = shown->outcome();
+        const std::optional<QVariant> answer = co_await outcome;
+        // The picker opens once the sheet is gone, not over its last frames.
+        if (shown)
+            co_await goneOf(shown.data());
+        if (!self || !answer)
+            co_return;
+        const std::optional<int> chosen = ui::variantAs<int>(answer);
+        if (!chosen)
             co_return;
         switch (FinanceFilter(*chosen)) {
         case FinanceFilter::month:
@@ -441,15 +400,9 @@ QCoro::Task<> FinancesPage::_openFilterBottomSheet()
             rebuild();
             break;
         case FinanceFilter::specificDay:
-            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-            if (!self)
-                co_return;
             co_await _selectSpecificDate();
             break;
         case FinanceFilter::period:
-            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-            if (!self)
-                co_return;
             co_await _selectDateRange();
             break;
         }
@@ -492,16 +445,44 @@ QCoro::Task<> FinancesPage::_selectDateRange()
     rebuild();
 }
 
-void FinancesPage::_openBottomSheet()
+void FinancesPage::openBottomSheet()
 {
-    auto *sheet = new QWidget;
-    sheet->setObjectName(u"newExpenseSheet"_s);
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(20, 4, 20, 24);
-    column->setSpacing(12);
-    for (const QString &label : {u"Payer un salaire"_s, u"Déchargement camion"_s, u"Autre dépense"_s}) {
-        // The expense form opens here, over the sheet, with the label as its kind, once that screen exists.
-        column->addWidget(new SheetOption(label, {}));
+    _openExpenseForms();
+}
+
+QCoro::Task<> FinancesPage::_openExpenseForms()
+{
+    try {
+        QPointer self(this);
+        const QStringList kinds {
+            AddTransactionPage::salaryKind(), AddTransactionPage::unloadingKind(), AddTransactionPage::otherKind()};
+        // The sheet shows again each time the form it opened is left, until the user leaves the sheet itself.
+        while (self) {
+            auto *sheet = new QWidget;
+            sheet->setObjectName(u"newExpenseSheet"_s);
+            auto *column = new QVBoxLayout(sheet);
+            column->setContentsMargins(20, 4, 20, 24);
+            column->setSpacing(12);
+            QPointer<QWidget> inside(sheet);
+            for (int kind = 0; kind < int(kinds.size()); ++kind)
+                column->addWidget(new SheetOption(kinds.at(kind), [inside, kind] {
+                    if (inside)
+                        ui::closeSheet(inside.data(), kind);
+                }));
+            const QPointer<ui::BottomSheet> shown = ui::BottomSheet::open(this, sheet);
+            const ui::Outcome<QVariant> outcome = shown->outcome();
+            const std::optional<int> chosen = ui::variantAs<int>(co_await outcome);
+            if (shown)
+                co_await goneOf(shown.data());
+            ui::NavigationStack *stack = self ? ui::NavigationStack::of(this) : nullptr;
+            if (!chosen || !stack)
+                co_return;
+            co_await stack->pushFor<bool>(new AddTransactionPage(kinds.value(*chosen)));
+            // Left for another page than this one (a sign-out): the sheet does not come back.
+            if (!self || ui::NavigationStack::of(this) != stack || !isVisible())
+                co_return;
+        }
+    } catch (...) {
+        qWarning("the new-expense sheet stopped on a fault");
     }
-    ui::BottomSheet::open(this, sheet);
 }

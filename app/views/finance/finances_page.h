@@ -15,6 +15,9 @@ class FinanceTransactionsModel;
 class QLabel;
 class QListView;
 class QStackedLayout;
+namespace ui {
+class AsyncValueView;
+}
 
 class FinancesPage : public QWidget
 {
@@ -29,9 +32,9 @@ public:
     QString filterLabel() const;
 
     /** Opens the period sheet (also the tuning button of the bar). */
-    QCoro::Task<> _openFilterBottomSheet();
+    QCoro::Task<> openFilterBottomSheet();
     /** Opens the new-expense sheet (the "+" of the bar). */
-    void _openBottomSheet();
+    void openBottomSheet();
 
 private:
     void rebuild();
@@ -42,14 +45,12 @@ private:
     QCoro::Task<> _selectSpecificDate();
     QCoro::Task<> _selectDateRange();
     void _openTransaction(const QModelIndex &index);
+    /** The new-expense sheet, then the form of the kind pressed, then the sheet again when the form is left. */
+    QCoro::Task<> _openExpenseForms();
 
     DashClock _clock;
     FinancePeriod _period;
-    QStackedLayout *_pages;
-    QWidget *_loading;
-    QWidget *_error;
-    QLabel *_errorText;
-    QWidget *_content;
+    ui::AsyncValueView *_body;
     FinanceScrollArea *_scroll;
     QLabel *_periodLabel;
     QLabel *_incomeAmount;

@@ -5,6 +5,7 @@
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
+#include "app/views/distribution/add_distribution_line_page.h"
 #include "app/views/shipment/add_shipment_lines_page.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
 #include "app/views/shipment/export_stockage_page.h"
@@ -507,7 +508,8 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
     connect(_bottomButton, &QPushButton::clicked, this, [this] {
         if (_shown.status == u"arrived"_s)
             _openQuantityControl(_shown);
-        // "checked" and "controlled" lead to the customer selection of a distribution, plugged in with it.
+        else if (_shown.status == u"checked"_s || _shown.status == u"controlled"_s)
+            openDistribution(this, _shown);
     });
 
     state::watchNow(singleShipmentProvider(_shipmentId), this,

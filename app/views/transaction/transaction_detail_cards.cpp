@@ -2,6 +2,7 @@
 
 #include "app/views/constants/constants.h"
 #include "platform/ui/icon_label.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -9,30 +10,20 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLabel *text(const QString &value, int size, QFont::Weight weight, const QColor &color)
-{
-    auto *label = new QLabel(value);
-    label->setFont(ui::font(size, weight));
-    label->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(color.name(QColor::HexArgb)));
-    return label;
-}
-
-} // namespace
-
 SectionCard::SectionCard(const QString &title, const QString &icon, QWidget *child, QWidget *parent) : QFrame(parent)
 {
     setObjectName(u"sectionCard"_s);
     setAccessibleName(title);
-    setStyleSheet(u"QFrame#sectionCard { background: white; border: 1px solid #E6E6E3; border-radius: 14px; }"_s);
+    // Drawn as the kit's compact card by the application style sheet.
+    setProperty("kit", u"card"_s);
+    setProperty("look", u"compact"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(15, 15, 15, 15);
     column->setSpacing(13);
     auto *head = new QHBoxLayout;
     head->setSpacing(7);
     head->addWidget(new ui::IconLabel(icon, ui::color::brandGreen, 18));
-    head->addWidget(text(title, 14, QFont::Bold, ui::color::ink), 1);
+    head->addWidget(ui::text(title, 14, QFont::Bold, ui::Tone::Ink), 1);
     column->addLayout(head);
     column->addWidget(child, 0, Qt::AlignLeft);
     child->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -44,12 +35,12 @@ TransactionInfoRow::TransactionInfoRow(const QString &label, const QString &valu
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 3, 0, 3);
     row->setSpacing(0);
-    auto *caption = text(label, 12, QFont::Normal, ui::color::grey);
+    auto *caption = ui::text(label, 12, QFont::Normal, ui::Tone::Grey);
     caption->setFixedWidth(90);
     caption->setWordWrap(true);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(caption, 0, Qt::AlignTop);
-    auto *shown = text(value, 12, QFont::DemiBold, ui::color::ink);
+    auto *shown = ui::text(value, 12, QFont::DemiBold, ui::Tone::Ink);
     shown->setObjectName(u"value:"_s + label);
     shown->setWordWrap(true);
     shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -61,10 +52,10 @@ AmountRow::AmountRow(const QString &label, double amount, std::optional<QColor> 
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 3, 0, 3);
-    row->addWidget(text(label, 12, QFont::Normal, ui::color::grey));
+    row->addWidget(ui::text(label, 12, QFont::Normal, ui::Tone::Grey));
     row->addStretch(1);
-    auto *value
-        = text(wholeFrancText(amount), 13, bold ? QFont::Bold : QFont::DemiBold, color.value_or(ui::color::ink));
+    auto *value = ui::text(
+        wholeFrancText(amount), 13, bold ? QFont::Bold : QFont::DemiBold, ui::toneFor(color.value_or(ui::color::ink)));
     value->setObjectName(u"amount:"_s + label);
     row->addWidget(value);
 }
@@ -72,7 +63,11 @@ AmountRow::AmountRow(const QString &label, double amount, std::optional<QColor> 
 StatusBadge::StatusBadge(const QString &label, const QColor &color, QWidget *parent) : QLabel(label, parent)
 {
     setObjectName(u"statusBadge"_s);
+    setTextFormat(Qt::PlainText);
     setFont(ui::font(10, QFont::DemiBold));
-    setStyleSheet(u"color: %1; background: %2; border-radius: 10px; padding: 5px 9px;"_s.arg(
-        color.name(QColor::HexArgb), ui::withAlpha(color, 0.1).name(QColor::HexArgb)));
+    // The kit's pill in the colour's tone.
+    setProperty("kit", u"pill"_s);
+    setProperty("tone", ui::toneName(ui::toneFor(color)));
+    // Taller than the pill's corners are round, or the style draws them square.
+    setContentsMargins(0, 2, 0, 2);
 }

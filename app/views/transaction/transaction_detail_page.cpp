@@ -11,6 +11,7 @@
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/views/constants/constants.h"
+#include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "platform/ui/async_value_view.h"
@@ -45,34 +46,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor plainRed(Qt::red);
-const QColor plainGrey(Qt::gray);
-
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color)
-{
-    auto *l = new QLabel(text);
-    l->setFont(ui::font(size, weight));
-    l->setStyleSheet(u"color: %1; background: transparent; border: none;"_s.arg(color.name(QColor::HexArgb)));
-    return l;
-}
-
-QFrame *whiteCard(const QString &objectName)
-{
-    auto *frame = new QFrame;
-    frame->setObjectName(objectName);
-    frame->setStyleSheet(
-        u"QFrame#%1 { background: white; border: 1px solid #E6E6E3; border-radius: 14px; }"_s.arg(objectName));
-    return frame;
-}
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(u"background: #E6E6E3; border: none;"_s);
-    return line;
-}
-
 QString _statusLabel(const std::optional<QString> &status)
 {
     if (!status)
@@ -91,13 +64,13 @@ QString _statusLabel(const std::optional<QString> &status)
 QColor _statusColor(const std::optional<QString> &status)
 {
     if (status == u"pending"_s)
-        return plainRed;
+        return ui::color::red;
     if (status == u"partially_paid"_s)
         return ui::color::amber;
     if (status == u"paid"_s)
         return ui::color::green;
     if (status == u"canceled"_s)
-        return plainGrey;
+        return ui::color::grey;
     return ui::color::grey;
 }
 
@@ -154,18 +127,18 @@ QString orDash(const std::optional<QString> &text)
 }
 
 /** One item line of a related-record card: name, quantity and amount in the proportions 3 : 2 : 2. */
-QWidget *itemLine(const std::optional<QString> &name, qint64 qty, const QString &amount)
+QWidget *itemLine(const std::optional<QString> &name, double qty, const QString &amount)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 3, 0, 3);
-    auto *shown = label(name.value_or(u"—"_s), 12, QFont::Normal, name ? ui::color::ink : ui::color::grey);
+    auto *shown = ui::text(name.value_or(u"—"_s), 12, QFont::Normal, name ? ui::Tone::Ink : ui::Tone::Grey);
     shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(shown, 3);
-    auto *count = label(u"x"_s + QString::number(qty), 12, QFont::Normal, ui::color::grey);
+    auto *count = ui::text(u"x"_s + quantityText(qty), 12, QFont::Normal, ui::Tone::Grey);
     count->setAlignment(Qt::AlignCenter);
     layout->addWidget(count, 2);
-    auto *value = label(amount, 12, QFont::DemiBold, ui::color::ink);
+    auto *value = ui::text(amount, 12, QFont::DemiBold, ui::Tone::Ink);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(value, 2);
     return row;
@@ -205,34 +178,34 @@ QWidget *_buildRelatedDetailsCard(const Transaction &transaction)
                 new TransactionInfoRow(u"ig"_s, orDash(shipment->ig)),
                 new TransactionInfoRow(u"s/c"_s, orDash(shipment->sc)),
                 new TransactionInfoRow(u"Date de déchargement"_s, transactionDateText(shipment->unloadingDate)),
-                new TransactionInfoRow(u"Statut"_s, orDash(shipment->status)), divider(),
-                label(u"Chauffeur : "_s + driver, 12, QFont::Normal, ui::color::ink),
-                label(u"Véhicule : "_s + vehicle, 12, QFont::Normal, ui::color::ink)}));
+                new TransactionInfoRow(u"Statut"_s, orDash(shipment->status)), ui::divider(),
+                ui::text(u"Chauffeur : "_s + driver, 12, QFont::Normal, ui::Tone::Ink),
+                ui::text(u"Véhicule : "_s + vehicle, 12, QFont::Normal, ui::Tone::Ink)}));
     }
     if (refType == u"distribution") {
         const auto distribution = transaction.relatedDistribution();
         if (!distribution)
             return nullptr;
         QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(distribution->distributionDate)),
-            new TransactionInfoRow(u"Statut"_s, orDash(distribution->status)), divider()};
+            new TransactionInfoRow(u"Statut"_s, orDash(distribution->status)), ui::divider()};
         const auto lines = distribution->distributionLines.value_or(QList<DistributionLine>());
         for (const DistributionLine &line : lines)
             rows.push_back(
                 itemLine(line.article ? line.article->name : std::nullopt, line.qty, wholeFrancText(line.total)));
         if (lines.isEmpty())
-            rows.push_back(label(u"Aucune ligne."_s, 12, QFont::Normal, ui::color::grey));
+            rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
         return new SectionCard(u"Distribution concernée"_s, u"call_split"_s, column(rows));
     }
     if (refType == u"product_sale") {
         const auto sale = transaction.relatedProductSale();
         if (!sale)
             return nullptr;
-        QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(sale->saleDate)), divider()};
+        QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(sale->saleDate)), ui::divider()};
         for (const ProductSaleItem &item : sale->items)
             rows.push_back(
                 itemLine(item.product ? item.product->name : std::nullopt, item.qty, wholeFrancText(item.total)));
         if (sale->items.isEmpty())
-            rows.push_back(label(u"Aucun article."_s, 12, QFont::Normal, ui::color::grey));
+            rows.push_back(ui::text(u"Aucun article."_s, 12, QFont::Normal, ui::Tone::Grey));
         return new SectionCard(u"Vente concernée"_s, u"shopping_bag"_s, column(rows));
     }
     if (refType == u"product_order") {
@@ -253,13 +226,13 @@ QWidget *_buildRelatedDetailsCard(const Transaction &transaction)
         if (order->currency)
             rows.push_back(new TransactionInfoRow(u"Devise / Taux"_s,
                 *order->currency + u" · "_s + QString::number(order->exchangeRate.value_or(0), 'f', 2)));
-        rows.push_back(divider());
+        rows.push_back(ui::divider());
         const auto lines = order->lines.value_or(QList<ProductOrderLine>());
         for (const ProductOrderLine &line : lines)
             rows.push_back(itemLine(line.product ? line.product->name : std::nullopt, line.qtyOrdered,
                 QString::number(line.purchasePriceForeign, 'f', 2) + u" "_s + order->currency.value_or(QString())));
         if (lines.isEmpty())
-            rows.push_back(label(u"Aucune ligne."_s, 12, QFont::Normal, ui::color::grey));
+            rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
         return new SectionCard(u"Commande concernée"_s, u"inventory_2"_s, column(rows));
     }
     return nullptr;
@@ -310,8 +283,8 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect c = option.rect.adjusted(0, 4, 0, -4);
-        painter->setPen(QPen(QColor(0xE6, 0xE6, 0xE3), 1));
-        painter->setBrush(Qt::white);
+        painter->setPen(QPen(ui::color::cardBorder, ui::border::card));
+        painter->setBrush(ui::color::white);
         painter->drawRoundedRect(QRectF(c).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         const QRectF badge(c.left() + 12, c.center().y() - 18, 36, 36);
         painter->setPen(Qt::NoPen);
@@ -341,19 +314,19 @@ QWidget *_buildPaymentsSection(const Transaction &transaction)
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(u"Historique des paiements"_s, 16, QFont::Bold, ui::color::ink), 1);
+    head->addWidget(ui::text(u"Historique des paiements"_s, 16, QFont::Bold, ui::Tone::Ink), 1);
     if (!payments.isEmpty()) {
-        auto *count = label(QString::number(payments.size()), 13, QFont::DemiBold, ui::color::grey);
+        auto *count = ui::text(QString::number(payments.size()), 13, QFont::DemiBold, ui::Tone::Grey);
         count->setObjectName(u"paymentCount"_s);
         head->addWidget(count);
     }
     layout->addLayout(head);
     if (payments.isEmpty()) {
-        auto *box = whiteCard(u"noPayments"_s);
+        auto *box = ui::card(u"noPayments"_s, ui::CardLook::Compact);
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(16, 20, 16, 20);
         column->addWidget(new ui::IconLabel(u"receipt_long"_s, ui::color::grey, 32), 0, Qt::AlignHCenter);
-        auto *text = label(u"Aucun paiement enregistré"_s, 13, QFont::Normal, ui::color::grey);
+        auto *text = ui::text(u"Aucun paiement enregistré"_s, 13, QFont::Normal, ui::Tone::Grey);
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         layout->addWidget(box);
@@ -362,7 +335,7 @@ QWidget *_buildPaymentsSection(const Transaction &transaction)
     auto *list = new QListView;
     list->setObjectName(u"paymentList"_s);
     ui::setUpListView(list, true);
-    list->setStyleSheet(u"QListView { background: transparent; }"_s);
+    ui::setTransparentList(list);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setModel(new PaymentModel(payments, list));
     list->setItemDelegate(new PaymentCardDelegate(list));
@@ -371,12 +344,13 @@ QWidget *_buildPaymentsSection(const Transaction &transaction)
     return section;
 }
 
+/** The page's messages: white on a red strip for a refusal, on green for a success. */
 void showMessage(QWidget *origin, const QString &text, bool success = false)
 {
     ui::MessageBar bar;
     bar.text = text;
     bar.textColor = ui::color::white;
-    bar.background = success ? ui::color::green : plainRed;
+    bar.background = success ? ui::color::green : ui::color::red;
     ui::MessageBarHost::of(origin)->show(bar);
 }
 
@@ -401,73 +375,21 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(20, 4, 20, 20);
         layout->setSpacing(14);
-        auto *title = label(u"Ajouter un paiement"_s, 18, QFont::Bold, ui::color::ink);
+        auto *title = ui::text(u"Ajouter un paiement"_s, 18, QFont::Bold, ui::Tone::Ink);
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
-
-        auto *dateLine = new ui::Button(QString(), ui::Button::Kind::Text, this);
-        dateLine->setObjectName(u"paymentDateButton"_s);
-        dateLine->setIconName(u"calendar_today"_s);
-        dateLine->setColor(ui::color::ink);
-        _dateButton = dateLine;
-        showDate();
-        layout->addWidget(dateLine, 0, Qt::AlignLeft);
-
-        QString concerns = u"Transaction #"_s + QString::number(_transaction.id.value_or(0));
-        if (_transaction.customer && _transaction.customer->name)
-            concerns = *_transaction.customer->name;
-        else if (_transaction.refType)
-            concerns = *_transaction.refType;
-        auto *concernsLabel = label(concerns, 13, QFont::Normal, ui::color::grey);
-        concernsLabel->setObjectName(u"paymentConcerns"_s);
-        layout->addWidget(concernsLabel);
-
-        auto *box = new QFrame(this);
-        box->setObjectName(u"remainingBox"_s);
-        box->setStyleSheet(u"QFrame#remainingBox { background: %1; border-radius: 12px; }"_s.arg(
-            ui::withAlpha(ui::color::amber, 0.08).name(QColor::HexArgb)));
-        auto *boxRow = new QHBoxLayout(box);
-        boxRow->setContentsMargins(14, 10, 14, 10);
-        boxRow->addWidget(label(u"Reste à payer"_s, 13, QFont::Normal, ui::color::amber), 1);
-        auto *remaining = label(wholeFrancText(_remaining), 14, QFont::Bold, ui::color::amber);
-        remaining->setObjectName(u"remainingAmount"_s);
-        boxRow->addWidget(remaining);
-        layout->addWidget(box);
-
-        layout->addWidget(label(u"Montant du paiement"_s, 12, QFont::Normal, ui::color::grey));
-        _amount = new QLineEdit(wholeNumberText(_remaining), this);
-        _amount->setObjectName(u"paymentAmountField"_s);
-        _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        _amount->setStyleSheet(
-            u"QLineEdit { background: #F2F2EF; border: none; border-radius: 10px; padding: 10px 12px;"
-            " font-size: 15px; }"_s);
-        auto *suffix = new QLabel(u"FCFA"_s, _amount);
-        suffix->setStyleSheet(u"color: %1;"_s.arg(ui::color::grey.name()));
-        _amount->setTextMargins(0, 0, 44, 0);
-        _suffix = suffix;
-        layout->addWidget(_amount);
-        connect(_amount, &QLineEdit::textChanged, this, [this](const QString &text) {
-            static const QRegularExpression allowed(u"^\\d*[.,]?\\d*"_s);
-            const QString kept = allowed.match(text).captured(0);
-            if (kept != text)
-                _amount->setText(kept);
-        });
-
-        layout->addWidget(label(u"Mode de paiement"_s, 12, QFont::Normal, ui::color::grey));
-        _method = new QComboBox(this);
-        _method->setObjectName(u"paymentMethodBox"_s);
-        for (const auto &[key, text] : paymentMethods)
-            _method->addItem(QString::fromUtf16(text), QString::fromUtf16(key));
-        layout->addWidget(_method);
+        _buildDateAndConcerns(layout);
+        layout->addWidget(_buildRemainingBox());
+        _buildAmountField(layout);
+        _buildMethodBox(layout);
 
         _save = new ui::Button(u"Enregistrer le paiement"_s, ui::Button::Kind::Filled, this);
         _save->setObjectName(u"savePaymentButton"_s);
         _save->setColor(ui::color::brandGreen);
         _save->setBusyText(QString());
         _save->setFixedHeight(48);
+        ui::markPrimary(_save);
         layout->addWidget(_save);
-
-        connect(dateLine, &QPushButton::clicked, this, [this] { _selectPaymentDate(); });
         connect(_save, &QPushButton::clicked, this, [this] { save(); });
     }
 
@@ -480,6 +402,70 @@ protected:
     }
 
 private:
+    /** The date line, which opens the picker, and who the payment concerns. */
+    void _buildDateAndConcerns(QVBoxLayout *layout)
+    {
+        _dateButton = new ui::Button(QString(), ui::Button::Kind::Text, this);
+        _dateButton->setObjectName(u"paymentDateButton"_s);
+        _dateButton->setIconName(u"calendar_today"_s);
+        _dateButton->setColor(ui::color::ink);
+        showDate();
+        layout->addWidget(_dateButton, 0, Qt::AlignLeft);
+        connect(_dateButton, &QPushButton::clicked, this, [this] { _selectPaymentDate(); });
+
+        QString concerns = u"Transaction #"_s + QString::number(_transaction.id.value_or(0));
+        if (_transaction.customer && _transaction.customer->name)
+            concerns = *_transaction.customer->name;
+        else if (_transaction.refType)
+            concerns = *_transaction.refType;
+        auto *concernsLabel = ui::text(concerns, 13, QFont::Normal, ui::Tone::Grey);
+        concernsLabel->setObjectName(u"paymentConcerns"_s);
+        layout->addWidget(concernsLabel);
+    }
+
+    /** What remains to be paid, on an amber wash. */
+    QWidget *_buildRemainingBox()
+    {
+        auto *box = new ui::TintedFrame(ui::color::amber, 0.08, ui::radius::button, this);
+        box->setObjectName(u"remainingBox"_s);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(14, 10, 14, 10);
+        row->addWidget(ui::text(u"Reste à payer"_s, 13, QFont::Normal, ui::Tone::Amber), 1);
+        auto *remaining = ui::text(wholeFrancText(_remaining), 14, QFont::Bold, ui::Tone::Amber);
+        remaining->setObjectName(u"remainingAmount"_s);
+        row->addWidget(remaining);
+        return box;
+    }
+
+    /** The amount, at first what remains, kept to digits and one decimal separator, with "FCFA" inside. */
+    void _buildAmountField(QVBoxLayout *layout)
+    {
+        layout->addWidget(ui::text(u"Montant du paiement"_s, 12, QFont::Normal, ui::Tone::Grey));
+        _amount = new QLineEdit(wholeNumberText(_remaining), this);
+        _amount->setObjectName(u"paymentAmountField"_s);
+        _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        ui::setFilledField(_amount);
+        _suffix = ui::text(u"FCFA"_s, ui::textStyle::body, ui::Tone::Grey, _amount);
+        _amount->setTextMargins(0, 0, 44, 0);
+        layout->addWidget(_amount);
+        connect(_amount, &QLineEdit::textChanged, this, [this](const QString &text) {
+            static const QRegularExpression allowed(u"^\\d*[.,]?\\d*"_s);
+            const QString kept = allowed.match(text).captured(0);
+            if (kept != text)
+                _amount->setText(kept);
+        });
+    }
+
+    void _buildMethodBox(QVBoxLayout *layout)
+    {
+        layout->addWidget(ui::text(u"Mode de paiement"_s, 12, QFont::Normal, ui::Tone::Grey));
+        _method = new QComboBox(this);
+        _method->setObjectName(u"paymentMethodBox"_s);
+        for (const auto &[key, text] : paymentMethods)
+            _method->addItem(QString::fromUtf16(text), QString::fromUtf16(key));
+        layout->addWidget(_method);
+    }
+
     void showDate() { _dateButton->setText(u"Date   "_s + transactionDateText(_date->toString(Qt::ISODate))); }
 
     QCoro::Task<> _selectPaymentDate()
@@ -491,11 +477,11 @@ private:
         options.lastDate = QDate(2100, 1, 1);
         options.locale = QLocale(QLocale::French);
         const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-        if (!picked)
+        // The date lives in the page, but the sheet holds it: nothing of the sheet is touched once it is gone.
+        if (!self || !picked)
             co_return;
         *_date = QDateTime(*picked, QTime(0, 0));
-        if (self)
-            showDate();
+        showDate();
     }
 
     QCoro::Task<> save()
@@ -614,113 +600,19 @@ QWidget *TransactionDetailPage::_buildContent(const Transaction &transaction)
 {
     auto *content = new QWidget;
     content->setObjectName(u"transactionContent"_s);
-    content->setStyleSheet(u"QWidget#transactionContent { background: %1; }"_s.arg(ui::color::background.name()));
+    ui::fillBackground(content, ui::color::background);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 14, 16, 0);
     layout->setSpacing(12);
-
-    // Header.
-    auto *header = whiteCard(u"transactionHeader"_s);
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(15, 15, 15, 15);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(12);
-    const bool credit = transaction.direction == u"credit"_s;
-    const QColor directionColor = credit ? ui::color::green : plainRed;
-    auto *square = new QLabel;
-    square->setFixedSize(44, 44);
-    square->setAlignment(Qt::AlignCenter);
-    square->setPixmap(ui::iconPixmap(credit ? u"south"_s : u"north"_s, directionColor, 22, devicePixelRatioF()));
-    square->setStyleSheet(
-        u"background: %1; border-radius: 12px;"_s.arg(ui::withAlpha(directionColor, 0.1).name(QColor::HexArgb)));
-    top->addWidget(square);
-    auto *titles = new QVBoxLayout;
-    auto *category = label(_categoryLabel(transaction.category), 17, QFont::Bold, ui::color::ink);
-    category->setObjectName(u"transactionCategory"_s);
-    titles->addWidget(category);
-    titles->addWidget(
-        label(u"Transaction #"_s + QString::number(transaction.id.value_or(0)), 12, QFont::Normal, ui::color::grey));
-    top->addLayout(titles, 1);
-    top->addWidget(
-        new StatusBadge(_statusLabel(transaction.status), _statusColor(transaction.status)), 0, Qt::AlignTop);
-    headerColumn->addLayout(top);
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(new ui::IconLabel(u"calendar_today"_s, ui::color::grey, 16));
-    dateRow->addWidget(label(transactionDateText(transaction.transactionDate), 13, QFont::Normal, ui::color::grey), 1);
-    headerColumn->addLayout(dateRow);
-    layout->addWidget(header);
-
-    // Financial summary.
-    const double amount = transaction.amount.value_or(0);
-    const double paid = transaction.paidAmount.value_or(0);
-    const double remaining = transaction.remainingAmount();
-    const bool settled = remaining <= 0;
-    auto *summary = whiteCard(u"financialSummary"_s);
-    auto *summaryColumn = new QVBoxLayout(summary);
-    summaryColumn->setContentsMargins(15, 15, 15, 15);
-    summaryColumn->setSpacing(6);
-    summaryColumn->addWidget(label(u"Situation financière"_s, 14, QFont::Bold, ui::color::ink));
-    summaryColumn->addWidget(new AmountRow(u"Montant"_s, amount, std::nullopt, false));
-    summaryColumn->addWidget(new AmountRow(u"Déjà payé"_s, paid, ui::color::green, false));
-    summaryColumn->addWidget(
-        new AmountRow(u"Reste à payer"_s, remaining, settled ? ui::color::green : ui::color::amber, true));
-    auto *bar = new QProgressBar;
-    bar->setObjectName(u"paidProgress"_s);
-    bar->setRange(0, 1000);
-    bar->setValue(amount > 0 ? int(std::lround(std::clamp(paid / amount, 0.0, 1.0) * 1000)) : 0);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(8);
-    bar->setStyleSheet(u"QProgressBar { background: #E6E6E3; border: none; border-radius: 4px; }"
-                       "QProgressBar::chunk { background: %1; border-radius: 4px; }"_s.arg(
-                           (settled ? ui::color::green : ui::color::brandGreen).name()));
-    summaryColumn->addWidget(bar);
-    auto *percent = label(QString::number(std::clamp(transaction.paidPercentage(), 0.0, 100.0), 'f', 0) + u" % payé"_s,
-        11, QFont::Normal, ui::color::grey);
-    percent->setObjectName(u"paidPercentage"_s);
-    percent->setAlignment(Qt::AlignRight);
-    summaryColumn->addWidget(percent);
-    if (!settled && transaction.status != u"canceled"_s) {
-        auto *add = new ui::Button(u"Ajouter un paiement"_s, ui::Button::Kind::Filled);
-        add->setObjectName(u"addPaymentButton"_s);
-        add->setIconName(u"credit_card"_s);
-        add->setColor(ui::color::brandGreen);
-        connect(add, &QPushButton::clicked, this, [this, transaction] { _openPaymentSheet(transaction); });
-        summaryColumn->addWidget(add);
-    }
-    layout->addWidget(summary);
-
-    if (transaction.customer) {
-        auto *body = new QWidget;
-        auto *row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *avatar = new QLabel;
-        avatar->setFixedSize(40, 40);
-        avatar->setAlignment(Qt::AlignCenter);
-        avatar->setPixmap(ui::iconPixmap(u"person"_s, ui::color::brandGreen, 22, devicePixelRatioF()));
-        avatar->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(
-            ui::withAlpha(ui::color::brandGreen, 0.1).name(QColor::HexArgb)));
-        row->addWidget(avatar);
-        auto *names = new QVBoxLayout;
-        names->addWidget(
-            label(transaction.customer->name.value_or(u"Client inconnu"_s), 14, QFont::Bold, ui::color::ink));
-        if (!transaction.customer->phone.value_or(QString()).isEmpty())
-            names->addWidget(label(*transaction.customer->phone, 12, QFont::Normal, ui::color::grey));
-        row->addLayout(names, 1);
-        layout->addWidget(new SectionCard(u"Client"_s, u"person"_s, body));
-    }
-
-    QList<QWidget *> referenceRows {
-        new TransactionInfoRow(u"Type"_s, transaction.refType ? _refTypeLabel(*transaction.refType) : u"—"_s),
-        new TransactionInfoRow(
-            u"Référence"_s, transaction.refId ? u"#"_s + QString::number(*transaction.refId) : u"—"_s)};
-    if (transaction.currency)
-        referenceRows.push_back(new TransactionInfoRow(u"Devise"_s, *transaction.currency));
-    layout->addWidget(new SectionCard(u"Référence"_s, u"link"_s, column(referenceRows)));
-
+    layout->addWidget(_buildHeader(transaction));
+    layout->addWidget(_buildFinancialSummary(transaction));
+    if (transaction.customer)
+        layout->addWidget(_buildCustomerCard(*transaction.customer));
+    layout->addWidget(_buildReferenceCard(transaction));
     if (QWidget *related = _buildRelatedDetailsCard(transaction))
         layout->addWidget(related);
     if (!transaction.notes.value_or(QString()).trimmed().isEmpty()) {
-        auto *notes = label(*transaction.notes, 13, QFont::Normal, ui::color::ink);
+        auto *notes = ui::text(*transaction.notes, 13, QFont::Normal, ui::Tone::Ink);
         notes->setWordWrap(true);
         layout->addWidget(new SectionCard(u"Notes"_s, u"notes"_s, notes));
     }
@@ -728,6 +620,93 @@ QWidget *TransactionDetailPage::_buildContent(const Transaction &transaction)
     layout->addSpacing(40);
     layout->addStretch(1);
     return content;
+}
+
+QWidget *TransactionDetailPage::_buildHeader(const Transaction &transaction)
+{
+    QVBoxLayout *column = nullptr;
+    auto *header = ui::card(u"transactionHeader"_s, {15, 15, 15, 15}, 6, &column, ui::CardLook::Compact);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    const bool credit = transaction.direction == u"credit"_s;
+    top->addWidget(ui::tintedTile(
+        credit ? u"south"_s : u"north"_s, credit ? ui::color::green : ui::color::red, 44, 22, ui::radius::button));
+    auto *titles = new QVBoxLayout;
+    auto *category = ui::text(_categoryLabel(transaction.category), 17, QFont::Bold, ui::Tone::Ink);
+    category->setObjectName(u"transactionCategory"_s);
+    titles->addWidget(category);
+    titles->addWidget(
+        ui::text(u"Transaction #"_s + QString::number(transaction.id.value_or(0)), 12, QFont::Normal, ui::Tone::Grey));
+    top->addLayout(titles, 1);
+    top->addWidget(
+        new StatusBadge(_statusLabel(transaction.status), _statusColor(transaction.status)), 0, Qt::AlignTop);
+    column->addLayout(top);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(new ui::IconLabel(u"calendar_today"_s, ui::color::grey, 16));
+    dateRow->addWidget(
+        ui::text(transactionDateText(transaction.transactionDate), 13, QFont::Normal, ui::Tone::Grey), 1);
+    column->addLayout(dateRow);
+    return header;
+}
+
+QWidget *TransactionDetailPage::_buildFinancialSummary(const Transaction &transaction)
+{
+    const double amount = transaction.amount.value_or(0);
+    const double paid = transaction.paidAmount.value_or(0);
+    const double remaining = transaction.remainingAmount();
+    const bool settled = remaining <= 0;
+    QVBoxLayout *column = nullptr;
+    auto *summary = ui::card(u"financialSummary"_s, {15, 15, 15, 15}, 6, &column, ui::CardLook::Compact);
+    column->addWidget(ui::text(u"Situation financière"_s, 14, QFont::Bold, ui::Tone::Ink));
+    column->addWidget(new AmountRow(u"Montant"_s, amount, std::nullopt, false));
+    column->addWidget(new AmountRow(u"Déjà payé"_s, paid, ui::color::green, false));
+    column->addWidget(
+        new AmountRow(u"Reste à payer"_s, remaining, settled ? ui::color::green : ui::color::amber, true));
+    auto *bar = ui::progressBar(settled ? ui::Tone::Green : ui::Tone::BrandGreen);
+    bar->setObjectName(u"paidProgress"_s);
+    bar->setRange(0, 1000);
+    bar->setValue(amount > 0 ? int(std::lround(std::clamp(paid / amount, 0.0, 1.0) * 1000)) : 0);
+    column->addWidget(bar);
+    auto *percent
+        = ui::text(QString::number(std::clamp(transaction.paidPercentage(), 0.0, 100.0), 'f', 0) + u" % payé"_s, 11,
+            QFont::Normal, ui::Tone::Grey);
+    percent->setObjectName(u"paidPercentage"_s);
+    percent->setAlignment(Qt::AlignRight);
+    column->addWidget(percent);
+    if (!settled && transaction.status != u"canceled"_s) {
+        auto *add = new ui::Button(u"Ajouter un paiement"_s, ui::Button::Kind::Filled);
+        add->setObjectName(u"addPaymentButton"_s);
+        add->setIconName(u"credit_card"_s);
+        add->setColor(ui::color::brandGreen);
+        connect(add, &QPushButton::clicked, this, [this, transaction] { _openPaymentSheet(transaction); });
+        column->addWidget(add);
+    }
+    return summary;
+}
+
+QWidget *TransactionDetailPage::_buildCustomerCard(const Customer &customer)
+{
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(ui::tintedTile(u"person"_s, ui::color::brandGreen, 40, 22, 20));
+    auto *names = new QVBoxLayout;
+    names->addWidget(ui::text(customer.name.value_or(u"Client inconnu"_s), 14, QFont::Bold, ui::Tone::Ink));
+    if (!customer.phone.value_or(QString()).isEmpty())
+        names->addWidget(ui::text(*customer.phone, 12, QFont::Normal, ui::Tone::Grey));
+    row->addLayout(names, 1);
+    return new SectionCard(u"Client"_s, u"person"_s, body);
+}
+
+QWidget *TransactionDetailPage::_buildReferenceCard(const Transaction &transaction)
+{
+    QList<QWidget *> rows {
+        new TransactionInfoRow(u"Type"_s, transaction.refType ? _refTypeLabel(*transaction.refType) : u"—"_s),
+        new TransactionInfoRow(
+            u"Référence"_s, transaction.refId ? u"#"_s + QString::number(*transaction.refId) : u"—"_s)};
+    if (transaction.currency)
+        rows.push_back(new TransactionInfoRow(u"Devise"_s, *transaction.currency));
+    return new SectionCard(u"Référence"_s, u"link"_s, column(rows));
 }
 
 QCoro::Task<> TransactionDetailPage::_openPaymentSheet(Transaction transaction)

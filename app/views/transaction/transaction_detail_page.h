@@ -31,6 +31,10 @@ public:
 private:
     void showTransaction(const SingleTransactionNotifier::State &transaction);
     QWidget *_buildContent(const Transaction &transaction);
+    QWidget *_buildHeader(const Transaction &transaction);
+    QWidget *_buildFinancialSummary(const Transaction &transaction);
+    QWidget *_buildCustomerCard(const Customer &customer);
+    QWidget *_buildReferenceCard(const Transaction &transaction);
     QCoro::Task<> _openPaymentSheet(Transaction transaction);
 
     qint64 _transactionId;

@@ -1,5 +1,6 @@
-// The date pickers: in French, they give the day pressed and confirmed, none when cancelled, and never a day outside
-// their first and last dates; the range picker makes its range from two presses.
+// The date pickers: they give the day pressed and confirmed, none when cancelled, and never a day outside their
+// first and last dates; the range picker makes its range from two presses. Their words follow the system's
+// language (French on a French system, English on any other); the cases run on a French system unless they say.
 
 #include "platform/ui/date_picker.h"
 #include "platform/ui/overlay.h"
@@ -47,6 +48,14 @@ void pressDay(QCalendarWidget *calendar, QDate date)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+/** The help text, the cancel button's and the confirm button's words. */
+QStringList wordsOf(ui::Overlay *picker)
+{
+    return {picker->findChild<QLabel *>(QStringLiteral("datePickerHelp"))->text(),
+        picker->findChild<QPushButton *>(QStringLiteral("cancelButton"))->text(),
+        picker->findChild<QPushButton *>(QStringLiteral("confirmButton"))->text()};
+}
+
 void press(ui::Overlay *picker, const char *button)
 {
     QTest::mouseClick(picker->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
@@ -59,7 +68,12 @@ class TestDatePicker : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { QVERIFY(noWindowLeft()); }
+    void init() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::system());
+        QVERIFY(noWindowLeft());
+    }
 
     void givesThePressedDayOnceConfirmed()
     {
@@ -103,25 +117,79 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(picked), std::nullopt);
     }
 
-    void speaksFrench()
+    void speaksTheSystemLanguage_data()
     {
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QStringList>("dayWords");
+        QTest::addColumn<QStringList>("rangeWords");
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << QStringLiteral("mars")
+                                << QStringLiteral("L M M J V S D") << QStringLiteral("jeu. 7 mars")
+                                << QStringList {u"Sélectionner une date"_qs, u"Annuler"_qs, u"OK"_qs}
+                                << QStringList {u"Sélectionner une plage"_qs, u"Annuler"_qs, u"Enregistrer"_qs};
+        QTest::newRow("French of Senegal")
+            << QLocale(QLocale::French, QLocale::Senegal) << QStringLiteral("mars") << QStringLiteral("L M M J V S D")
+            << QStringLiteral("jeu. 7 mars") << QStringList {u"Sélectionner une date"_qs, u"Annuler"_qs, u"OK"_qs}
+            << QStringList {u"Sélectionner une plage"_qs, u"Annuler"_qs, u"Enregistrer"_qs};
+        const QStringList englishDay {u"Select date"_qs, u"Cancel"_qs, u"OK"_qs};
+        const QStringList englishRange {u"Select range"_qs, u"Cancel"_qs, u"Save"_qs};
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << QStringLiteral("March")
+                                 << QStringLiteral("M T W T F S S") << QStringLiteral("Thu 7 Mar") << englishDay
+                                 << englishRange;
+        // Any language other than French falls back to English, not to the system's own.
+        QTest::newRow("German falls back to English")
+            << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("March") << QStringLiteral("M T W T F S S")
+            << QStringLiteral("Thu 7 Mar") << englishDay << englishRange;
+    }
+    void speaksTheSystemLanguage()
+    {
+        QFETCH(QLocale, system);
+        QFETCH(QString, month);
+        QFETCH(QString, initials);
+        QFETCH(QString, headline);
+        QFETCH(QStringList, dayWords);
+        QFETCH(QStringList, rangeWords);
+        QLocale::setDefault(system);
         auto window = shownWindow();
         ui::DatePickerOptions options;
         options.initialDate = QDate(2024, 3, 7);
         auto picked = ui::showDatePicker(window.get(), options);
         ui::Overlay *picker = openPicker(window.get());
         QCalendarWidget *calendar = calendarOf(picker);
-        QCOMPARE(calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(),
-            QStringLiteral("mars"));
+        QCOMPARE(calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(), month);
         auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
-        QStringList initials;
+        QStringList shown;
         for (int column = 0; column < 7; ++column)
-            initials.append(view->model()->index(0, column).data().toString());
-        QCOMPARE(initials.join(u' '), QStringLiteral("L M M J V S D"));
-        QCOMPARE(picker->findChild<QPushButton *>(QStringLiteral("cancelButton"))->text(), QStringLiteral("Annuler"));
-        QCOMPARE(picker->findChild<QPushButton *>(QStringLiteral("confirmButton"))->text(), QStringLiteral("OK"));
-        QCOMPARE(picker->findChild<QLabel *>(QStringLiteral("datePickerHelp"))->text(),
-            QStringLiteral("Sélectionner une date"));
+            shown.append(view->model()->index(0, column).data().toString());
+        QCOMPARE(shown.join(u' '), initials);
+        QCOMPARE(picker->findChild<QLabel *>(QStringLiteral("datePickerHeadline"))->text(), headline);
+        QCOMPARE(wordsOf(picker), dayWords);
+        press(picker, "cancelButton");
+        QCoro::waitFor(picked);
+
+        auto range = ui::showDateRangePicker(window.get(), {});
+        picker = openPicker(window.get());
+        QCOMPARE(wordsOf(picker), rangeWords);
+        press(picker, "cancelButton");
+        QCoro::waitFor(range);
+    }
+
+    void keepsTheWordsAndLocaleAScreenNames()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto window = shownWindow();
+        ui::DatePickerOptions options;
+        options.initialDate = QDate(2024, 3, 7);
+        options.locale = QLocale(QLocale::French, QLocale::France);
+        options.helpText = QStringLiteral("Date du paiement");
+        options.confirmText = QStringLiteral("Valider");
+        auto picked = ui::showDatePicker(window.get(), options);
+        ui::Overlay *picker = openPicker(window.get());
+        QCOMPARE(wordsOf(picker), (QStringList {u"Date du paiement"_qs, u"Annuler"_qs, u"Valider"_qs}));
+        QCOMPARE(calendarOf(picker)->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(),
+            QStringLiteral("mars"));
         press(picker, "cancelButton");
         QCoro::waitFor(picked);
     }

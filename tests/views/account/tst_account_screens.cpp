@@ -224,8 +224,8 @@ private Q_SLOTS:
         QCOMPARE(labelText(window, u"accountNumber"_s), u"Compte #7"_s);
 
         User blank = userFrom(R"({"name": " ", "first_name": "", "username": "  "})");
-        QCOMPARE(AccountPage::_displayName(blank), u"Utilisateur"_s);
-        QCOMPARE(AccountPage::_initials(blank), u"U"_s);
+        QCOMPARE(AccountPage::displayName(blank), u"Utilisateur"_s);
+        QCOMPARE(AccountPage::initials(blank), u"U"_s);
     }
 
     void accountRefreshShowsTheServersCopyOrTheError()
@@ -239,6 +239,7 @@ private Q_SLOTS:
         backend.backend.script(BackendMethod::Get, u"/user"_s, FakeResponse::message(u"non"_s, 401));
         QTest::mouseClick(window.find<QAbstractButton>(u"refreshButton"_s), Qt::LeftButton);
         QTRY_COMPARE(labelText(window, u"errorText"_s), u"Autorisation requière"_s);
+        QCOMPARE(labelText(window, u"emptyStateTitle"_s), u"Impossible de charger le compte"_s);
         QTest::mouseClick(window.find<ui::Button>(u"retryButton"_s), Qt::LeftButton);
         QTRY_COMPARE(labelText(window, u"displayName"_s), u"Awa Diallo"_s);
     }

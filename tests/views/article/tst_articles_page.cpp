@@ -120,6 +120,10 @@ private Q_SLOTS:
         QCOMPARE(directory.names(),
             (QStringList {u"Sac de riz 50 kg"_s, u"Cartons d'huile de palme raffinée"_s, u"—"_s, u"Ciment 50 kg"_s}));
         QVERIFY(!saveScreenshot(*directory.window.window, QStringLiteral("views_articles_page")).isEmpty());
+        // A wide window: the circle and the name stay together in the middle of each tile.
+        directory.window.window->resize(1280, 720);
+        settle();
+        QVERIFY(!saveScreenshot(*directory.window.window, QStringLiteral("views_articles_page_1280")).isEmpty());
 
         auto *search = directory.window.find<ui::SearchField>(QStringLiteral("articleSearchField"));
         QTest::keyClicks(search, QStringLiteral("50 KG"));

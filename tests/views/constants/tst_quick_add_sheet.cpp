@@ -160,7 +160,7 @@ private Q_SLOTS:
         f.type("nameField", QStringLiteral("Awa"));
         f.type("cityField", QStringLiteral("Dakar"));
         f.pressSave();
-        QTRY_COMPARE_BAR(f.window.bar(), successBar(shown));
+        QTRY_COMPARE_BAR(f.window.bar(), screentesting::successBar(shown));
         if (afterSave == QuickAddSheet::AfterSave::Close) {
             QCOMPARE(QCoro::waitFor(f.shown), true);
             QTRY_VERIFY(f.sheetGone());
@@ -180,7 +180,7 @@ private Q_SLOTS:
         f.type("nameField", QStringLiteral("Awa"));
         f.type("cityField", QStringLiteral("Dakar"));
         f.pressSave();
-        QTRY_COMPARE_BAR(f.window.bar(), failureBar(QStringLiteral("Ce client existe déjà.")));
+        QTRY_COMPARE_BAR(f.window.bar(), screentesting::failureBar(QStringLiteral("Ce client existe déjà.")));
         QVERIFY(f.sheetOpen());
         QVERIFY(!f.shown.isReady());
         QVERIFY(!f.sheet->isSaving());

@@ -39,6 +39,13 @@ FakeResponse directory()
         }}});
 }
 
+/** The decorated field around the sheet's line edit of that name. */
+TextFormField *fieldOf(QWidget *sheet, const QString &name)
+{
+    auto *edit = sheet ? sheet->findChild<QLineEdit *>(name) : nullptr;
+    return edit ? qobject_cast<TextFormField *>(edit->parentWidget()) : nullptr;
+}
+
 QList<qint64> ids(const QList<Customer> &customers)
 {
     QList<qint64> result;
@@ -210,8 +217,9 @@ private Q_SLOTS:
         QTest::mouseClick(screen.window.find<QAbstractButton>(u"addButton"_s), Qt::LeftButton);
         auto *sheet = screen.window.find<AddCustomerSheet>(u"addCustomerSheet"_s);
         QVERIFY(sheet);
-        auto *name = sheet->findChild<TextFormField *>(u"nameField"_s);
-        auto *phone = sheet->findChild<TextFormField *>(u"phoneField"_s);
+        auto *name = fieldOf(sheet, u"nameField"_s);
+        auto *phone = fieldOf(sheet, u"phoneField"_s);
+        QVERIFY(name && phone);
         auto *save = sheet->findChild<ui::Button *>(u"saveButton"_s);
 
         // A name of blanks only is refused and nothing is sent.
@@ -251,7 +259,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen.body()->state(), ui::AsyncValueView::State::Data);
         QTest::mouseClick(screen.window.find<QAbstractButton>(u"addButton"_s), Qt::LeftButton);
         auto *sheet = screen.window.find<AddCustomerSheet>(u"addCustomerSheet"_s);
-        sheet->findChild<TextFormField *>(u"nameField"_s)->setText(u"Fatou"_s);
+        fieldOf(sheet, u"nameField"_s)->setText(u"Fatou"_s);
         backend.backend.script(BackendMethod::Post, u"/customers"_s,
             FakeResponse::json({{"message", "ok"}, {"customer", {{"id", 40}, {"name", "Fatou"}}}}).delayed(150));
         backend.backend.clearRequests();

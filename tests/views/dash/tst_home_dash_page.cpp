@@ -10,6 +10,7 @@
 #include "app/views/dash/home_dash_page.h"
 #include "app/views/dash/latest_transactions_model.h"
 #include "app/views/driver/drivers_page.h"
+#include "app/views/employee/employees_page.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "app/views/vehicle/vehicles_page.h"
@@ -162,8 +163,11 @@ private Q_SLOTS:
         QCOMPARE(dash.tabs, QList<int> {4});
         QCOMPARE(dash.window.stack->depth(), 1);
 
-        dash.tapMenu(u"Personnel"_s); // its screen comes later
-        QCOMPARE(dash.window.stack->depth(), 1);
+        dash.tapMenu(u"Personnel"_s);
+        auto *personnel = qobject_cast<EmployeesPage *>(dash.window.stack->top());
+        QVERIFY(personnel);
+        QVERIFY(!personnel->isPicker());
+        dash.window.stack->pop();
         dash.tapMenu(u"Articles"_s);
         QVERIFY(qobject_cast<ArticlesPage *>(dash.window.stack->top()));
         dash.window.stack->pop();

@@ -3,6 +3,7 @@
 // and its day picker, and a screenshot.
 
 #include "app/providers/transaction_provider.h"
+#include "app/views/employee/add_transaction_page.h"
 #include "app/views/finance/finance_transactions_model.h"
 #include "app/views/finance/finances_page.h"
 #include "app/views/transaction/transaction_detail_page.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(screen.label(u"expensesCardAmount"_s), u"8000 FCFA"_s);
         QCOMPARE(screen.label(u"transactionCount"_s), u"3 transactions"_s);
         QCOMPARE(screen.rows(), (QList<qint64> {0, 2, 1}));
-        QVERIFY(!screen.window.find<QWidget>(u"emptyState"_s)->isVisible());
+        QVERIFY(!screen.window.find<QWidget>(u"financeEmptyState"_s)->isVisible());
 
         QAbstractItemModelTester tester(screen.list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QModelIndex first = screen.list()->model()->index(2, 0);
@@ -157,7 +158,7 @@ private Q_SLOTS:
         Screen screen(backend, list);
         QTRY_VERIFY(screen.loaded());
         QCOMPARE(screen.label(u"transactionCount"_s), text);
-        QCOMPARE(screen.window.find<QWidget>(u"emptyState"_s)->isVisible(), count == 0);
+        QCOMPARE(screen.window.find<QWidget>(u"financeEmptyState"_s)->isVisible(), count == 0);
         QCOMPARE(screen.list()->isVisible(), count > 0);
         if (count == 0) {
             QCOMPARE(screen.label(u"incomeCardAmount"_s), u"0 FCFA"_s);
@@ -258,10 +259,18 @@ private Q_SLOTS:
             if (child->objectName().startsWith(u"expenseOption:"_s))
                 kinds.append(child->objectName().mid(14));
         QCOMPARE(kinds, (QStringList {u"Payer un salaire"_s, u"Déchargement camion"_s, u"Autre dépense"_s}));
+        // A card opens the expense form of its kind; leaving the form shows the sheet again.
         QTest::mouseClick(screen.window.find<QWidget>(u"expenseOption:Autre dépense"_s), Qt::LeftButton);
-        QCOMPARE(screen.window.stack->depth(), 1); // the expense form is not part of this screen
+        QTRY_COMPARE(screen.window.stack->depth(), 2);
+        auto *form = qobject_cast<AddTransactionPage *>(screen.window.stack->top());
+        QVERIFY(form);
+        QCOMPARE(form->title(), u"Autre dépense"_s);
+        QTRY_VERIFY(!screen.window.find<QWidget>(u"newExpenseSheet"_s));
+        QVERIFY(screen.window.stack->pop());
+        QTRY_VERIFY((sheet = screen.window.find<QWidget>(u"newExpenseSheet"_s)));
         QTest::keyClick(sheet, Qt::Key_Escape);
-        uitesting::settle();
+        QTRY_VERIFY(!screen.window.find<QWidget>(u"newExpenseSheet"_s));
+        QCOMPARE(screen.window.stack->depth(), 1);
     }
 
     // Many rows scroll with the header as one column: scrolling to the end shows the last row in the viewport.

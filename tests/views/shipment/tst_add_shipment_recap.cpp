@@ -293,7 +293,7 @@ private Q_SLOTS:
         recap.pickRow(u"driverField"_s, 0);
         recap.pickLoadingDate(QDate(2025, 3, 5));
         const QList<QWidget *> pages = recap.window.stack->pages();
-        // In the program the shipment tab keeps the list loaded beneath the recap; a reload is what must not come.
+        // The shipment list's holder loads once when first used; that first load is not a reload.
         QTRY_VERIFY(shipmentProvider().state().hasData());
         const int answered = recap.server.backend.answered();
         recap.server.backend.clearRequests();

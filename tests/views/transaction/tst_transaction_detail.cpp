@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
+#include "platform/ui/theme.h"
 #include "support/fake_backend.h"
 #include "support/screenshot.h"
 #include "support/ui_testing.h"
@@ -101,7 +102,12 @@ class TestTransactionDetail : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The screens take their look from the application style sheet, as in the program.
+        ui::applyTheme(*qApp);
+    }
 
     void init()
     {
@@ -375,6 +381,27 @@ private Q_SLOTS:
         QTRY_VERIFY(_backend->requests().size() > before);
         QCOMPARE(_backend->requests()[before].form()[3],
             std::pair(u"payment_date"_s, first.toString(u"yyyy-MM-dd"_s) + u" 00:00:00.000"_s));
+    }
+
+    void closingTheSheetUnderItsDatePickerKeepsThePageDate()
+    {
+        // The picker ends with the sheet that opened it; the sheet's wait for it then resumes with the sheet gone
+        // and must neither touch the sheet nor change the page's date.
+        auto *page = openTransaction(transaction({{"ref_type", "employee"}}));
+        QVERIFY(page);
+        QWidget *sheet = openSheet(page);
+        QVERIFY(sheet);
+        const QString dateBefore = sheet->findChild<ui::Button *>(u"paymentDateButton"_s)->text();
+        QTest::mouseClick(sheet->findChild<ui::Button *>(u"paymentDateButton"_s), Qt::LeftButton);
+        QPointer<QCalendarWidget> calendar;
+        QTRY_VERIFY((calendar = _window->findChild<QCalendarWidget *>()));
+        calendar->setSelectedDate(QDate(2021, 6, 1));
+        ui::closeSheet(sheet);
+        QTRY_VERIFY(!_window->findChild<QWidget *>(u"paymentSheet"_s));
+        QTRY_VERIFY(!calendar);
+        sheet = openSheet(page);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<ui::Button *>(u"paymentDateButton"_s)->text(), dateBefore);
     }
 
     void aRefusedPaymentKeepsTheSheet()

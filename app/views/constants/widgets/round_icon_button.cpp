@@ -6,12 +6,18 @@
 #include <QPainter>
 
 RoundIconButton::RoundIconButton(const QString &iconName, std::function<void()> onTap, QWidget *parent)
-    : QAbstractButton(parent), _iconName(iconName)
+    : QAbstractButton(parent), _iconName(iconName), _iconColor(ui::color::ink)
 {
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
     if (onTap)
         connect(this, &QAbstractButton::clicked, this, std::move(onTap));
+}
+
+void RoundIconButton::setIconColor(const QColor &color)
+{
+    _iconColor = color;
+    update();
 }
 
 void RoundIconButton::paintEvent(QPaintEvent *)
@@ -27,5 +33,5 @@ void RoundIconButton::paintEvent(QPaintEvent *)
         painter.setBrush(ui::withAlpha(ui::color::ink, isDown() ? 0.12 : 0.05));
         painter.drawRoundedRect(box, ui::radius::button, ui::radius::button);
     }
-    ui::drawIcon(painter, QRectF(10, 10, 20, 20), _iconName, ui::color::ink);
+    ui::drawIcon(painter, QRectF(10, 10, 20, 20), _iconName, _iconColor);
 }

@@ -3,6 +3,7 @@
 // 40 by 40 box with rounded corners and the icon in its middle.
 
 #include <QAbstractButton>
+#include <QColor>
 
 #include <functional>
 
@@ -14,6 +15,9 @@ public:
     RoundIconButton(const QString &iconName, std::function<void()> onTap, QWidget *parent = nullptr);
 
     QString iconName() const { return _iconName; }
+    /** The icon's colour, a colour of the theme; ink unless set. */
+    void setIconColor(const QColor &color);
+    QColor iconColor() const { return _iconColor; }
     QSize sizeHint() const override { return {40, 40}; }
 
 protected:
@@ -21,4 +25,5 @@ protected:
 
 private:
     QString _iconName;
+    QColor _iconColor;
 };

@@ -1,0 +1,107 @@
+#include "app/views/distribution/distribution_editor_page.h"
+
+#include "app/models/shipment.h"
+#include "app/providers/distribution_draft_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/views/constants/kit.h"
+#include "app/views/constants/widgets/detail_app_bar.h"
+#include "app/views/distribution/add_distribution_line_page.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_stack.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+DistributionEditorPage::DistributionEditorPage(Distribution distribution, QWidget *parent)
+    : QWidget(parent), _distribution(std::move(distribution))
+{
+    setObjectName(u"distributionEditorPage"_s);
+    ui::fillBackground(this, ui::color::white);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(detailAppBar(u"Modifier la distribution"_s, this));
+    _body = new ui::AsyncValueView(this);
+    _body->setObjectName(u"distributionEditorBody"_s);
+    _body->setSpinnerColor(ui::color::brandGreen);
+    _body->setErrorPrefix(QString());
+    _body->setErrorIcon(u"error"_s);
+    _body->setOnRetry([this] {
+        isLoading = true;
+        errorMessage.reset();
+        showState();
+        QMetaObject::invokeMethod(this, &DistributionEditorPage::_initializeEditor, Qt::QueuedConnection);
+    });
+    column->addWidget(_body, 1);
+    showState();
+    // After the first frame, as a reopening is described: the spinner shows before the draft is touched.
+    QMetaObject::invokeMethod(this, &DistributionEditorPage::_initializeEditor, Qt::QueuedConnection);
+}
+
+void DistributionEditorPage::showState()
+{
+    if (isLoading)
+        _body->showLoading();
+    else
+        _body->showError(errorMessage.value_or(u"Impossible de préparer la modification."_s));
+}
+
+void DistributionEditorPage::_initializeEditor()
+{
+    try {
+        const QList<DistributionLine> lines = _distribution.distributionLines.value_or(QList<DistributionLine>());
+        QList<Customer> customers;
+        for (const DistributionLine &line : lines) {
+            if (!line.customer || !line.customer->id)
+                continue;
+            const auto kept = std::find_if(
+                customers.begin(), customers.end(), [&line](const Customer &c) { return c.id == line.customer->id; });
+            if (kept == customers.end())
+                customers.push_back(*line.customer);
+            else
+                *kept = *line.customer;
+        }
+        if (customers.isEmpty())
+            throw std::runtime_error("Aucun client associé à cette distribution.");
+
+        auto &draft = distributionDraftProvider();
+        draft.clear();
+        draft.setCustomers(customers);
+        for (const DistributionLine &line : lines) {
+            if (!line.customer || !line.customer->id || !line.article)
+                continue;
+            DistributionLineDraft draftLine;
+            draftLine.id = line.id.value_or(0);
+            draftLine.customerId = *line.customer->id;
+            draftLine.article = *line.article;
+            draftLine.quantity = line.qty;
+            draftLine.unitPrice = line.unitPrice;
+            draft.addLine(*line.customer->id, draftLine);
+        }
+
+        isLoading = false;
+        if (!_distribution.shipment || !_distribution.shipment->id) {
+            errorMessage = u"Le chargement associé à cette distribution est introuvable."_s;
+            showState();
+            return;
+        }
+        // The loaded shipment list is the fresher record; while it loads, failed or lacks the shipment, the
+        // distribution's own copy still offers the chooser its lines.
+        Shipment shipment = *_distribution.shipment;
+        const auto &loaded = singleShipmentProvider(*shipment.id).state();
+        if (loaded.hasData() && loaded.value())
+            shipment = *loaded.value();
+        auto *stack = ui::NavigationStack::of(this);
+        if (!stack)
+            return;
+        stack->replaceTop(new AddDistributionLinePage(u"Modifier"_s, shipment, customers, _distribution));
+    } catch (const std::exception &e) {
+        isLoading = false;
+        errorMessage = QString::fromUtf8(e.what());
+        showState();
+    }
+}

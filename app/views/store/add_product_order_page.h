@@ -1,0 +1,79 @@
+#pragma once
+// The first step of a new purchase order: the shop's products as a grid with the purchase-order cart's quantities
+// as badges, its search, and the sheet that puts a product into the cart with a quantity and three unit prices
+// (or corrects its line).
+
+#include "app/providers/store/product_order_cart_provider.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QToolButton;
+class TextFormField;
+
+namespace ui {
+class AsyncValueView;
+class SearchField;
+} // namespace ui
+
+/** Pushed without arguments; leaves the purchase-order cart as it finds it. */
+class AddProductOrderPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AddProductOrderPage(QWidget *parent = nullptr);
+
+private:
+    QWidget *buildAppBar();
+    QWidget *buildBottomBar();
+    void _startSearch();
+    void _stopSearch();
+    void _openProductSheet(const Product &product);
+    void _goToRecap();
+    void build();
+
+    QString _query;
+    QLabel *_title;
+    ui::SearchField *_searchController;
+    QToolButton *_searchButton;
+    QToolButton *_closeSearchButton;
+    ui::AsyncValueView *_body;
+    QListView *_grid;
+    QWidget *_bottomBar;
+    QLabel *_countText;
+};
+
+/** The quantity sheet of one product, opened with the product's cart line when it has one: the quantity ordered,
+    the unit purchase price in the order's currency, the unit transport price and the planned unit sale price. */
+class ProductQuantitySheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProductQuantitySheet(Product product, std::optional<ProductOrderCartLine> existingLine, QWidget *parent = nullptr);
+
+private:
+    QWidget *buildStepper();
+    TextFormField *_PriceField(const QString &objectName, const QString &label);
+    /** The quantity the steppers count from: the typed one, 1 when it does not read. */
+    qint64 _qty() const;
+    void _increment();
+    void _decrement();
+    void showTotal();
+    /** Puts the line into the cart and closes, or shows under each field what to correct. */
+    void _submit();
+
+    Product _product;
+    std::optional<ProductOrderCartLine> _existingLine;
+    QLineEdit *_qtyController;
+    QLabel *_qtyError;
+    TextFormField *_purchaseController;
+    TextFormField *_transportController;
+    TextFormField *_saleController;
+    QLabel *_totalText;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The shop's home, the fourth tab: the month's money in and out of the shop, the two quick actions (a new sale, a
+// new purchase order) and the menu that leads to the orders, the shop's journal, the catalogue and the categories.
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+
+class HomeStorePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /** `clock` gives the local date and time whose month the totals count (the system's by default). */
+    explicit HomeStorePage(std::function<QDateTime()> clock = &QDateTime::currentDateTime, QWidget *parent = nullptr);
+
+private:
+    QWidget *buildHeader();
+    QWidget *_QuickActionsRow();
+    QWidget *buildMenu();
+    void showTotals();
+    void push(QWidget *page);
+
+    std::function<QDateTime()> _clock;
+    QStackedWidget *_totals;
+    QLabel *_income;
+    QLabel *_expenses;
+    QList<QWidget *> _spinners;
+};

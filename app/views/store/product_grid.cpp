@@ -1,0 +1,111 @@
+#include "app/views/store/product_grid.h"
+
+#include "platform/ui/icon.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/theme.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+using namespace Qt::StringLiterals;
+
+void ProductGridModel::setProducts(QList<Product> products, Counts counts)
+{
+    beginResetModel();
+    _products = std::move(products);
+    _counts = std::move(counts);
+    endResetModel();
+}
+
+int ProductGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_products.size());
+}
+
+QVariant ProductGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Product &product = _products[index.row()];
+    if (role == Qt::DisplayRole)
+        return product.name.value_or(u"—"_s);
+    if (role == CountRole) {
+        const auto found = _counts.find(product.id);
+        return found == _counts.end() ? QVariant() : QVariant(found->second);
+    }
+    return {};
+}
+
+namespace {
+
+/** The name cut to two lines, the second ending in an ellipsis when the name is longer. */
+QString twoLines(const QString &name, const QFont &font, int width)
+{
+    QTextLayout layout(name, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    QString lines = name;
+    if (first.isValid()) {
+        first.setLineWidth(width);
+        const int cut = first.textLength();
+        if (cut < name.size())
+            lines = name.left(cut).trimmed() + u'\n'
+                + QFontMetrics(font).elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+class ProductTile : public ui::ItemDelegate
+{
+public:
+    explicit ProductTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(ui::radius::compactCard); }
+
+protected:
+    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect box = option.rect;
+        const QVariant count = index.data(ProductGridModel::CountRole);
+        const bool inCart = count.isValid();
+        const QRectF circle(box.center().x() - 32, box.top() + 12, 64, 64);
+        painter->setPen(inCart ? QPen(ui::color::green, 2) : Qt::NoPen);
+        painter->setBrush(inCart ? ui::color::lightGreen : ui::color::fieldFill);
+        painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
+        ui::drawIcon(
+            *painter, circle.adjusted(18, 18, -18, -18), u"inventory_2"_s, inCart ? ui::color::green : ui::color::grey);
+        if (inCart) {
+            painter->setFont(ui::font(ui::textStyle::caption.pixelSize, QFont::Bold));
+            const QString text = QString::number(count.toLongLong());
+            const qreal width = std::max<qreal>(22, QFontMetrics(painter->font()).horizontalAdvance(text) + 10);
+            const QRectF badge(circle.right() - width + 6, circle.top() - 4, width, 22);
+            painter->setPen(QPen(ui::color::white, 2));
+            painter->setBrush(ui::color::green);
+            painter->drawRoundedRect(badge, 11, 11);
+            painter->setPen(ui::color::white);
+            painter->drawText(badge, Qt::AlignCenter, text);
+        }
+        painter->setPen(ui::color::ink);
+        painter->setFont(ui::font(ui::textStyle::label.pixelSize, QFont::Bold));
+        const int width = box.width() - 12;
+        const int lineHeight = QFontMetrics(painter->font()).height();
+        painter->drawText(QRect(box.left() + 6, int(circle.bottom()) + 6, width, lineHeight * 2 + 2),
+            Qt::AlignHCenter | Qt::AlignTop, twoLines(index.data().toString(), painter->font(), width));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+ui::GridView *productGrid(const QString &objectName, QWidget *parent)
+{
+    auto *grid = new ui::GridView(3, parent);
+    grid->setObjectName(objectName);
+    grid->setTileAspect(1 / 0.78);
+    grid->setSpacing(12, 18);
+    grid->setBottomSpace(100);
+    grid->setModel(new ProductGridModel(grid));
+    grid->setItemDelegate(new ProductTile(grid));
+    return grid;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The shop's product grid: the products as round tiles, three to a row, each with the quantity a cart holds of it
+// as a badge. The purchase-order grid shows it, and so can every screen that picks products.
+
+#include "app/models/product.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+#include <map>
+#include <optional>
+
+namespace ui {
+class GridView;
+}
+
+/** The products shown, in the order given, each with its cart quantity (none: not in the cart). */
+class ProductGridModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    /** Besides the name (Qt::DisplayRole, "—" when none): the cart quantity, invalid without one. */
+    static constexpr int CountRole = Qt::UserRole + 1;
+    using Counts = std::map<std::optional<qint64>, qint64>;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setProducts(QList<Product> products, Counts counts);
+    const Product &productAt(int row) const { return _products[row]; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QList<Product> _products;
+    Counts _counts;
+};
+
+/** A grid view on a ProductGridModel, painted as product tiles: a 64-pixel circle with a product icon (light green
+    with a green ring and the quantity in a green badge when the product is in the cart, light grey otherwise) and
+    the name under it, centred, on at most two lines. Room is left under the last row for a bottom bar. */
+ui::GridView *productGrid(const QString &objectName, QWidget *parent);

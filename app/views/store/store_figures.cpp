@@ -1,0 +1,119 @@
+#include "app/views/store/store_figures.h"
+
+#include "app/views/constants/kit.h"
+#include "app/views/dash/dash_figures.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace store {
+
+namespace {
+
+/** The text without its blanks (ordinary, no-break and narrow no-break spaces that group digits). */
+QString withoutBlanks(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace() && c != QChar(0x00A0) && c != QChar(0x202F))
+            result += c;
+    return result;
+}
+
+std::optional<qint64> readWhole(const QString &typed)
+{
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(u"[+]?[0-9]+"_s));
+    if (!whole.match(typed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = typed.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint64> readQuantity(const QString &text)
+{
+    const std::optional<qint64> value = readWhole(withoutBlanks(text));
+    return value && *value >= 1 ? value : std::nullopt;
+}
+
+std::optional<double> readPrice(const QString &text)
+{
+    const std::optional<double> value = readAmount(text);
+    return value && *value >= 0 ? value : std::nullopt;
+}
+
+std::optional<qint64> readReceivedQuantity(const QString &text)
+{
+    return readWhole(text.trimmed());
+}
+
+QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString countText(qsizetype count, const QString &word, bool pluralFromTwo)
+{
+    const bool plural = pluralFromTwo ? count >= 2 : count > 1;
+    return QString::number(count) + u' ' + word + (plural ? u"s"_s : QString());
+}
+
+MonthTotals monthlyTotals(const QList<Transaction> &transactions, const QDateTime &localNow)
+{
+    const QTimeZone zone = localNow.timeZone();
+    const QDate today = localNow.date();
+    MonthTotals totals;
+    for (const Transaction &transaction : transactions) {
+        const std::optional<QString> &reference
+            = transaction.transactionDate ? transaction.transactionDate : transaction.createdAt;
+        const std::optional<QDateTime> date = dash::parseDate(reference, zone);
+        if (!date)
+            continue;
+        const QDate day = date->toTimeZone(zone).date();
+        if (day.year() != today.year() || day.month() != today.month())
+            continue;
+        const double paid = transaction.paidAmount.value_or(0);
+        if (transaction.direction == u"credit"_s)
+            totals.income += paid;
+        else
+            totals.expenses += paid;
+    }
+    return totals;
+}
+
+double purchaseTotal(const ProductOrder &order)
+{
+    double total = 0;
+    for (const ProductOrderLine &line : order.lines.value_or(QList<ProductOrderLine>()))
+        total += double(line.qtyOrdered) * line.purchasePriceForeign;
+    return total;
+}
+
+OrderFilters OrderFilters::initial(const QDateTime &localNow)
+{
+    return {{FinanceFilter::today, localNow, localNow, localNow}, std::nullopt};
+}
+
+QList<int> filterOrders(const QList<ProductOrder> &orders, const OrderFilters &filters, const QDateTime &localNow)
+{
+    const QTimeZone zone = localNow.timeZone();
+    const PeriodTest period(filters.period, localNow);
+    QList<int> rows;
+    for (int row = 0; row < orders.size(); ++row) {
+        const ProductOrder &order = orders[row];
+        if (filters.status && order.status != filters.status)
+            continue;
+        const std::optional<QDateTime> date = dash::parseDate(order.orderDate, zone);
+        if (date && period.contains({date->toMSecsSinceEpoch(), date->toTimeZone(zone).date()}))
+            rows << row;
+    }
+    return rows;
+}
+
+} // namespace store

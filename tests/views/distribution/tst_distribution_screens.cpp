@@ -1,0 +1,388 @@
+// The distribution road against the fake back end: from a checked shipment through the customer selection, the
+// editor and the article chooser to the saved distribution, its detail and a customer's payment, then reopening
+// it; and the rules the screens apply on the way (what the chooser offers, how the detail groups its blocks,
+// what a payment may be).
+
+#include "app/models/shipment.h"
+#include "app/providers/customer_provider.h"
+#include "app/providers/distribution_draft_provider.h"
+#include "app/providers/distribution_provider.h"
+#include "app/providers/select_customer_provider.h"
+#include "app/views/distribution/add_distribution_line_page.h"
+#include "app/views/distribution/distribution_detail_page.h"
+#include "app/views/distribution/distributions_page.h"
+#include "app/views/distribution/select_article_page.h"
+#include "app/views/shipment/shipment_detail_page.h"
+#include "platform/ui/button.h"
+#include "support/screenshot.h"
+#include "views/screen_testing.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+using namespace screentesting;
+using namespace uitesting;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Article article(qint64 id, const QString &name)
+{
+    Article a;
+    a.id = id;
+    a.name = name;
+    return a;
+}
+
+DistributionLineDraft draftLine(qint64 customerId, const Article &a, double quantity, qint64 id = 0)
+{
+    DistributionLineDraft line;
+    line.id = id;
+    line.customerId = customerId;
+    line.article = a;
+    line.quantity = quantity;
+    line.unitPrice = 1000;
+    return line;
+}
+
+/** The bodies the back end received on this path, in order. */
+QList<Json> bodiesOf(const FakeBackend &backend, const QString &path)
+{
+    QList<Json> bodies;
+    for (const FakeRequest &request : backend.requests())
+        if (request.path == path && request.method == "POST")
+            bodies << request.json();
+    return bodies;
+}
+
+/** The GET paths received after the request on `path`, in order. */
+QStringList readsAfter(const FakeBackend &backend, const QString &path)
+{
+    QStringList reads;
+    bool after = false;
+    for (const FakeRequest &request : backend.requests()) {
+        if (request.path == path && request.method == "POST")
+            after = true;
+        else if (after && request.method == "GET")
+            reads << request.path;
+    }
+    return reads;
+}
+
+} // namespace
+
+class DistributionScreensTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useTestFolders(); }
+    void init() { failOnAnyWarning(); }
+    void cleanup() { QVERIFY(noWindowLeft()); }
+
+    // What a card offers: its arrival quantity minus what the draft gives the other customers (each rounded
+    // once); the customer's own line is replaced when chosen again and is not counted.
+    void availableQuantities_data()
+    {
+        QTest::addColumn<QList<double>>("others");
+        QTest::addColumn<double>("own");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("nothing given") << QList<double> {} << 0.0 << qint64(10);
+        QTest::newRow("3 and 2.5 to others") << QList<double> {3, 2.5} << 0.0 << qint64(4);
+        QTest::newRow("the customer's own line is left out") << QList<double> {3} << 5.0 << qint64(7);
+        QTest::newRow("more than received shows negative") << QList<double> {8, 4} << 0.0 << qint64(-2);
+    }
+    void availableQuantities()
+    {
+        QFETCH(QList<double>, others);
+        QFETCH(double, own);
+        QFETCH(qint64, expected);
+        state::ScopeOverride scope;
+        const Article rice = article(1, u"Riz"_s);
+        auto &draft = distributionDraftProvider();
+        for (qsizetype i = 0; i < others.size(); ++i)
+            draft.addLine(10 + i, draftLine(10 + i, rice, others[i]));
+        if (own > 0)
+            draft.addLine(1, draftLine(1, rice, own));
+        ShipmentLine line;
+        line.type = u"article"_s;
+        line.article = rice;
+        line.qtyArrival = 10;
+        QCOMPARE(availableQuantity(line, 1, draft), expected);
+        Article unnamed = rice;
+        unnamed.id.reset();
+        line.article = unnamed;
+        QCOMPARE(availableQuantity(line, 1, draft), 0);
+    }
+
+    void groupsByNestedCustomer()
+    {
+        const Json json = Json::parse(R"({"id": 5, "distribution_lines": [
+            {"id": 1, "customer_id": 9, "customer": {"id": 2, "name": "B"}, "qty": 1},
+            {"id": 2, "customer_id": 2, "customer": {"id": 1, "name": "A"}, "qty": 1},
+            {"id": 3, "customer_id": 3, "customer": null, "qty": 1},
+            {"id": 4, "customer_id": 4, "customer": {"name": "sans id"}, "qty": 1},
+            {"id": 5, "customer_id": 2, "customer": {"id": 2, "name": "B"}, "qty": 1}],
+            "transactions": [
+            {"id": 70, "ref_type": "distribution", "ref_id": 6, "customer": {"id": 2}},
+            {"id": 71, "ref_type": "shipment", "ref_id": 5, "customer": {"id": 2}},
+            {"id": 72, "ref_type": "distribution", "ref_id": 5, "customer": {"id": 2}},
+            {"id": 73, "ref_type": "distribution", "ref_id": 5, "customer": {"id": 2}}]})");
+        const Distribution distribution = Distribution::fromJson(json);
+        const auto groups = groupByCustomer(*distribution.distributionLines);
+        QCOMPARE(groups.size(), 2);
+        // Keyed by the nested customer, in order of first appearance; lines without a customer id left out.
+        QCOMPARE(groups[0].first, 2);
+        QCOMPARE(groups[0].second.size(), 2);
+        QCOMPARE(groups[0].second[1].id, 5);
+        QCOMPARE(groups[1].first, 1);
+        // Another distribution's and another kind's transactions are skipped; the first match wins.
+        QCOMPARE(findCustomerTransaction(distribution, 2)->id, 72);
+        QVERIFY(!findCustomerTransaction(distribution, 1));
+        QVERIFY(!findCustomerTransaction(distribution, std::nullopt));
+    }
+
+    void paymentChecks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<double>("amount");
+        const QString invalid = u"Veuillez saisir un montant valide."_s;
+        const QString above = u"Le montant ne peut pas dépasser le reste à payer."_s;
+        QTest::newRow("empty") << QString() << u"cash"_s << invalid << 0.0;
+        QTest::newRow("zero") << u"0"_s << u"cash"_s << invalid << 0.0;
+        QTest::newRow("not a number") << u"abc"_s << u"cash"_s << invalid << 0.0;
+        QTest::newRow("comma above the rest") << u"15000,75"_s << u"cash"_s << above << 0.0;
+        QTest::newRow("the exact rest") << u"15000.5"_s << u"cash"_s << QString() << 15000.5;
+        QTest::newRow("blanks and comma") << u" 7500,5 "_s << u"check"_s << QString() << 7500.5;
+        QTest::newRow("no method") << u"7500"_s << QString() << u"Veuillez sélectionner un mode de paiement."_s << 0.0;
+    }
+    void paymentChecks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, method);
+        QFETCH(QString, refusal);
+        QFETCH(double, amount);
+        const auto checked = checkPayment(typed, 15000.5, method);
+        if (refusal.isEmpty())
+            QCOMPARE(std::get<double>(checked), amount);
+        else
+            QCOMPARE(std::get<QString>(checked), refusal);
+    }
+
+    // The sheet starts with the remaining amount as it is, so that its own check accepts it.
+    void paymentStartsWithTheExactRest()
+    {
+        QCOMPARE(paymentAmountText(15000), u"15000"_s);
+        QCOMPARE(paymentAmountText(15000.5), u"15000.5"_s);
+        QCOMPARE(paymentAmountText(-250), u"-250"_s);
+        QVERIFY(std::holds_alternative<double>(checkPayment(paymentAmountText(15000.5), 15000.5, u"cash"_s)));
+    }
+
+    void numberTexts()
+    {
+        QCOMPARE(chooserNumberText(1), u"1.0"_s);
+        QCOMPARE(chooserNumberText(1500), u"1500.0"_s);
+        QCOMPARE(chooserNumberText(12.5), u"12.5"_s);
+    }
+
+    void theWholeRoad();
+    void aNewDistributionSendsNoEarlierLine();
+};
+
+namespace {
+
+/** The world of the road: shipment 1 checked, 20 bags of rice and 10 cartons of oil received. */
+struct Road
+{
+    Road()
+    {
+        auto &store = server.backend.store();
+        store.update(u"shipments"_s, 1, {{"status", "checked"}});
+        store.update(u"shipment_lines"_s, 1, {{"qty_arrival", 20}});
+        store.update(u"shipment_lines"_s, 2, {{"qty_arrival", 10}});
+        window.stack->replaceAll(new ShipmentDetailPage(1));
+    }
+
+    template<class T = QWidget> T *top() const { return qobject_cast<T *>(window.stack->top()); }
+
+    /** From the shipment's detail through the customer selection to the editor with customers 1 and 2. */
+    AddDistributionLinePage *openEditor()
+    {
+        auto *start = findOrFail<ui::Button>(window.window.get(), u"bottomAction"_s);
+        if (!start || !QTest::qWaitFor([start] { return start->isEnabled() && start->isVisible(); }))
+            return nullptr;
+        QTest::mouseClick(start, Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return top()->objectName() == u"customersPage"_s; }))
+            return nullptr;
+        selectedCustomersProvider().toggleCustomer(1);
+        selectedCustomersProvider().toggleCustomer(2);
+        auto *next = findOrFail<ui::Button>(top(), u"continueButton"_s);
+        if (!next || !QTest::qWaitFor([next] { return next->isEnabled() && customerProvider().state().hasData(); }))
+            return nullptr;
+        QTest::mouseClick(next, Qt::LeftButton);
+        static_cast<void>(QTest::qWaitFor([this] { return top<AddDistributionLinePage>() != nullptr; }));
+        return top<AddDistributionLinePage>();
+    }
+
+    /** Opens the chooser on the current tab, ticks these article rows, sets the first one's quantity, confirms;
+        gives the "Qte dispo" of each row as the chooser showed it. */
+    QList<qint64> choose(const QList<int> &rows, const QString &quantity = {})
+    {
+        auto *editor = top<AddDistributionLinePage>();
+        auto *tabs = editor->findChild<QTabWidget *>(u"customerTabs"_s);
+        QTest::mouseClick(tabs->currentWidget()->findChild<ui::Button *>(u"addArticlesButton"_s), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return top<SelectArticlePage>() != nullptr; }))
+            return {};
+        auto *chooser = top<SelectArticlePage>();
+        auto *list = chooser->findChild<QListView *>(u"articleChoiceList"_s);
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<qint64> available;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            available << list->model()->index(row, 0).data(ArticleChoiceModel::AvailableRole).toLongLong();
+        for (int row : rows)
+            Q_EMIT list->clicked(list->model()->index(row, 0));
+        if (!quantity.isEmpty()) {
+            auto *field = chooser->findChild<QLineEdit *>(u"chooserQuantityField"_s);
+            field->selectAll();
+            QTest::keyClicks(field, quantity);
+        }
+        QTest::mouseClick(chooser->findChild<ui::Button *>(u"confirmArticlesButton"_s), Qt::LeftButton);
+        static_cast<void>(QTest::qWaitFor([this] { return top<AddDistributionLinePage>() != nullptr; }));
+        settle();
+        return available;
+    }
+
+    Backend server;
+    Window window {{480, 860}};
+};
+
+} // namespace
+
+void DistributionScreensTest::theWholeRoad()
+{
+    Road road;
+    auto *editor = road.openEditor();
+    QVERIFY(editor);
+    auto *tabs = editor->findChild<QTabWidget *>(u"customerTabs"_s);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), u"Boutique Ndiaye"_s);
+
+    // First customer: 5 bags of rice and one carton of oil; the second then sees 15 bags left.
+    QCOMPARE(road.choose({0, 1}, u"5"_s), (QList<qint64> {20, 10}));
+    tabs->setCurrentIndex(1);
+    QCOMPARE(road.choose({0}), (QList<qint64> {15, 9}));
+    // A quantity typed with a comma goes to the draft as 2.5.
+    auto *cell = tabs->currentWidget()->findChild<QLineEdit *>(u"quantityCell"_s);
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, u"2,5"_s);
+    QCOMPARE(tabs->currentWidget()->findChild<QLabel *>(u"customerTotal"_s)->text(), u"3750"_s);
+    auto *table = tabs->currentWidget()->findChild<QTableView *>(u"distributionLinesTable"_s);
+    QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    saveScreenshot(*road.window.window, u"distribution_editor"_s);
+
+    road.server.backend.clearRequests();
+    QTest::mouseClick(editor->findChild<ui::Button *>(u"validateDistributionButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!road.top<AddDistributionLinePage>());
+    const QList<Json> sent = bodiesOf(road.server.backend, u"/api/distributions"_s);
+    QCOMPARE(sent.size(), 1);
+    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    QCOMPARE(sent[0].dump(),
+        R"({"shipment_id":1,"distribution_date":")" + today.toStdString()
+            + R"(","notes":"","lines":[{"customer_id":1,"article_id":1,"qty":5,"unit_price":1500.0},)"
+              R"({"customer_id":1,"article_id":2,"qty":1,"unit_price":2500.5},)"
+              R"({"customer_id":2,"article_id":1,"qty":2.5,"unit_price":1500.0}]})");
+    // The three reloads of the save, in their order (the shipment's page shown again may read more after them).
+    QTRY_VERIFY(readsAfter(road.server.backend, u"/api/distributions"_s).size() >= 3);
+    QCOMPARE(readsAfter(road.server.backend, u"/api/distributions"_s).mid(0, 3),
+        (QStringList {u"/api/distributions"_s, u"/api/shipments"_s, u"/api/transactions"_s}));
+    // The draft is emptied by the save.
+    QVERIFY(distributionDraftProvider().state().linesByCustomer.isEmpty());
+
+    // The new row in the tab, and its detail.
+    road.window.stack->replaceAll(new DistributionsPage);
+    auto *list = findOrFail<QListView>(road.window.window.get(), u"distributionList"_s);
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QAbstractItemModelTester listTester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), u"F-0001"_s);
+    QCOMPARE(list->model()->index(0, 0).data(DistributionListModel::AmountRole).toString(), u"13751 FCFA"_s);
+    saveScreenshot(*road.window.window, u"distribution_list"_s);
+    Q_EMIT list->clicked(list->model()->index(0, 0));
+    QTRY_VERIFY(road.top<DistributionDetailPage>());
+    auto *detail = road.top<DistributionDetailPage>();
+    QTRY_COMPARE(detail->findChildren<QFrame *>(u"customerBlock"_s).size(), 2);
+    saveScreenshot(*road.window.window, u"distribution_detail"_s);
+    const auto blocks = detail->findChildren<QFrame *>(u"customerBlock"_s);
+    QCOMPARE(blocks[1]->findChild<QLabel *>(u"customerName"_s)->text(), u"Alimentation Fall"_s);
+    QCOMPARE(blocks[1]->findChild<QLabel *>(u"value:Reste à payer"_s)->text(), u"3750 FCFA"_s);
+    QCOMPARE(blocks[0]->findChild<QLabel *>(u"value:Montant"_s)->text(), u"10001 FCFA"_s);
+
+    // A payment for the second customer: 3750 due.
+    QTest::mouseClick(blocks[1]->findChild<ui::Button *>(u"addPaymentButton"_s), Qt::LeftButton);
+    auto *amount = findOrFail<QLineEdit>(road.window.window.get(), u"paymentAmountField"_s);
+    QVERIFY(amount);
+    QCOMPARE(amount->text(), u"3750"_s);
+    saveScreenshot(*road.window.window, u"distribution_payment_sheet"_s);
+    amount->selectAll();
+    QTest::keyClicks(amount, u"1000"_s);
+    road.server.backend.clearRequests();
+    QTest::mouseClick(road.window.window->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!road.window.window->findChild<QLineEdit *>(u"paymentAmountField"_s));
+    QCOMPARE(road.server.count("POST", u"/api/transactions/payments"_s), 1);
+    QTRY_COMPARE(readsAfter(road.server.backend, u"/api/transactions/payments"_s),
+        (QStringList {u"/api/transactions"_s, u"/api/distributions"_s}));
+    QTRY_VERIFY(detail->findChildren<QFrame *>(u"customerBlock"_s).size() == 2
+        && detail->findChildren<QFrame *>(u"customerBlock"_s)[1]->findChild<QLabel *>(u"value:Reste à payer"_s)
+        && detail->findChildren<QFrame *>(u"customerBlock"_s)[1]->findChild<QLabel *>(u"value:Reste à payer"_s)->text()
+            == u"2750 FCFA"_s);
+
+    // Reopened: one quantity changed, the lines sent back with their server ids.
+    QTest::mouseClick(detail->findChild<ui::Button *>(u"editDistributionButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(road.top<AddDistributionLinePage>());
+    editor = road.top<AddDistributionLinePage>();
+    QCOMPARE(editor->title(), u"Modifier"_s);
+    tabs = editor->findChild<QTabWidget *>(u"customerTabs"_s);
+    cell = tabs->widget(0)->findChild<QLineEdit *>(u"quantityCell"_s);
+    QCOMPARE(cell->text(), u"5"_s);
+    cell->selectAll();
+    QTest::keyClicks(cell, u"4"_s);
+    const Json lines = road.server.backend.store().list(u"distribution_lines"_s);
+    road.server.backend.clearRequests();
+    QTest::mouseClick(editor->findChild<ui::Button *>(u"validateDistributionButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!road.top<AddDistributionLinePage>());
+    const QList<Json> synced = bodiesOf(road.server.backend, u"/api/distributions/1/sync-lines"_s);
+    QCOMPARE(synced.size(), 1);
+    const Json expected = {{"lines",
+        {{{"id", lines[0]["id"]}, {"customer_id", 1}, {"article_id", 1}, {"qty", 4}, {"unit_price", 1500.0}},
+            {{"id", lines[1]["id"]}, {"customer_id", 1}, {"article_id", 2}, {"qty", 1}, {"unit_price", 2500.5}},
+            {{"id", lines[2]["id"]}, {"customer_id", 2}, {"article_id", 1}, {"qty", 2.5}, {"unit_price", 1500.0}}}}};
+    QCOMPARE(synced[0].dump(), expected.dump());
+    QTRY_VERIFY(road.top<DistributionDetailPage>());
+}
+
+void DistributionScreensTest::aNewDistributionSendsNoEarlierLine()
+{
+    Road road;
+    // A line left in the draft by an earlier, unsaved distribution of customer 1.
+    distributionDraftProvider().addLine(1, draftLine(1, article(4, u"Ciment 50 kg"_s), 3));
+    auto *editor = road.openEditor();
+    QVERIFY(editor);
+    road.choose({1});
+    road.server.backend.clearRequests();
+    QTest::mouseClick(editor->findChild<ui::Button *>(u"validateDistributionButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!road.top<AddDistributionLinePage>());
+    const QList<Json> sent = bodiesOf(road.server.backend, u"/api/distributions"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0]["lines"].dump(), R"([{"customer_id":1,"article_id":2,"qty":1,"unit_price":2500.5}])");
+}
+
+QTEST_MAIN(DistributionScreensTest)
+#include "tst_distribution_screens.moc"
