@@ -10,6 +10,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/constants/widgets/picker_field.h"
+#include "app/views/shipment/directory_pickers.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -506,20 +507,8 @@ QCoro::Task<> AddShipmentRecapPage::_pickVehicule()
 {
     QPointer self(this);
     try {
-        RecordPickerOptions<Vehicle> options;
-        options.title = QStringLiteral("Choisir un véhicule");
-        options.emptyText = QStringLiteral("Aucun véhicule enregistré.");
-        options.labelOf = [](const Vehicle &record) {
-            return record.plateNumber.value_or(QStringLiteral("—"));
-        };
-        options.subtitleOf = [](const Vehicle &record) {
-            return record.brand;
-        };
-        options.selectedId = selectedVehicle ? selectedVehicle->id : std::nullopt;
-        options.onRetry = [] {
-            vehicleProvider().getAllVehicles();
-        };
-        const std::optional<Vehicle> picked = co_await pickRecord<Vehicle>(this, vehicleProvider(), std::move(options));
+        const std::optional<Vehicle> picked
+            = co_await pickDirectoryVehicle(this, selectedVehicle ? selectedVehicle->id : std::nullopt);
         if (!self || !picked)
             co_return;
         selectedVehicle = *picked;
@@ -532,20 +521,8 @@ QCoro::Task<> AddShipmentRecapPage::_pickDriver()
 {
     QPointer self(this);
     try {
-        RecordPickerOptions<Driver> options;
-        options.title = QStringLiteral("Choisir un chauffeur");
-        options.emptyText = QStringLiteral("Aucun chauffeur enregistré.");
-        options.labelOf = [](const Driver &record) {
-            return record.name.value_or(QStringLiteral("—"));
-        };
-        options.subtitleOf = [](const Driver &record) {
-            return record.phone;
-        };
-        options.selectedId = selectedDriver ? selectedDriver->id : std::nullopt;
-        options.onRetry = [] {
-            driverProvider().getAllDrivers();
-        };
-        const std::optional<Driver> picked = co_await pickRecord<Driver>(this, driverProvider(), std::move(options));
+        const std::optional<Driver> picked
+            = co_await pickDirectoryDriver(this, selectedDriver ? selectedDriver->id : std::nullopt);
         if (!self || !picked)
             co_return;
         selectedDriver = *picked;

@@ -6,6 +6,7 @@
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/picker_field.h"
+#include "app/views/shipment/directory_pickers.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -459,20 +460,8 @@ void EditShipmentSheet::_toggleDriverMode()
 QCoro::Task<> EditShipmentSheet::_pickVehicle()
 {
     QPointer self(this);
-    RecordPickerOptions<Vehicle> options;
-    options.title = u"Choisir un véhicule"_s;
-    options.emptyText = u"Aucun véhicule enregistré."_s;
-    options.labelOf = [](const Vehicle &record) {
-        return record.plateNumber.value_or(u"—"_s);
-    };
-    options.subtitleOf = [](const Vehicle &record) {
-        return record.brand;
-    };
-    options.selectedId = selectedVehicle ? selectedVehicle->id : std::nullopt;
-    options.onRetry = [] {
-        vehicleProvider().getAllVehicles();
-    };
-    const std::optional<Vehicle> picked = co_await pickRecord<Vehicle>(this, vehicleProvider(), std::move(options));
+    const std::optional<Vehicle> picked
+        = co_await pickDirectoryVehicle(this, selectedVehicle ? selectedVehicle->id : std::nullopt);
     if (!self || !picked)
         co_return;
     selectedVehicle = *picked;
@@ -482,20 +471,8 @@ QCoro::Task<> EditShipmentSheet::_pickVehicle()
 QCoro::Task<> EditShipmentSheet::_pickDriver()
 {
     QPointer self(this);
-    RecordPickerOptions<Driver> options;
-    options.title = u"Choisir un chauffeur"_s;
-    options.emptyText = u"Aucun chauffeur enregistré."_s;
-    options.labelOf = [](const Driver &record) {
-        return record.name.value_or(u"—"_s);
-    };
-    options.subtitleOf = [](const Driver &record) {
-        return record.phone;
-    };
-    options.selectedId = selectedDriver ? selectedDriver->id : std::nullopt;
-    options.onRetry = [] {
-        driverProvider().getAllDrivers();
-    };
-    const std::optional<Driver> picked = co_await pickRecord<Driver>(this, driverProvider(), std::move(options));
+    const std::optional<Driver> picked
+        = co_await pickDirectoryDriver(this, selectedDriver ? selectedDriver->id : std::nullopt);
     if (!self || !picked)
         co_return;
     selectedDriver = *picked;
