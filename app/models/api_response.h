@@ -30,6 +30,7 @@ enum class HeaderSet {
     Json, ///< "Authorization" and "Content-Type": "application/json"
     FullJson, ///< "Authorization", "Content-Type": "application/json" and "Accept"
     Multipart, ///< "Accept", "Authorization" and "Content-Type": "multipart/form-data" (the boundary added on sending)
+    Spreadsheet, ///< "Authorization" and "Accept": the spreadsheet type of the exported sheets
 };
 
 /// Whether a header set carries the bearer token.
@@ -55,6 +56,9 @@ inline HeaderList headersFor(HeaderSet set, const QString &token)
     case HeaderSet::Multipart:
         return {
             {"Accept", accept}, {"Authorization", bearer}, {"Content-Type", QByteArrayLiteral("multipart/form-data")}};
+    case HeaderSet::Spreadsheet:
+        return {{"Authorization", bearer},
+            {"Accept", QByteArrayLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")}};
     }
     return {};
 }

@@ -40,6 +40,24 @@ QCoro::Task<ApiResponse<>> ShipmentNotifier::deleteShipmentLine(qint64 shipmentI
         {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
 }
 
+QCoro::Task<ApiResponse<>> ShipmentNotifier::updateShipment(qint64 shipmentId, nlohmann::ordered_json payload)
+{
+    return afterSuccess(::updateShipment(shipmentId, std::move(payload)), {reloads::of(*this)});
+}
+
+QCoro::Task<ApiResponse<>> ShipmentNotifier::addNewShipmentLine(qint64 shipmentId, nlohmann::ordered_json payload)
+{
+    return afterSuccessReloaded(
+        ::addNewShipmentLine(shipmentId, std::move(payload)), {reloads::of(*this), emptyCart(*this, _scope)});
+}
+
+QCoro::Task<ApiResponse<>> ShipmentNotifier::estimateShipmentLineParcel(
+    qint64 shipmentId, nlohmann::ordered_json payload)
+{
+    return afterSuccessChained(::estimateShipmentLineParcel(shipmentId, std::move(payload)),
+        {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
+}
+
 SingleShipmentNotifier::SingleShipmentNotifier(state::Scope &scope, qint64 id)
     : RecordHolder(scope.get<ShipmentNotifier>(), id)
 { }

@@ -29,6 +29,17 @@ public:
     /** Deletes one line of a shipment. Once the server accepted it, reloads the shipments and then the
         transactions, and returns the answer when both have ended. Never throws. */
     QCoro::Task<ApiResponse<>> deleteShipmentLine(qint64 shipmentId, qint64 lineId);
+    /** Sends the corrected shipment (`payload`, the edit sheet's JSON object). Once the server accepted it, starts
+        a reload of the list without waiting for it; the transactions are left as they are. Never throws. */
+    QCoro::Task<ApiResponse<>> updateShipment(qint64 shipmentId, nlohmann::ordered_json payload);
+    /** Adds article and parcel lines to a recorded shipment. Once the server accepted them, reloads the list,
+        then empties the shipment cart (its lines are now on the shipment), and returns the answer when that is
+        done. Never throws. */
+    QCoro::Task<ApiResponse<>> addNewShipmentLine(qint64 shipmentId, nlohmann::ordered_json payload);
+    /** Posts the estimated price of a parcel. Once the server accepted it, starts the reload of the shipments and,
+        when that has ended, the one of the transactions (the price changes the shipment's amount); returns the
+        answer at once. Never throws. */
+    QCoro::Task<ApiResponse<>> estimateShipmentLineParcel(qint64 shipmentId, nlohmann::ordered_json payload);
 
 private:
     state::Scope &_scope;

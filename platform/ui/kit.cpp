@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -221,6 +222,11 @@ QToolButton *stepButton(const QString &iconName, const QString &objectName, QWid
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void setFilledLook(QPlainTextEdit *edit)
+{
+    setKit(edit, QStringLiteral("filledEdit"));
 }
 
 void setFieldLook(QLineEdit *edit, FieldLook look)

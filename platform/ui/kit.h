@@ -23,6 +23,7 @@
 #include <utility>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QListView;
@@ -153,6 +154,8 @@ enum class FieldLook {
     Plain,
 };
 void setFieldLook(QLineEdit *edit, FieldLook look);
+/** A multi-line entry (notes) filled with the page's light background, no line, corners of radius 8. */
+void setFilledLook(QPlainTextEdit *edit);
 
 /** A full-width button that shows a choice as its text (left aligned, on the light fill), grey while it shows
     the prompt of an empty choice. */

@@ -189,6 +189,9 @@ QString applicationStyleSheet()
         QStringLiteral("border: 1px solid %1; border-radius: %2px;")
             .arg(rgba(withAlpha(color::amber, 0.5)))
             .arg(radius::field));
+    rule(QStringLiteral("QPlainTextEdit[kit=\"filledEdit\"]"),
+        QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 6px 6px;")
+            .arg(rgba(color::background), rgba(color::ink)));
     rule(QStringLiteral("QLineEdit[kit=\"boxedEdit\"]"),
         QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px 10px;")
             .arg(rgba(color::white), rgba(color::ink), rgba(color::fieldBorder)));

@@ -128,6 +128,19 @@ private Q_SLOTS:
             return failed(shipmentProvider().addShipmentLine(1, checkBody()));
         }) << Verb::Post << u"/shipments/1/lines/validate"_s
                                         << QStringList {u"GET /shipments"_s, u"GET /transactions"_s};
+        QTest::newRow("shipment update") << StartWrite([] {
+            return failed(shipmentProvider().updateShipment(1, {{"loading_date", "2025-03-07"}}));
+        }) << Verb::Put << u"/shipments/1"_s
+                                         << QStringList {u"GET /shipments"_s};
+        QTest::newRow("added lines") << StartWrite([] {
+            return failed(shipmentProvider().addNewShipmentLine(1, {{"lines", nlohmann::ordered_json::array()}}));
+        }) << Verb::Post << u"/shipments/1/lines/addLines"_s
+                                     << QStringList {u"GET /shipments"_s};
+        QTest::newRow("parcel price") << StartWrite([] {
+            return failed(
+                shipmentProvider().estimateShipmentLineParcel(1, {{"parcels", nlohmann::ordered_json::array()}}));
+        }) << Verb::Post << u"/shipments/1/parcels/estimate"_s
+                                      << QStringList {u"GET /shipments"_s, u"GET /transactions"_s};
         QTest::newRow("line removal") << StartWrite([] { return failed(shipmentProvider().deleteShipmentLine(1, 2)); })
                                       << Verb::Delete << u"/shipments/1/lines/2"_s
                                       << QStringList {u"GET /shipments"_s, u"GET /transactions"_s};
@@ -198,6 +211,23 @@ private Q_SLOTS:
         shipmentProvider().addShipment({{"lines", nlohmann::ordered_json::array()}});
         QTRY_COMPARE(received(), (QStringList {u"POST /shipments"_s, u"GET /shipments"_s}));
         QVERIFY(shipmentCartProvider().state().isEmpty());
+    }
+
+    // Lines added to a recorded shipment come out of the same cart: it is emptied once the list has reloaded,
+    // even when the page that sent them is gone.
+    void addedLinesEmptyTheCartAfterTheReload()
+    {
+        Article rice;
+        rice.id = 10;
+        shipmentCartProvider().addOrUpdate(rice, 5, 100);
+        _backend->script(Verb::Post, u"/shipments/1/lines/addLines"_s, FakeResponse::json({{"message", "ok"}}));
+        _backend->script(Verb::Get, u"/shipments"_s,
+            FakeResponse::json({{"shipments", nlohmann::ordered_json::array()}}).delayed(50));
+        shipmentProvider().addNewShipmentLine(1, {{"lines", nlohmann::ordered_json::array()}});
+        QTRY_COMPARE(received(), (QStringList {u"POST /shipments/1/lines/addLines"_s, u"GET /shipments"_s}));
+        QVERIFY(!shipmentCartProvider().state().isEmpty());
+        QTRY_VERIFY(shipmentCartProvider().state().isEmpty());
+        QVERIFY(shipmentProvider().state().hasData());
     }
 
     void refusedShipmentKeepsTheCart()

@@ -3,6 +3,7 @@
 
 #include "support/fake_resource_helpers.h"
 #include "support/fake_resources.h"
+#include "support/fake_spreadsheet.h"
 
 #include <QDate>
 
@@ -127,6 +128,63 @@ void setDistributionLines(FakeStore &store, qint64 distributionId, const Json &l
     }
 }
 
+QString cellText(const Json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number())
+        return QString::number(value.get<double>(), 'g', 15);
+    return {};
+}
+
+/** A shipment's storage sheet: one row per line with its quantities, difference, price and total. */
+FakeSheet storageSheet(const FakeStore &store, qint64 shipmentId)
+{
+    FakeSheet sheet {u"Fiche de Stockage"_s,
+        {u"Article"_s, u"Qté départ"_s, u"Qté arrivée"_s, u"Différence"_s, u"P.U"_s, u"Total"_s}, {}};
+    double total = 0;
+    for (const Json &stored :
+        store.select(shipmentLines, [shipmentId](const Json &l) { return l["shipment_id"] == shipmentId; })) {
+        const Json line = lineView(store, stored);
+        const Json article = valueOr(line, "article");
+        const QString name
+            = article.is_object() ? cellText(valueOr(article, "name")) : cellText(valueOr(line, "description"));
+        const double departure = number(valueOr(line, "qty_departure", 0));
+        const double arrival = number(valueOr(line, "qty_arrival", 0));
+        const double price = number(valueOr(line, "unit_price", 0));
+        total += arrival * price;
+        sheet.rows.push_back({name, QString::number(departure), QString::number(arrival),
+            QString::number(arrival - departure), QString::number(price), QString::number(arrival * price)});
+    }
+    sheet.rows.push_back({u"TOTAL"_s, {}, {}, {}, {}, QString::number(total)});
+    return sheet;
+}
+
+/** A distribution's sheet: one row per customer's line. */
+FakeSheet distributionSheet(const FakeStore &store, qint64 distributionId)
+{
+    FakeSheet sheet {u"Fiche de Répartition"_s, {u"Client"_s, u"Article"_s, u"Qté"_s, u"P.U"_s, u"Total"_s}, {}};
+    for (const Json &line : store.select(
+             distributionLines, [distributionId](const Json &l) { return l["distribution_id"] == distributionId; })) {
+        const Json customer = recordOrNull(store, u"customers"_s, valueOr(line, "customer_id"));
+        const Json article = recordOrNull(store, u"articles"_s, valueOr(line, "article_id"));
+        const double qty = number(valueOr(line, "qty", 0));
+        const double price = number(valueOr(line, "unit_price", 0));
+        sheet.rows.push_back({customer.is_object() ? cellText(valueOr(customer, "name")) : QString(),
+            article.is_object() ? cellText(valueOr(article, "name")) : QString(), QString::number(qty),
+            QString::number(price), QString::number(qty * price)});
+    }
+    return sheet;
+}
+
+FakeResponse spreadsheetAnswer(const FakeSheet &sheet)
+{
+    const QByteArray bytes = spreadsheetBytes(sheet);
+    if (bytes.isEmpty())
+        return FakeResponse::message(u"Le fichier n'a pas pu être généré."_s, 500);
+    return FakeResponse::bytes(bytes, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+}
+
 } // namespace
 
 void addShipmentRoutes(FakeBackend &backend)
@@ -231,6 +289,17 @@ void addShipmentRoutes(FakeBackend &backend)
             return FakeResponse::message(u"Impossible de supprimer une ligne de ce chargement."_s, 442);
         store.remove(shipmentLines, ids[1]);
         return FakeResponse::json({{"message", "Ligne supprimée."}});
+    });
+
+    backend.route(Method::Get, u"/export/stockage/{id}"_s, [&store](const FakeRequest &, const Ids &ids) {
+        if (!store.find(shipments, ids[0]))
+            return FakeResponse::message(u"Chargement introuvable."_s, 404);
+        return spreadsheetAnswer(storageSheet(store, ids[0]));
+    });
+    backend.route(Method::Get, u"/export/repartition/{id}"_s, [&store](const FakeRequest &, const Ids &ids) {
+        if (!store.find(distributions, ids[0]))
+            return FakeResponse::message(u"Répartition introuvable."_s, 404);
+        return spreadsheetAnswer(distributionSheet(store, ids[0]));
     });
 
     backend.route(Method::Get, u"/distributions"_s, [&store](const FakeRequest &, const Ids &) {

@@ -22,3 +22,8 @@ QCoro::Task<ApiResponse<>> updateShipment(qint64 shipmentId, nlohmann::ordered_j
         {Method::Put, path(u"/shipments/"_s, shipmentId), HeaderSet::FullJson, JsonBody {std::move(payload)}},
         Families::record);
 }
+
+QCoro::Task<Exchange> downloadStockageSheet(qint64 shipmentId)
+{
+    return exchange({Method::Get, path(u"/export/stockage/"_s, shipmentId), HeaderSet::Spreadsheet});
+}

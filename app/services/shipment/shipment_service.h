@@ -3,6 +3,7 @@
 
 #include "app/models/api_response.h"
 #include "app/models/shipment.h"
+#include "app/services/bases/answer_reading.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -16,3 +17,6 @@ QCoro::Task<ApiResponse<QList<Shipment>>> getShipments();
 QCoro::Task<ApiResponse<Shipment>> addShipment(nlohmann::ordered_json payload);
 /// The changed shipment is not read back.
 QCoro::Task<ApiResponse<>> updateShipment(qint64 shipmentId, nlohmann::ordered_json payload);
+/// The storage sheet of a shipment as the server makes it: the answer as it came (its status and the file's bytes),
+/// or the fault that stopped the request. The export screen reads the status itself.
+QCoro::Task<Exchange> downloadStockageSheet(qint64 shipmentId);

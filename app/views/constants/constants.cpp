@@ -94,6 +94,16 @@ QString formatDate(const std::optional<QString> &date)
     return twoDigits(day.day()) + u'-' + twoDigits(day.month()) + u'-' + QString::number(day.year());
 }
 
+std::optional<QDate> serverCalendarDay(const std::optional<QString> &date)
+{
+    if (!date || date->isEmpty())
+        return std::nullopt;
+    const std::optional<ReadDate> read = readDate(*date);
+    if (!read)
+        return std::nullopt;
+    return shownDay(*read);
+}
+
 QString formatDateToRef(const QString &date)
 {
     if (date.isEmpty())

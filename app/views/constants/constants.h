@@ -19,6 +19,10 @@ struct Transaction;
  */
 QString formatDate(const std::optional<QString> &date);
 
+/** The calendar day that formatDate shows of a server date (a date alone as it stands, a date and time as its
+    UTC day); none for none, an empty text or a text that does not read as one. */
+std::optional<QDate> serverCalendarDay(const std::optional<QString> &date);
+
 /** The same date as day.month, "07.03", for the reference of a shipment without a sheet number. */
 QString formatDateToRef(const QString &date);
 

@@ -10,6 +10,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/constants/widgets/picker_field.h"
+#include "app/views/shipment/directory_pickers.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -98,11 +99,11 @@ std::optional<double> ParcelDraft::unitPrice() const
 }
 
 /** The vehicle or the driver: a picker box over the directory, or a free text; a link switches the mode. */
-class VehicleOrDriverField : public QWidget
+class RecapVehicleOrDriverField : public QWidget
 {
 public:
-    VehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint, QLineEdit *textController,
-        std::function<void()> onPick, std::function<void()> onToggle, QWidget *parent)
+    RecapVehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint,
+        QLineEdit *textController, std::function<void()> onPick, std::function<void()> onToggle, QWidget *parent)
         : QWidget(parent), _text(textController)
     {
         auto *column = new QVBoxLayout(this);
@@ -344,12 +345,12 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
 
     auto *people = new QHBoxLayout;
     people->setSpacing(12);
-    _vehicleField = new VehicleOrDriverField(
+    _vehicleField = new RecapVehicleOrDriverField(
         QStringLiteral("Véhicule"), QStringLiteral("local_shipping"), QStringLiteral("Immatriculation / info libre"),
         vehicleInfoController, [this] { _pickVehicule(); }, [this] { _toggleVehicleMode(); }, content);
     _vehicleField->setObjectName(QStringLiteral("vehicleField"));
     people->addWidget(_vehicleField, 1, Qt::AlignTop);
-    _driverField = new VehicleOrDriverField(
+    _driverField = new RecapVehicleOrDriverField(
         QStringLiteral("Chauffeur"), QStringLiteral("person"), QStringLiteral("Nom du chauffeur"), driverInfoController,
         [this] { _pickDriver(); }, [this] { _toggleDriverMode(); }, content);
     _driverField->setObjectName(QStringLiteral("driverField"));
@@ -506,20 +507,8 @@ QCoro::Task<> AddShipmentRecapPage::_pickVehicule()
 {
     QPointer self(this);
     try {
-        RecordPickerOptions<Vehicle> options;
-        options.title = QStringLiteral("Choisir un véhicule");
-        options.emptyText = QStringLiteral("Aucun véhicule enregistré.");
-        options.labelOf = [](const Vehicle &record) {
-            return record.plateNumber.value_or(QStringLiteral("—"));
-        };
-        options.subtitleOf = [](const Vehicle &record) {
-            return record.brand;
-        };
-        options.selectedId = selectedVehicle ? selectedVehicle->id : std::nullopt;
-        options.onRetry = [] {
-            vehicleProvider().getAllVehicles();
-        };
-        const std::optional<Vehicle> picked = co_await pickRecord<Vehicle>(this, vehicleProvider(), std::move(options));
+        const std::optional<Vehicle> picked
+            = co_await pickDirectoryVehicle(this, selectedVehicle ? selectedVehicle->id : std::nullopt);
         if (!self || !picked)
             co_return;
         selectedVehicle = *picked;
@@ -532,20 +521,8 @@ QCoro::Task<> AddShipmentRecapPage::_pickDriver()
 {
     QPointer self(this);
     try {
-        RecordPickerOptions<Driver> options;
-        options.title = QStringLiteral("Choisir un chauffeur");
-        options.emptyText = QStringLiteral("Aucun chauffeur enregistré.");
-        options.labelOf = [](const Driver &record) {
-            return record.name.value_or(QStringLiteral("—"));
-        };
-        options.subtitleOf = [](const Driver &record) {
-            return record.phone;
-        };
-        options.selectedId = selectedDriver ? selectedDriver->id : std::nullopt;
-        options.onRetry = [] {
-            driverProvider().getAllDrivers();
-        };
-        const std::optional<Driver> picked = co_await pickRecord<Driver>(this, driverProvider(), std::move(options));
+        const std::optional<Driver> picked
+            = co_await pickDirectoryDriver(this, selectedDriver ? selectedDriver->id : std::nullopt);
         if (!self || !picked)
             co_return;
         selectedDriver = *picked;

@@ -6,6 +6,10 @@
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/distribution/add_distribution_line_page.h"
+#include "app/views/shipment/add_shipment_lines_page.h"
+#include "app/views/shipment/edit_shipment_sheet.h"
+#include "app/views/shipment/export_stockage_page.h"
+#include "app/views/shipment/parcel_price_sheet.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/async_value_view.h"
@@ -101,7 +105,8 @@ QWidget *paymentAmountRow(const QString &labelText, double amount, bool isRemain
 
 /** The reference, status pill, dates, driver, vehicle, distribution date and payment state of the shipment. */
 QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> &distribution,
-    const std::optional<Transaction> &transaction, QObject *receiver, const std::function<void()> &onAddPayment)
+    const std::optional<Transaction> &transaction, QObject *receiver, const std::function<void()> &onAddPayment,
+    const std::function<void()> &onEdit)
 {
     QVBoxLayout *column = nullptr;
     QFrame *frame = ui::card(u"headerCard"_s, {16, 16, 16, 16}, 8, &column, ui::CardLook::Compact);
@@ -122,6 +127,7 @@ QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> 
     edit->setObjectName(u"editShipmentButton"_s);
     edit->setIconName(u"edit"_s);
     edit->setColor(ui::color::blue);
+    QObject::connect(edit, &QPushButton::clicked, receiver, onEdit);
     column->addWidget(edit, 0, Qt::AlignHCenter);
     column->addWidget(ui::divider());
 
@@ -301,6 +307,7 @@ class LineCardDelegate : public QStyledItemDelegate
 {
 public:
     std::function<void(int)> onRemove;
+    std::function<void(int)> onEstimate;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -309,6 +316,13 @@ public:
     {
         const QRect c = cardRect(row);
         return QRect(c.right() - 12 - 28, c.top() + 10, 28, 28);
+    }
+
+    /** The "Estimation du prix" action of an unpriced parcel, under the two quantity boxes. */
+    static QRect estimateRect(const QRect &row)
+    {
+        const QRect c = cardRect(row);
+        return QRect(c.left() + 16, c.top() + 12 + 26 + 10 + 52 + 8, 224, 30);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
@@ -402,6 +416,12 @@ public:
     {
         const bool press = event->type() == QEvent::MouseButtonPress;
         const bool release = event->type() == QEvent::MouseButtonRelease;
+        if ((press || release) && index.data(EstimateRole).toBool()
+            && estimateRect(option.rect).contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            if (release && onEstimate)
+                onEstimate(index.row());
+            return true;
+        }
         if ((press || release) && index.data(EditableRole).toBool()) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const bool onIcon = removeRect(option.rect).contains(mouse->position().toPoint());
@@ -540,6 +560,10 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
     excel->setObjectName(u"exportButton"_s);
     excel->setIconName(u"download"_s);
     excel->setColor(ui::color::brandGreen);
+    connect(excel, &QPushButton::clicked, this, [this, shipment] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new ExportStockagePage(shipment));
+    });
     column->addWidget(excel);
 
     const auto distributions = shipment.distributions.value_or(QList<Distribution>());
@@ -548,10 +572,13 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
         = distributions.isEmpty() ? std::nullopt : std::optional(distributions.first());
     const std::optional<Transaction> transaction
         = transactions.isEmpty() ? std::nullopt : std::optional(transactions.first());
-    column->addWidget(headerCard(shipment, distribution, transaction, this, [this, transaction] {
-        if (transaction)
-            _openTransaction(*transaction);
-    }));
+    column->addWidget(headerCard(
+        shipment, distribution, transaction, this,
+        [this, transaction] {
+            if (transaction)
+                _openTransaction(*transaction);
+        },
+        [this, shipment] { _openEdit(shipment); }));
 
     const auto lines = shipment.shipmentLines.value_or(QList<ShipmentLine>());
     const bool editable = linesEditable(shipment);
@@ -568,6 +595,11 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
             add->setObjectName(u"addLinesButton"_s);
             add->setIconName(u"add"_s);
             add->setColor(ui::color::brandGreen);
+            connect(add, &QPushButton::clicked, this, [this, shipment] {
+                if (auto *stack = ui::NavigationStack::of(this))
+                    // The page's save reloads the shipment list itself before it pops.
+                    stack->pushPage(new AddShipmentLinesPage(shipment));
+            });
             titleRow->addWidget(add);
         }
         column->addLayout(titleRow);
@@ -583,6 +615,10 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
         delegate->onRemove = [self, shipment, model](int row) {
             if (self && linesEditable(shipment))
                 self->_removeLine(shipment, model->line(row));
+        };
+        delegate->onEstimate = [self, shipment, model](int row) {
+            if (self)
+                self->_openParcelPrice(shipment, model->line(row));
         };
         list->setModel(model);
         list->setItemDelegate(delegate);
@@ -637,4 +673,20 @@ QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine li
         co_return;
     }
     showBar(this, response.successMessage.value_or(QString()), ui::color::black, ui::color::green);
+}
+
+QCoro::Task<> ShipmentDetailPage::_openEdit(Shipment shipment)
+{
+    ui::SheetOptions options;
+    options.objectName = u"editShipmentBottomSheet"_s;
+    options.cornerRadius = 16;
+    co_await ui::showModalBottomSheet<bool>(this, new EditShipmentSheet(std::move(shipment)), options);
+    // A saved edit already started the reload of the list; the page redraws from the holder when it ends.
+}
+
+QCoro::Task<> ShipmentDetailPage::_openParcelPrice(Shipment shipment, ShipmentLine line)
+{
+    ui::SheetOptions options;
+    options.objectName = u"parcelPriceBottomSheet"_s;
+    co_await ui::showModalBottomSheet<bool>(this, new ParcelPriceSheet(std::move(shipment), std::move(line)), options);
 }

@@ -32,6 +32,8 @@ private:
     QCoro::Task<> _openQuantityControl(Shipment shipment);
     void _openTransaction(const Transaction &transaction);
     QCoro::Task<> _removeLine(Shipment shipment, ShipmentLine line);
+    QCoro::Task<> _openEdit(Shipment shipment);
+    QCoro::Task<> _openParcelPrice(Shipment shipment, ShipmentLine line);
 
     qint64 _shipmentId;
     ui::AsyncValueView *_body;

@@ -1,0 +1,764 @@
+#include "app/views/shipment/add_shipment_lines_page.h"
+
+#include "app/providers/article_provider.h"
+#include "app/providers/customer_provider.h"
+#include "app/providers/shipment_cart_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/views/constants/constants.h"
+#include "app/views/constants/kit.h"
+#include "platform/ui/bottom_sheet.h"
+#include "platform/ui/button.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/navigation_stack.h"
+#include "platform/ui/search_field.h"
+#include "platform/ui/theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int articleRowHeight = 64;
+
+/** A whole number as typed, blanks around it ignored: a sign, then digits; none otherwise. */
+std::optional<qint64> readWhole(const QString &text)
+{
+    static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
+    const QString typed = text.trimmed();
+    if (!whole.match(typed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = typed.toLongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+/** A price in its plain decimal form, with at least one decimal: 1500 is "1500.0", 2500.6 is "2500.6". */
+QString plainDecimal(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += u".0"_s;
+    return text;
+}
+
+void showFailure(QWidget *origin, const QString &text)
+{
+    showSnackBar(origin, simpleSnackBarMethod(text, ui::color::red, ui::color::black));
+}
+
+QLabel *fieldError(QWidget *parent)
+{
+    auto *error = ui::text(QString(), ui::textStyle::small, ui::Tone::Red, parent);
+    error->setObjectName(u"fieldError"_s);
+    error->setWordWrap(true);
+    error->hide();
+    return error;
+}
+
+/** Shows the message under its field, or hides it when the field is fine; true when fine. */
+bool check(QLabel *error, const std::optional<QString> &message)
+{
+    error->setText(message.value_or(QString()));
+    error->setVisible(message.has_value());
+    return !message;
+}
+
+std::optional<QString> departureMessage(const QString &text)
+{
+    const std::optional<qint64> quantity = readWhole(text);
+    if (!quantity || *quantity < 1)
+        return u"Saisissez une quantité entière d'au moins 1."_s;
+    return std::nullopt;
+}
+
+std::optional<QString> arrivalMessage(const QString &text)
+{
+    const std::optional<qint64> quantity = readWhole(text);
+    if (!quantity || *quantity < 0)
+        return u"Saisissez une quantité entière, 0 ou plus."_s;
+    return std::nullopt;
+}
+
+std::optional<QString> priceMessage(const QString &text)
+{
+    const std::optional<double> price = readAmount(text);
+    if (!price || *price < 0)
+        return u"Saisissez un prix valide (0 ou plus)."_s;
+    return std::nullopt;
+}
+
+/** A dense filled field under its caption, with the place of its message under it. */
+QLineEdit *captionedField(const QString &caption, const QString &objectName, QWidget *parent, QVBoxLayout *into)
+{
+    into->addWidget(ui::text(caption, 12, QFont::DemiBold, ui::Tone::Grey, parent));
+    into->addSpacing(4);
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setMinimumHeight(40);
+    edit->setFont(ui::font(14));
+    ui::setFieldLook(edit, ui::FieldLook::Filled);
+    into->addWidget(edit);
+    return edit;
+}
+
+enum ArticleRole {
+    PriceTextRole = Qt::UserRole + 1,
+    InCartRole,
+};
+
+/** The catalogue articles that match the search, each marked when the cart holds a line for it. */
+class ArticleModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setArticles(QList<Article> articles, QList<std::optional<qint64>> inCart)
+    {
+        beginResetModel();
+        _articles = std::move(articles);
+        _inCart = std::move(inCart);
+        endResetModel();
+    }
+    const Article &article(int row) const { return _articles[row]; }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_articles.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const Article &article = _articles[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return article.name.value_or(u"Article sans nom"_s);
+        case PriceTextRole:
+            return u"Prix indicatif : "_s + plainDecimal(article.defaultPrice);
+        case InCartRole:
+            return _inCart.contains(article.id);
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<Article> _articles;
+    QList<std::optional<qint64>> _inCart;
+};
+
+/** An article row: the name over its indicative price, and a green edit icon when it is in the cart, else an
+    add icon; a light line under it. */
+class ArticleRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {300, articleRowHeight}; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))
+            painter->fillRect(r, ui::color::iconTileFill);
+        const int textRight = r.right() - 56;
+        const QFont nameFont = ui::font(15, QFont::DemiBold);
+        painter->setFont(nameFont);
+        painter->setPen(ui::color::ink);
+        const QRect nameRect(r.left() + 16, r.top() + 10, textRight - r.left() - 16, 24);
+        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(nameFont).elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
+        painter->setFont(ui::font(12));
+        painter->setPen(ui::color::grey);
+        painter->drawText(QRect(r.left() + 16, r.top() + 34, textRight - r.left() - 16, 20),
+            Qt::AlignLeft | Qt::AlignVCenter, index.data(PriceTextRole).toString());
+        const bool inCart = index.data(InCartRole).toBool();
+        ui::drawIcon(*painter, QRectF(r.right() - 40, r.center().y() - 12, 24, 24),
+            inCart ? u"edit"_s : u"add_circle_outline"_s, inCart ? ui::color::green : ui::color::brandGreen);
+        painter->setPen(ui::color::lightLine);
+        painter->drawLine(r.left() + 16, r.bottom(), r.right(), r.bottom());
+        painter->restore();
+    }
+};
+
+/** A tab of the page's bar: bold and underlined in the brand colour while current, plain otherwise. */
+class TabButton : public QAbstractButton
+{
+public:
+    TabButton(const QString &text, QWidget *parent) : QAbstractButton(parent)
+    {
+        setText(text);
+        setCheckable(true);
+        setAutoExclusive(true);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(44);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {120, 44}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(ui::font(14, isChecked() ? QFont::Bold : QFont::Normal));
+        painter.setPen(isChecked() ? ui::color::ink : ui::color::grey);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        if (isChecked())
+            painter.fillRect(QRect(0, height() - 2, width(), 2), ui::color::brandGreen);
+    }
+};
+
+/** One parcel being typed: its owner, description, quantities and price, kept in its draft as they change. */
+class LinesParcelCard : public QFrame
+{
+public:
+    LinesParcelCard(ParcelDraft *draft, std::function<void()> onPickCustomer, std::function<void()> onRemove,
+        const std::function<void()> &onChanged, QWidget *parent)
+        : QFrame(parent), _draft(draft)
+    {
+        setObjectName(u"parcelCard"_s);
+        ui::makeCard(this, ui::CardLook::Compact);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 10, 14, 14);
+        column->setSpacing(6);
+        auto *head = new QHBoxLayout;
+        head->addWidget(ui::text(u"Colis"_s, 15, QFont::Bold, ui::Tone::Ink, this), 1);
+        QToolButton *remove
+            = ui::flatIconButton(u"delete_outline"_s, ui::color::red, 20, u"removeParcelButton"_s, this);
+        remove->setToolTip(u"Supprimer ce colis"_s);
+        remove->setFixedSize(28, 28);
+        connect(remove, &QToolButton::clicked, this, std::move(onRemove));
+        head->addWidget(remove);
+        column->addLayout(head);
+
+        column->addWidget(ui::text(u"Propriétaire du colis *"_s, 12, QFont::DemiBold, ui::Tone::Grey, this));
+        _owner = new QPushButton(this);
+        _owner->setObjectName(u"parcelOwnerButton"_s);
+        _owner->setMinimumHeight(42);
+        _owner->setCursor(Qt::PointingHandCursor);
+        _owner->setIcon(ui::icon(u"person"_s, ui::color::grey, 18));
+        connect(_owner, &QPushButton::clicked, this, std::move(onPickCustomer));
+        column->addWidget(_owner);
+        _ownerError = fieldError(this);
+        column->addWidget(_ownerError);
+
+        auto *description = captionedField(u"Description du colis *"_s, u"parcelDescription"_s, this, column);
+        description->setPlaceholderText(u"Ex. : Cartons vêtements"_s);
+        description->setText(draft->descriptionController);
+        _descriptionError = fieldError(this);
+        column->addWidget(_descriptionError);
+        auto *quantity = captionedField(u"Quantité *"_s, u"parcelQuantity"_s, this, column);
+        quantity->setInputMethodHints(Qt::ImhDigitsOnly);
+        quantity->setText(draft->qtyDepartureController);
+        _quantityError = fieldError(this);
+        column->addWidget(_quantityError);
+        auto *arrival = captionedField(u"Quantité arrivée"_s, u"parcelArrival"_s, this, column);
+        arrival->setPlaceholderText(u"Saisir la quantité reçue"_s);
+        arrival->setInputMethodHints(Qt::ImhDigitsOnly);
+        arrival->setText(draft->qtyArrivalController);
+        _arrivalError = fieldError(this);
+        column->addWidget(_arrivalError);
+        auto *priceRow = new QHBoxLayout;
+        auto *priceColumn = new QVBoxLayout;
+        priceColumn->setSpacing(0);
+        auto *price = captionedField(u"Prix unitaire"_s, u"parcelPrice"_s, this, priceColumn);
+        price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        price->setText(draft->unitPriceController);
+        priceRow->addLayout(priceColumn, 1);
+        priceRow->addWidget(ui::text(u"FCFA"_s, ui::textStyle::value, ui::Tone::Grey, this), 0, Qt::AlignBottom);
+        column->addLayout(priceRow);
+        _priceError = fieldError(this);
+        column->addWidget(_priceError);
+
+        connect(description, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->descriptionController = text;
+            onChanged();
+        });
+        connect(quantity, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->qtyDepartureController = text;
+            onChanged();
+        });
+        // The received quantity changes nothing else on the page.
+        connect(arrival, &QLineEdit::textChanged, this,
+            [this](const QString &text) { _draft->qtyArrivalController = text; });
+        connect(price, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->unitPriceController = text;
+            onChanged();
+        });
+        showCustomer();
+    }
+
+    const ParcelDraft *draft() const { return _draft; }
+    void showCustomer()
+    {
+        const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
+        _owner->setText(_draft->customer ? name.value_or(u"Client sans nom"_s) : u"Choisir un client"_s);
+        ui::setChoiceButtonLook(_owner, !_draft->customer);
+    }
+    /** Shows under each field what keeps the parcel from being sent; true when nothing does. */
+    bool showErrors()
+    {
+        bool fine = check(_ownerError,
+            _draft->customer && _draft->customer->id ? std::nullopt : std::optional(u"Choisissez le client."_s));
+        fine &= check(_descriptionError,
+            _draft->descriptionController.trimmed().isEmpty() ? std::optional(u"Décrivez le colis."_s) : std::nullopt);
+        fine &= check(_quantityError, departureMessage(_draft->qtyDepartureController));
+        fine &= check(_arrivalError, arrivalMessage(_draft->qtyArrivalController));
+        fine &= check(_priceError, priceMessage(_draft->unitPriceController));
+        return fine;
+    }
+
+private:
+    ParcelDraft *_draft;
+    QPushButton *_owner;
+    QLabel *_ownerError;
+    QLabel *_descriptionError;
+    QLabel *_quantityError;
+    QLabel *_arrivalError;
+    QLabel *_priceError;
+};
+
+/** The quantities and the unit price of one article, put into the cart once they read; closes with true. */
+class LineQuantitySheet : public QWidget
+{
+public:
+    using Submit = std::function<void(qint64 qtyDeparture, qint64 qtyArrival, double unitPrice)>;
+
+    LineQuantitySheet(const Article &article, qint64 initialQtyDeparture, qint64 initialQtyArrival, double initialPrice,
+        Submit onSubmit, QWidget *parent = nullptr)
+        : QWidget(parent), _onSubmit(std::move(onSubmit))
+    {
+        setObjectName(u"lineQuantitySheet"_s);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(20, 4, 20, 20);
+        column->setSpacing(6);
+        auto *title = ui::text(article.name.value_or(u"Article"_s), ui::textStyle::sheetTitle, ui::Tone::Ink, this);
+        title->setObjectName(u"sheetHeading"_s);
+        title->setWordWrap(true);
+        column->addWidget(title);
+        column->addSpacing(8);
+        _departure = captionedField(u"Quantité au départ"_s, u"qtyDepartureField"_s, this, column);
+        _departure->setInputMethodHints(Qt::ImhDigitsOnly);
+        _departure->setText(QString::number(initialQtyDeparture));
+        _departureError = fieldError(this);
+        column->addWidget(_departureError);
+        _arrival = captionedField(u"Quantité à l'arrivé"_s, u"qtyArrivalField"_s, this, column);
+        _arrival->setInputMethodHints(Qt::ImhDigitsOnly);
+        _arrival->setText(QString::number(initialQtyArrival));
+        _arrivalError = fieldError(this);
+        column->addWidget(_arrivalError);
+        _price = captionedField(u"Prix unitaire"_s, u"unitPriceField"_s, this, column);
+        _price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        _price->setText(plainDecimal(initialPrice));
+        _priceError = fieldError(this);
+        column->addWidget(_priceError);
+        column->addSpacing(10);
+        auto *submit = new ui::Button(u"Ajouter au chargement"_s, ui::Button::Kind::Filled, this);
+        submit->setObjectName(u"addToShipmentButton"_s);
+        submit->setColor(ui::color::brandGreen);
+        submit->setFixedHeight(48);
+        ui::markPrimary(submit);
+        connect(submit, &QPushButton::clicked, this, [this] { _validate(); });
+        column->addWidget(submit);
+    }
+
+private:
+    void _validate()
+    {
+        bool fine = check(_departureError, departureMessage(_departure->text()));
+        fine &= check(_arrivalError, arrivalMessage(_arrival->text()));
+        fine &= check(_priceError, priceMessage(_price->text()));
+        if (!fine) {
+            ui::MessageBar bar;
+            bar.text = u"Vérifiez les quantités et le prix."_s;
+            bar.duration = std::chrono::seconds(4);
+            ui::MessageBarHost::of(this)->show(bar);
+            return;
+        }
+        _onSubmit(*readWhole(_departure->text()), *readWhole(_arrival->text()), *readAmount(_price->text()));
+        ui::closeSheet(this, true);
+    }
+
+    Submit _onSubmit;
+    QLineEdit *_departure;
+    QLineEdit *_arrival;
+    QLineEdit *_price;
+    QLabel *_departureError;
+    QLabel *_arrivalError;
+    QLabel *_priceError;
+};
+
+/** The cart's lines first, in the cart's order, then the parcels, each with every key, null where it does not
+    apply. The parcels are valid. */
+Json linesBody(const QList<ShipmentCartLine> &lines, const std::vector<std::unique_ptr<ParcelDraft>> &parcels)
+{
+    Json entries = Json::array();
+    for (const ShipmentCartLine &line : lines)
+        entries.push_back({{"type", "article"}, {"article_id", line.article.id ? Json(*line.article.id) : Json()},
+            {"customer_id", nullptr}, {"description", nullptr}, {"qty_departure", line.qtyDeparture},
+            {"qty_arrival", line.qtyArrival}, {"unit_price", line.unitPrice}});
+    for (const auto &parcel : parcels)
+        entries.push_back({{"type", "parcel"}, {"article_id", nullptr}, {"customer_id", *parcel->customer->id},
+            {"description", parcel->descriptionController.trimmed().toStdString()},
+            {"qty_departure", *readWhole(parcel->qtyDepartureController)},
+            {"qty_arrival", *readWhole(parcel->qtyArrivalController)},
+            {"unit_price", *readAmount(parcel->unitPriceController)}});
+    return Json {{"lines", entries}};
+}
+
+} // namespace
+
+AddShipmentLinesPage::AddShipmentLinesPage(Shipment shipment, QWidget *parent)
+    : QWidget(parent), shipment(std::move(shipment))
+{
+    setObjectName(u"addShipmentLinesPage"_s);
+    ui::fillBackground(this, ui::color::background);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(buildBar());
+    _tabs = new QStackedWidget(this);
+    _tabs->addWidget(buildArticlesTab());
+    _tabs->addWidget(buildParcelsTab());
+    page->addWidget(_tabs, 1);
+    page->addWidget(buildBottomBar());
+
+    state::watchNow(articleProvider(), this, [this] { showArticles(); });
+    state::watch(shipmentCartProvider(), this, [this] {
+        showArticles();
+        showCount();
+    });
+    setTab(0);
+    showParcels();
+    showCount();
+    // Once the page is up: lines left in the cart by an unsaved new shipment are not this shipment's.
+    QTimer::singleShot(0, this, [] { shipmentCartProvider().clear(); });
+}
+
+AddShipmentLinesPage::~AddShipmentLinesPage() = default;
+
+QWidget *AddShipmentLinesPage::buildBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(u"addLinesBar"_s);
+    ui::fillBackground(bar, ui::color::white);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(4, 8, 12, 4);
+    top->addWidget(new BackButtonWidget(bar));
+    auto *title = ui::text(u"Ajouter des lignes"_s, 20, QFont::Bold, ui::Tone::Ink, bar);
+    title->setObjectName(u"pageTitle"_s);
+    top->addWidget(title, 1);
+    column->addLayout(top);
+    auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(0);
+    const QString labels[] = {u"Articles"_s, u"Colis"_s};
+    for (int index = 0; index < 2; ++index) {
+        auto *tab = new TabButton(labels[index], bar);
+        tab->setObjectName(u"tab:"_s + labels[index]);
+        connect(tab, &QAbstractButton::clicked, this, [this, index] { setTab(index); });
+        tabs->addWidget(tab, 1);
+        _tabButtons.append(tab);
+    }
+    column->addLayout(tabs);
+    column->addWidget(ui::divider());
+    return bar;
+}
+
+QWidget *AddShipmentLinesPage::buildArticlesTab()
+{
+    _articlesArea = new ui::AsyncValueView(this);
+    _articlesArea->setObjectName(u"articlesArea"_s);
+    _articlesArea->setEmptyText(u"Aucun article disponible."_s);
+    _articlesArea->setErrorPrefix(u"Erreur de chargement : "_s);
+    _articlesArea->setOnRetry([] { articleProvider().getAllArticles(); });
+    auto *data = new QWidget;
+    auto *column = new QVBoxLayout(data);
+    column->setContentsMargins(16, 12, 16, 0);
+    column->setSpacing(8);
+    _searchController = new ui::SearchField(u"Rechercher par nom..."_s, data);
+    _searchController->setObjectName(u"articleSearch"_s);
+    connect(_searchController, &ui::SearchField::queryChanged, this, [this](const QString &query) {
+        _query = query;
+        showArticles();
+    });
+    column->addWidget(_searchController);
+    _noMatch = ui::text(u"Aucun article ne correspond à votre recherche."_s, ui::textStyle::body, ui::Tone::Grey, data);
+    _noMatch->setObjectName(u"noMatchingArticle"_s);
+    _noMatch->setAlignment(Qt::AlignCenter);
+    _noMatch->setWordWrap(true);
+    column->addWidget(_noMatch);
+    _articleList = new QListView(data);
+    _articleList->setObjectName(u"articleList"_s);
+    ui::setUpListView(_articleList, true);
+    auto *model = new ArticleModel(_articleList);
+    _articleList->setModel(model);
+    _articleList->setItemDelegate(new ArticleRowDelegate(_articleList));
+    connect(_articleList, &QListView::clicked, this,
+        [this, model](const QModelIndex &index) { _editArticle(model->article(index.row())); });
+    column->addWidget(_articleList, 1);
+    _articlesArea->setDataWidget(data);
+    return _articlesArea;
+}
+
+QWidget *AddShipmentLinesPage::buildParcelsTab()
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"parcelScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    ui::fillBackground(content, ui::color::background);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(12);
+    _noParcel = ui::text(u"Aucun colis ajouté."_s, ui::textStyle::body, ui::Tone::Grey, content);
+    _noParcel->setObjectName(u"noParcelText"_s);
+    _noParcel->setAlignment(Qt::AlignCenter);
+    column->addWidget(_noParcel);
+    _parcelColumn = new QVBoxLayout;
+    _parcelColumn->setSpacing(10);
+    column->addLayout(_parcelColumn);
+    auto *add = new ui::Button(u"Ajouter un colis"_s, ui::Button::Kind::Outlined, content);
+    add->setObjectName(u"addParcelButton"_s);
+    add->setIconName(u"add"_s);
+    add->setColor(ui::color::brandGreen);
+    connect(add, &QPushButton::clicked, this, [this] { _addParcel(); });
+    column->addWidget(add);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *AddShipmentLinesPage::buildBottomBar()
+{
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(u"addLinesBottomBar"_s);
+    ui::fillBackground(bottom, ui::color::white);
+    auto *column = new QVBoxLayout(bottom);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(ui::divider());
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(16, 10, 16, 16);
+    inner->setSpacing(8);
+    _count = ui::text(QString(), ui::textStyle::label, ui::Tone::Grey, bottom);
+    _count->setObjectName(u"linesCount"_s);
+    inner->addWidget(_count);
+    _saveButton = new ui::Button(u"Enregistrer les lignes"_s, ui::Button::Kind::Filled, bottom);
+    _saveButton->setObjectName(u"saveLinesButton"_s);
+    _saveButton->setColor(ui::color::brandGreen);
+    _saveButton->setFixedHeight(48);
+    _saveButton->setBusyText(QString());
+    ui::markPrimary(_saveButton);
+    connect(_saveButton, &QPushButton::clicked, this, [this] { _save(); });
+    inner->addWidget(_saveButton);
+    column->addLayout(inner);
+    return bottom;
+}
+
+void AddShipmentLinesPage::setTab(int index)
+{
+    _tabIndex = index;
+    _tabs->setCurrentIndex(index);
+    static_cast<QAbstractButton *>(_tabButtons[index])->setChecked(true);
+    for (QWidget *tab : std::as_const(_tabButtons))
+        tab->update();
+}
+
+void AddShipmentLinesPage::showArticles()
+{
+    const ArticleNotifier::State &state = articleProvider().state();
+    _articlesArea->showValue(state, [](const QList<Article> &articles) { return articles.isEmpty(); });
+    if (!state.hasData())
+        return;
+    const QString needle = _query.trimmed();
+    QList<Article> matching;
+    for (const Article &article : state.value())
+        if (article.name.value_or(QString()).toLower().contains(needle))
+            matching.append(article);
+    QList<std::optional<qint64>> inCart;
+    for (const ShipmentCartLine &line : shipmentCartProvider().state())
+        inCart.append(line.article.id);
+    static_cast<ArticleModel *>(_articleList->model())->setArticles(matching, inCart);
+    _noMatch->setVisible(matching.isEmpty());
+    _articleList->setVisible(!matching.isEmpty());
+}
+
+void AddShipmentLinesPage::showParcels()
+{
+    // A card is kept for its draft, so that it keeps its own fields when an earlier parcel goes.
+    QList<LinesParcelCard *> cards;
+    for (int i = 0; i < _parcelColumn->count(); ++i)
+        cards.append(static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget()));
+    for (LinesParcelCard *card : std::as_const(cards)) {
+        const bool kept = std::any_of(
+            parcels.begin(), parcels.end(), [card](const auto &draft) { return draft.get() == card->draft(); });
+        if (!kept) {
+            _parcelColumn->removeWidget(card);
+            delete card;
+        }
+    }
+    for (std::size_t i = 0; i < parcels.size(); ++i) {
+        ParcelDraft *draft = parcels[i].get();
+        const bool shown = i < std::size_t(_parcelColumn->count())
+            && static_cast<LinesParcelCard *>(_parcelColumn->itemAt(int(i))->widget())->draft() == draft;
+        if (shown)
+            continue;
+        auto *card = new LinesParcelCard(
+            draft, [this, draft] { _pickParcelCustomer(draft); }, [this, draft] { _removeParcel(draft); },
+            [this] { showCount(); }, _parcelColumn->parentWidget());
+        _parcelColumn->insertWidget(int(i), card);
+    }
+    _noParcel->setVisible(parcels.empty());
+}
+
+void AddShipmentLinesPage::showCount()
+{
+    _count->setText(QString::number(shipmentCartProvider().state().size()) + u" article(s) · "_s
+        + QString::number(parcels.size()) + u" colis"_s);
+    _saveButton->setEnabled(!isSaving);
+    _saveButton->setBusy(isSaving);
+}
+
+QCoro::Task<> AddShipmentLinesPage::_editArticle(Article article)
+{
+    if (isSaving)
+        co_return;
+    QPointer self(this);
+    const std::optional<ShipmentCartLine> line = shipmentCartProvider().lineFor(article);
+    auto *sheet = new LineQuantitySheet(article, line ? line->qtyDeparture : 0, line ? line->qtyArrival : 0,
+        line ? line->unitPrice : article.defaultPrice, [article](qint64 departure, qint64 arrival, double price) {
+            shipmentCartProvider().addOrUpdate(article, departure, price, arrival);
+        });
+    ui::SheetOptions options;
+    options.objectName = u"lineQuantityBottomSheet"_s;
+    const std::optional<bool> done = co_await ui::showModalBottomSheet<bool>(this, sheet, options);
+    if (!self || !done)
+        co_return;
+    showArticles();
+}
+
+void AddShipmentLinesPage::_addParcel()
+{
+    parcels.push_back(std::make_unique<ParcelDraft>());
+    showParcels();
+    showCount();
+}
+
+void AddShipmentLinesPage::_removeParcel(const ParcelDraft *draft)
+{
+    const auto found
+        = std::find_if(parcels.begin(), parcels.end(), [draft](const auto &held) { return held.get() == draft; });
+    if (found == parcels.end())
+        return;
+    // The card goes first: it reads its draft until then.
+    std::unique_ptr<ParcelDraft> removed = std::move(*found);
+    parcels.erase(found);
+    showParcels();
+    showCount();
+}
+
+QCoro::Task<> AddShipmentLinesPage::_pickParcelCustomer(const ParcelDraft *draft)
+{
+    QPointer self(this);
+    const auto held = [this, draft]() -> ParcelDraft * {
+        for (const auto &parcel : parcels)
+            if (parcel.get() == draft)
+                return parcel.get();
+        return nullptr;
+    };
+    const ParcelDraft *current = held();
+    if (!current)
+        co_return;
+    RecordPickerOptions<Customer> options;
+    options.title = u"Choisir le propriétaire du colis"_s;
+    options.emptyText = u"Aucun client enregistré."_s;
+    options.labelOf = [](const Customer &customer) {
+        return customer.name.value_or(u"Client sans nom"_s);
+    };
+    options.subtitleOf = [](const Customer &customer) {
+        return customer.phone;
+    };
+    options.selectedId = current->customer ? current->customer->id : std::nullopt;
+    options.onRetry = [] {
+        customerProvider().getAllCustomers();
+    };
+    const std::optional<Customer> picked = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
+    // The draft may have been removed while the picker was open.
+    if (!self || !picked)
+        co_return;
+    ParcelDraft *target = held();
+    if (!target)
+        co_return;
+    target->customer = *picked;
+    for (int i = 0; i < _parcelColumn->count(); ++i) {
+        auto *card = static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget());
+        if (card->draft() == target)
+            card->showCustomer();
+    }
+}
+
+QCoro::Task<> AddShipmentLinesPage::_save()
+{
+    if (isSaving)
+        co_return;
+    const QList<ShipmentCartLine> lines = shipmentCartProvider().state();
+    if (lines.isEmpty() && parcels.empty()) {
+        showFailure(this, u"Ajoutez au moins une ligne."_s);
+        co_return;
+    }
+    if (!shipment.id) {
+        showFailure(this, u"Shipment introuvable."_s);
+        co_return;
+    }
+    bool allValid = true;
+    for (int i = 0; i < _parcelColumn->count(); ++i)
+        allValid &= static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget())->showErrors();
+    if (!allValid) {
+        ui::MessageBar bar;
+        bar.text = u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s;
+        bar.duration = std::chrono::seconds(4);
+        ui::MessageBarHost::of(this)->show(bar);
+        setTab(1);
+        co_return;
+    }
+    const Json body = linesBody(lines, parcels);
+    QPointer self(this);
+    isSaving = true;
+    showCount();
+    // After a success the holder reloads the shipments and empties the cart, even when the page is gone.
+    const auto response = co_await shipmentProvider().addNewShipmentLine(*shipment.id, body);
+    if (!self)
+        co_return;
+    isSaving = false;
+    showCount();
+    if (response.errorMessage) {
+        showFailure(this, *response.errorMessage);
+        co_return;
+    }
+    showSnackBar(
+        this, simpleSnackBarMethod(response.successMessage.value_or(QString()), ui::color::black, ui::color::green));
+    if (auto *stack = ui::NavigationStack::of(this))
+        stack->popPage(this, QVariant(true));
+}

@@ -1,0 +1,43 @@
+#include "app/views/shipment/directory_pickers.h"
+
+#include "app/providers/driver_provider.h"
+#include "app/providers/vehicle_provider.h"
+#include "app/views/constants/kit.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<std::optional<Vehicle>> pickDirectoryVehicle(QWidget *context, std::optional<qint64> selectedId)
+{
+    RecordPickerOptions<Vehicle> options;
+    options.title = u"Choisir un véhicule"_s;
+    options.emptyText = u"Aucun véhicule enregistré."_s;
+    options.labelOf = [](const Vehicle &record) {
+        return record.plateNumber.value_or(u"—"_s);
+    };
+    options.subtitleOf = [](const Vehicle &record) {
+        return record.brand;
+    };
+    options.selectedId = selectedId;
+    options.onRetry = [] {
+        vehicleProvider().getAllVehicles();
+    };
+    return pickRecord<Vehicle>(context, vehicleProvider(), std::move(options));
+}
+
+QCoro::Task<std::optional<Driver>> pickDirectoryDriver(QWidget *context, std::optional<qint64> selectedId)
+{
+    RecordPickerOptions<Driver> options;
+    options.title = u"Choisir un chauffeur"_s;
+    options.emptyText = u"Aucun chauffeur enregistré."_s;
+    options.labelOf = [](const Driver &record) {
+        return record.name.value_or(u"—"_s);
+    };
+    options.subtitleOf = [](const Driver &record) {
+        return record.phone;
+    };
+    options.selectedId = selectedId;
+    options.onRetry = [] {
+        driverProvider().getAllDrivers();
+    };
+    return pickRecord<Driver>(context, driverProvider(), std::move(options));
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The vehicle and driver pickers of the shipment forms: the directory's records in the picker sheet, the one now
+// chosen checked, "Réessayer" reloading the directory.
+
+#include "app/models/driver.h"
+#include "app/models/vehicle.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+class QWidget;
+
+/** Rows titled by the plate ("—" without one) over the brand; none when the sheet is dismissed. */
+QCoro::Task<std::optional<Vehicle>> pickDirectoryVehicle(QWidget *context, std::optional<qint64> selectedId);
+/** Rows titled by the name ("—" without one) over the phone; none when the sheet is dismissed. */
+QCoro::Task<std::optional<Driver>> pickDirectoryDriver(QWidget *context, std::optional<qint64> selectedId);
