@@ -799,7 +799,7 @@ private Q_SLOTS:
         QVERIFY(awaitFor(saveSignIn(u"t0k"_s, storableUser())));
         QVERIFY(!saveScreenshot(*exported.detail.window.window, u"export_stockage_idle"_s).isEmpty());
         exported.detail.forgetRequests();
-        const QByteArray served("PK\x03\x04 a workbook", 18);
+        const QByteArray served("PK\x03\x04 a workbook");
         exported.detail.server.backend.script(FakeMethod::Get, u"/export/stockage/1"_s,
             FakeResponse::bytes(served, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")
                 .delayed(150));
