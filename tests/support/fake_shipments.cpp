@@ -253,7 +253,7 @@ void addShipmentRoutes(FakeBackend &backend)
             }
             store.update(shipments, ids[0], {{"status", "checked"}});
             createTransaction(store,
-                {{"direction", "credit"}, {"category", "shipment"}, {"amount", due}, {"ref_type", "shipment"},
+                {{"direction", "credit"}, {"category", "transport_fee"}, {"amount", due}, {"ref_type", "shipment"},
                     {"ref_id", ids[0]}});
             return FakeResponse::json({{"message",
                 differences ? "Quantités validées avec des différences." : "Toutes les quantités ont été validées."}});

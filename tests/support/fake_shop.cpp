@@ -174,7 +174,7 @@ void addShopRoutes(FakeBackend &backend)
             store.update(orders, ids[0],
                 {{"status", "checked"}, {"received_date", valueOr(body, "received_date")}, {"lines", lines}});
             createTransaction(store,
-                {{"direction", "debit"}, {"category", "product_order"}, {"amount", total},
+                {{"direction", "debit"}, {"category", "product_purchase"}, {"amount", total},
                     {"ref_type", "product_order"}, {"ref_id", ids[0]}});
             return FakeResponse::json({{"message", "Réception enregistrée."}});
         });
