@@ -103,7 +103,11 @@ class DistributionExportTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { useTestFolders(); }
+    void initTestCase()
+    {
+        useTestFolders();
+        ui::applyTheme(*qApp); // the application's one style sheet, as the program sets it: the screenshots
+    }
     void init() { failOnAnyWarning(); }
     void cleanup() { QVERIFY(noWindowLeft()); }
 

@@ -16,6 +16,7 @@
 #include "app/views/distribution/select_article_page.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/button.h"
+#include "platform/ui/theme.h"
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
 
@@ -87,7 +88,11 @@ class DistributionScreensTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { useTestFolders(); }
+    void initTestCase()
+    {
+        useTestFolders();
+        ui::applyTheme(*qApp); // the application's one style sheet, as the program sets it: the screenshots
+    }
     void init() { failOnAnyWarning(); }
     void cleanup() { QVERIFY(noWindowLeft()); }
 
