@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace bench {
 
@@ -72,6 +75,37 @@ inline void wheelDown(QWidget *target, QPointF at)
     QWheelEvent event(
         at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+/** The scroll-step figure of a page's list: one wheel step on it and on the plain list (scrolled per pixel by the
+    same step), each to its repainted frame, both taken back to the top, untimed, at the end. The run fails when
+    the wheel does not move the page's list. */
+inline void scrollSteps(benchmark::State &state, QListView &view, PlainList &floor, Target target)
+{
+    floor.view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    floor.view.verticalScrollBar()->setSingleStep(view.verticalScrollBar()->singleStep());
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        for (QListView *list : {&view, &floor.view})
+            if (list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum())
+                list->verticalScrollBar()->setValue(0);
+        floors.push_back(millisecondsOf([&] {
+            wheelDown(floor.view.viewport(), QRectF(floor.view.viewport()->rect()).center());
+            floor.view.repaint();
+        }));
+        const int before = view.verticalScrollBar()->value();
+        const double mine = millisecondsOf([&] {
+            wheelDown(view.viewport(), QRectF(view.viewport()->rect()).center());
+            view.repaint();
+        });
+        if (view.verticalScrollBar()->value() == before) {
+            state.SkipWithError("the wheel did not scroll the list");
+            return;
+        }
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    report(state, median(floors), median(ours), "ms", target);
 }
 
 /** The main of a benchmark program that shows widgets, offscreen. */
