@@ -30,7 +30,6 @@
 #include <QCoroTask>
 #include <QListView>
 #include <QStringListModel>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -148,37 +147,8 @@ void keystroke(benchmark::State &state)
     for (const Distribution &distribution : list)
         keys.push_back(searchText(distribution));
 
-    // A plate that the data holds (vehicle 10), typed letter by letter; the field is emptied, untimed, once the
-    // plate is complete.
-    const QString word = u"dk-1370"_s;
-    qsizetype typed = 0;
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        if (typed == word.size()) {
-            screen.search->clear();
-            typed = 0;
-        }
-        const QString query = word.left(typed + 1);
-        floors.push_back(bench::millisecondsOf([&] {
-            QStringList kept;
-            for (const QString &key : std::as_const(keys))
-                if (key.contains(query))
-                    kept.push_back(key);
-            floor.model.setStringList(kept);
-            floor.view.repaint();
-        }));
-        const double mine = bench::millisecondsOf([&] {
-            QTest::keyClick(screen.search, word[typed].toLatin1());
-            screen.view->repaint();
-        });
-        ++typed;
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    if (screen.page->query() != word.left(typed) || screen.view->model()->rowCount() == 0
-        || screen.view->model()->rowCount() == rows)
-        state.SkipWithError("the keys did not narrow the list");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::keystrokeTarget(rows));
+    // A plate that the data holds (vehicle 10).
+    bench::keystrokes(state, *screen.search, *screen.view, floor, keys, u"dk-1370"_s, bench::keystrokeTarget(rows));
 }
 
 void scrollStep(benchmark::State &state)
