@@ -156,36 +156,8 @@ void keystroke(benchmark::State &state)
     for (const Shipment &shipment : list)
         keys.push_back(searchText(shipment));
 
-    // A plate that the data holds (vehicle 10), typed letter by letter; the field is emptied, untimed, once
-    // the plate is complete.
-    const QString word = u"dk-1370"_s;
-    qsizetype typed = 0;
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        if (typed == word.size()) {
-            screen.search->clear();
-            typed = 0;
-        }
-        const QString query = word.left(typed + 1);
-        floors.push_back(bench::millisecondsOf([&] {
-            QStringList kept;
-            for (const QString &key : std::as_const(keys))
-                if (key.contains(query))
-                    kept.push_back(key);
-            floor.model.setStringList(kept);
-            floor.view.repaint();
-        }));
-        const double mine = bench::millisecondsOf([&] {
-            QTest::keyClick(screen.search, word[typed].toLatin1());
-            screen.view->repaint();
-        });
-        ++typed;
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    if (screen.page->query() != word.left(typed))
-        state.SkipWithError("the keys did not reach the search field");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::keystrokeTarget(rows));
+    // A plate that the data holds (vehicle 10).
+    bench::keystrokes(state, *screen.search, *screen.view, floor, keys, u"dk-1370"_s, bench::keystrokeTarget(rows));
 }
 
 void firstKeystroke(benchmark::State &state)
@@ -233,31 +205,7 @@ void scrollStep(benchmark::State &state)
     World world;
     Screen screen(bench::windowSize(state), list);
     bench::PlainList floor(screen.view->size(), titles(list));
-    floor.view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    floor.view.verticalScrollBar()->setSingleStep(screen.view->verticalScrollBar()->singleStep());
-
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        for (QListView *view : {screen.view, &floor.view})
-            if (view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum())
-                view->verticalScrollBar()->setValue(0);
-        floors.push_back(bench::millisecondsOf([&] {
-            bench::wheelDown(floor.view.viewport(), QRectF(floor.view.viewport()->rect()).center());
-            floor.view.repaint();
-        }));
-        const int before = screen.view->verticalScrollBar()->value();
-        const double mine = bench::millisecondsOf([&] {
-            bench::wheelDown(screen.view->viewport(), QRectF(screen.view->viewport()->rect()).center());
-            screen.view->repaint();
-        });
-        if (screen.view->verticalScrollBar()->value() == before) {
-            state.SkipWithError("the wheel did not scroll the list");
-            break;
-        }
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::scrollTarget());
+    bench::scrollSteps(state, *screen.view, floor, bench::scrollTarget());
 }
 
 BENCHMARK(shown)->Name("shipments/shown")->Apply(bench::listSizes);

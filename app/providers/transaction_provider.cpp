@@ -8,13 +8,15 @@
 #include "app/services/transaction/payment_service.h"
 #include "app/services/transaction/transaction_service.h"
 
+#include <algorithm>
+
 TransactionNotifier::TransactionNotifier(state::Scope &scope)
     : LoadingHolder([] { return state::mapped(TransactionService::getTransactions(), &listState<Transaction>); })
     , _scope(scope)
 { }
 
 QCoro::Task<ApiResponse<>> TransactionNotifier::addPayment(
-    qint64 transactionId, QString refType, QString paymentMethod, QString paymentDate, double amount)
+    qint64 transactionId, QString refType, QString paymentMethod, QString paymentDate, double amount, ReloadOrder order)
 {
     std::vector<reloads::Reload> then {reloads::of(*this)};
     // The reference type is compared exactly, as the server writes it.
@@ -26,6 +28,8 @@ QCoro::Task<ApiResponse<>> TransactionNotifier::addPayment(
         then.push_back(reloads::later<ProductTransactionNotifier>(*this, _scope));
     else if (refType == u"product_order")
         then.push_back(reloads::later<ProductOrderNotifier>(*this, _scope));
+    if (order == ReloadOrder::referenceListFirst)
+        std::rotate(then.begin(), then.begin() + 1, then.end());
     return afterSuccess(
         ::addPayment(transactionId, std::move(paymentMethod), std::move(paymentDate), amount), std::move(then));
 }

@@ -16,13 +16,17 @@ public:
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllTransactions() { return load(); }
 
+    /** Which list a saved payment reloads first: the transactions (the transaction detail), or the list the
+        transaction belongs to (the distribution detail, whose blocks follow the distributions). */
+    enum class ReloadOrder { transactionsFirst, referenceListFirst };
+
     /** Records a payment on a transaction (addPayment of the client). Once the server accepted it, starts,
-        in this order and awaiting none, the reload of the transactions and the reload of the list the
-        transaction belongs to by its reference type `refType` ("shipment": the shipments, "distribution":
-        the distributions, "product_sale": the shop's sales, "product_order": the purchase orders; any
-        other: none). Returns the server's answer; never throws. */
-    QCoro::Task<ApiResponse<>> addPayment(
-        qint64 transactionId, QString refType, QString paymentMethod, QString paymentDate, double amount);
+        awaiting none, the reload of the transactions and the reload of the list the transaction belongs to
+        by its reference type `refType` ("shipment": the shipments, "distribution": the distributions,
+        "product_sale": the shop's sales, "product_order": the purchase orders; any other: none), in the
+        `order` asked. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<>> addPayment(qint64 transactionId, QString refType, QString paymentMethod,
+        QString paymentDate, double amount, ReloadOrder order = ReloadOrder::transactionsFirst);
 
     /** Records a new transaction (addTransaction of the client). Once the server accepted it, starts, in this
         order and awaiting none, the reload of the transactions and, for a salary (reference type "employee"),

@@ -1,15 +1,21 @@
 #pragma once
 // What the list benchmarks share: the plain list they are measured against, the window sizes and row
-// counts they run at, their frame targets and the wheel step that scrolls.
+// counts they run at, their frame targets, the wheel step that scrolls, and the keystroke and scroll-step
+// figures.
 
 #include "bench/support/bench_report.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStringListModel>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace bench {
 
@@ -72,6 +78,75 @@ inline void wheelDown(QWidget *target, QPointF at)
     QWheelEvent event(
         at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+/** The keystroke figure of a page's search: `word` typed letter by letter with real key events into `search`,
+    each letter to the repainted frame of `view`; the field is emptied, untimed, once the word is complete. Floor:
+    the same query over `keys` (the rows' search texts, lower-cased beforehand), the kept rows given to the plain
+    list and its frame painted. The run fails when the typed word did not reach the field, or did not narrow the
+    list. */
+inline void keystrokes(benchmark::State &state, QLineEdit &search, QListView &view, PlainList &floor,
+    const QStringList &keys, const QString &word, Target target)
+{
+    const int rows = view.model()->rowCount();
+    qsizetype typed = 0;
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        if (typed == word.size()) {
+            search.clear();
+            typed = 0;
+        }
+        const QString query = word.left(typed + 1);
+        floors.push_back(millisecondsOf([&] {
+            QStringList kept;
+            for (const QString &key : keys)
+                if (key.contains(query))
+                    kept.push_back(key);
+            floor.model.setStringList(kept);
+            floor.view.repaint();
+        }));
+        const double mine = millisecondsOf([&] {
+            QTest::keyClick(&search, word[typed].toLatin1());
+            view.repaint();
+        });
+        ++typed;
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    if (search.text() != word.left(typed) || view.model()->rowCount() == rows)
+        state.SkipWithError("the keys did not narrow the list");
+    report(state, median(floors), median(ours), "ms", target);
+}
+
+/** The scroll-step figure of a page's list: one wheel step on it and on the plain list (scrolled per pixel by the
+    same step), each to its repainted frame, both taken back to the top, untimed, at the end. The run fails when
+    the wheel does not move the page's list. */
+inline void scrollSteps(benchmark::State &state, QListView &view, PlainList &floor, Target target)
+{
+    floor.view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    floor.view.verticalScrollBar()->setSingleStep(view.verticalScrollBar()->singleStep());
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        for (QListView *list : {&view, &floor.view})
+            if (list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum())
+                list->verticalScrollBar()->setValue(0);
+        floors.push_back(millisecondsOf([&] {
+            wheelDown(floor.view.viewport(), QRectF(floor.view.viewport()->rect()).center());
+            floor.view.repaint();
+        }));
+        const int before = view.verticalScrollBar()->value();
+        const double mine = millisecondsOf([&] {
+            wheelDown(view.viewport(), QRectF(view.viewport()->rect()).center());
+            view.repaint();
+        });
+        if (view.verticalScrollBar()->value() == before) {
+            state.SkipWithError("the wheel did not scroll the list");
+            return;
+        }
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    report(state, median(floors), median(ours), "ms", target);
 }
 
 /** The main of a benchmark program that shows widgets, offscreen. */

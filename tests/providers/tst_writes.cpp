@@ -154,6 +154,12 @@ private Q_SLOTS:
                                            << QStringList {u"GET /transactions"_s, u"GET /shipments"_s};
         QTest::newRow("payment, distribution") << payment("distribution") << Verb::Post << u"/transactions/payments"_s
                                                << QStringList {u"GET /transactions"_s, u"GET /distributions"_s};
+        // The distribution detail's payment sheet: its blocks follow the distributions, reloaded first.
+        QTest::newRow("payment, distribution detail") << StartWrite([] {
+            return failed(transactionProvider().addPayment(5, u"distribution"_s, u"cash"_s, u"2026-12-15 10:00:00"_s,
+                1000, TransactionNotifier::ReloadOrder::referenceListFirst));
+        }) << Verb::Post << u"/transactions/payments"_s
+                                                      << QStringList {u"GET /distributions"_s, u"GET /transactions"_s};
         QTest::newRow("payment, shop sale") << payment("product_sale") << Verb::Post << u"/transactions/payments"_s
                                             << QStringList {u"GET /transactions"_s, u"GET /shops/product-sales"_s};
         QTest::newRow("payment, purchase order")

@@ -22,3 +22,8 @@ QCoro::Task<ApiResponse<Distribution>> syncDistributionLines(qint64 distribution
                                            HeaderSet::FullJson, JsonBody {std::move(payload)}},
         Families::distribution, "distribution");
 }
+
+QCoro::Task<Exchange> downloadDistributionSheet(qint64 distributionId)
+{
+    return exchange({Method::Get, path(u"/export/repartition/"_s, distributionId), HeaderSet::Spreadsheet});
+}

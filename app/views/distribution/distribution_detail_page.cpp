@@ -7,6 +7,7 @@
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/distribution/distribution_editor_page.h"
 #include "app/views/distribution/distributions_page.h"
+#include "app/views/distribution/export_distribution_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_stack.h"
@@ -300,8 +301,9 @@ private:
         QPointer self(this);
         QPointer<QWidget> origin(window());
         setSaving(true);
-        const ApiResponse<> response = co_await transactionProvider().addPayment(
-            *_transaction.id, u"distribution"_s, paymentMethod, localDateTimeText(paymentDate), amount);
+        const ApiResponse<> response
+            = co_await transactionProvider().addPayment(*_transaction.id, u"distribution"_s, paymentMethod,
+                localDateTimeText(paymentDate), amount, TransactionNotifier::ReloadOrder::referenceListFirst);
         if (response.errorMessage) {
             ui::MessageBar bar;
             bar.text = *response.errorMessage;
@@ -457,8 +459,11 @@ QWidget *DistributionDetailPage::buildActions(const Distribution &distribution)
     download->setIconName(u"download"_s);
     download->setColor(ui::color::brandGreen);
     download->setFixedHeight(50);
-    // The distribution sheet's export screen is not there yet: the button shows, and does nothing.
     column->addWidget(download);
+    connect(download, &QAbstractButton::clicked, this, [this, distribution] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new ExportDistributionPage(distribution));
+    });
     auto *edit = new ui::Button(u"Modifier la répartition"_s, ui::Button::Kind::Outlined, actions);
     edit->setObjectName(u"editDistributionButton"_s);
     edit->setIconName(u"edit"_s);

@@ -8,19 +8,26 @@
 #include "app/providers/distribution_draft_provider.h"
 #include "app/providers/distribution_provider.h"
 #include "app/providers/select_customer_provider.h"
+#include "app/services/shipment/distribution_service.h"
 #include "app/views/distribution/add_distribution_line_page.h"
 #include "app/views/distribution/distribution_detail_page.h"
+#include "app/views/distribution/distribution_editor_page.h"
 #include "app/views/distribution/distributions_page.h"
 #include "app/views/distribution/select_article_page.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/button.h"
+#include "platform/ui/theme.h"
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
 
 #include <QAbstractItemModelTester>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -81,7 +88,11 @@ class DistributionScreensTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { useTestFolders(); }
+    void initTestCase()
+    {
+        useTestFolders();
+        ui::applyTheme(*qApp); // the application's one style sheet, as the program sets it: the screenshots
+    }
     void init() { failOnAnyWarning(); }
     void cleanup() { QVERIFY(noWindowLeft()); }
 
@@ -194,6 +205,14 @@ private Q_SLOTS:
 
     void theWholeRoad();
     void aNewDistributionSendsNoEarlierLine();
+    void notesAndDateGoIntoTheNewDistribution();
+    void aRefusedSaveKeepsTheEditor_data();
+    void aRefusedSaveKeepsTheEditor();
+    void addingACustomer();
+    void withoutCustomersOnlyTheText();
+    void reopeningThatFailsOffersARetry_data();
+    void reopeningThatFailsOffersARetry();
+    void aPaymentSendsItsFormAndARefusalKeepsTheSheet();
 };
 
 namespace {
@@ -257,6 +276,18 @@ struct Road
         static_cast<void>(QTest::qWaitFor([this] { return top<AddDistributionLinePage>() != nullptr; }));
         settle();
         return available;
+    }
+
+    /** Picks a day in the date picker that is open now and confirms it. */
+    bool pickDate(const QDate &day)
+    {
+        auto *calendar = window.find<QCalendarWidget>(u"calendar"_s);
+        if (!calendar)
+            return false;
+        calendar->setSelectedDate(day);
+        QTest::mouseClick(window.find<QPushButton>(u"confirmButton"_s), Qt::LeftButton);
+        settle();
+        return !window.find<QCalendarWidget>(u"calendar"_s);
     }
 
     Backend server;
@@ -338,7 +369,7 @@ void DistributionScreensTest::theWholeRoad()
     QTRY_VERIFY(!road.window.window->findChild<QLineEdit *>(u"paymentAmountField"_s));
     QCOMPARE(road.server.count("POST", u"/api/transactions/payments"_s), 1);
     QTRY_COMPARE(readsAfter(road.server.backend, u"/api/transactions/payments"_s),
-        (QStringList {u"/api/transactions"_s, u"/api/distributions"_s}));
+        (QStringList {u"/api/distributions"_s, u"/api/transactions"_s}));
     QTRY_VERIFY(detail->findChildren<QFrame *>(u"customerBlock"_s).size() == 2
         && detail->findChildren<QFrame *>(u"customerBlock"_s)[1]->findChild<QLabel *>(u"value:Reste à payer"_s)
         && detail->findChildren<QFrame *>(u"customerBlock"_s)[1]->findChild<QLabel *>(u"value:Reste à payer"_s)->text()
@@ -382,6 +413,303 @@ void DistributionScreensTest::aNewDistributionSendsNoEarlierLine()
     const QList<Json> sent = bodiesOf(road.server.backend, u"/api/distributions"_s);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0]["lines"].dump(), R"([{"customer_id":1,"article_id":2,"qty":1,"unit_price":2500.5}])");
+}
+
+namespace {
+
+/** What the draft holds: "customer:article×quantity" per line, in the draft's order. */
+QStringList draftLines()
+{
+    QStringList lines;
+    const auto &byCustomer = distributionDraftProvider().state().linesByCustomer;
+    for (const qint64 customer : byCustomer.keys())
+        for (const DistributionLineDraft &line : byCustomer.value(customer))
+            lines << u"%1:%2×%3"_s.arg(customer).arg(line.article.id.value_or(0)).arg(line.quantity);
+    return lines;
+}
+
+/** A distribution saved on the checked shipment 1: 2 bags of rice for customer 1, 3 cartons of oil for customer 2;
+    the back end bills each customer. */
+std::optional<Distribution> savedDistribution(Road &road)
+{
+    road.server.backend.store().update(u"shipments"_s, 1, {{"status", "checked"}});
+    const Json body = {{"shipment_id", 1}, {"distribution_date", "2025-03-09"}, {"notes", ""},
+        {"lines",
+            {{{"customer_id", 1}, {"article_id", 1}, {"qty", 2}, {"unit_price", 1500.0}},
+                {{"customer_id", 2}, {"article_id", 2}, {"qty", 3}, {"unit_price", 2500.0}}}}};
+    const ApiResponse<Distribution> saved = awaitFor(addDistribution(body));
+    return saved.data;
+}
+
+} // namespace
+
+// The notes go through their dialog (a cancel keeps nothing, a save is trimmed and shown again), the date through
+// its picker; both reach the new distribution's body.
+void DistributionScreensTest::notesAndDateGoIntoTheNewDistribution()
+{
+    Road road;
+    auto *editor = road.openEditor();
+    QVERIFY(editor);
+    road.choose({0});
+    auto *notes = editor->findChild<ui::Button *>(u"notesButton"_s);
+    QCOMPARE(notes->text(), u"Ajouter une note"_s);
+    const auto openNotes = [&]() -> QPlainTextEdit * {
+        QTest::mouseClick(notes, Qt::LeftButton);
+        settle();
+        return road.window.find<QPlainTextEdit>(u"notesField"_s);
+    };
+    const auto closed = [&] {
+        return QTest::qWaitFor([&] { return !road.window.find<QWidget>(u"notesDialog"_s); });
+    };
+
+    QPlainTextEdit *field = openNotes();
+    QVERIFY(field);
+    QTest::keyClicks(field, u"brouillon"_s);
+    QTest::mouseClick(road.window.find<ui::Button>(u"cancelNotesButton"_s), Qt::LeftButton);
+    QVERIFY(closed());
+    QCOMPARE(notes->text(), u"Ajouter une note"_s);
+
+    field = openNotes();
+    QVERIFY(field);
+    QCOMPARE(field->toPlainText(), QString());
+    QTest::keyClicks(field, u"  Livraison du matin  "_s);
+    QTest::mouseClick(road.window.find<ui::Button>(u"saveNotesButton"_s), Qt::LeftButton);
+    QVERIFY(closed());
+    QCOMPARE(notes->text(), u"Notes"_s);
+    field = openNotes();
+    QVERIFY(field);
+    QCOMPARE(field->toPlainText(), u"Livraison du matin"_s);
+    QTest::mouseClick(road.window.find<ui::Button>(u"cancelNotesButton"_s), Qt::LeftButton);
+    QVERIFY(closed());
+
+    auto *date = editor->findChild<ui::Button *>(u"distributionDateButton"_s);
+    QTest::mouseClick(date, Qt::LeftButton);
+    settle();
+    QVERIFY(road.pickDate(QDate(2025, 4, 2)));
+    QCOMPARE(date->text(), u"Date  02/04/2025"_s);
+
+    road.server.backend.clearRequests();
+    QTest::mouseClick(editor->findChild<ui::Button *>(u"validateDistributionButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!road.top<AddDistributionLinePage>());
+    const QList<Json> sent = bodiesOf(road.server.backend, u"/api/distributions"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].dump(),
+        R"({"shipment_id":1,"distribution_date":"2025-04-02","notes":"Livraison du matin",)"
+        R"("lines":[{"customer_id":1,"article_id":1,"qty":1,"unit_price":1500.0}]})");
+}
+
+void DistributionScreensTest::aRefusedSaveKeepsTheEditor_data()
+{
+    QTest::addColumn<bool>("reopened");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a new distribution") << false << u"/distributions"_s;
+    QTest::newRow("a reopened distribution") << true << u"/distributions/1/sync-lines"_s;
+}
+
+// The server's refusal, shown red on white: the editor stays with what was typed, nothing reloads, the draft keeps
+// its lines, and a second press while the first runs sends nothing more.
+void DistributionScreensTest::aRefusedSaveKeepsTheEditor()
+{
+    QFETCH(bool, reopened);
+    QFETCH(QString, path);
+    Road road;
+    if (reopened) {
+        const auto saved = savedDistribution(road);
+        QVERIFY(saved);
+        road.window.stack->replaceAll(new DistributionDetailPage(*saved->id));
+        road.window.stack->pushPage(new DistributionEditorPage(*saved));
+        QTRY_VERIFY(road.top<AddDistributionLinePage>());
+    } else {
+        QVERIFY(road.openEditor());
+        road.choose({0});
+    }
+    auto *editor = road.top<AddDistributionLinePage>();
+    auto *tabs = editor->findChild<QTabWidget *>(u"customerTabs"_s);
+    auto *cell = tabs->widget(0)->findChild<QLineEdit *>(u"quantityCell"_s);
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, u"2,5"_s);
+    const QStringList drafted = draftLines();
+
+    road.server.backend.clearRequests();
+    road.server.backend.script(
+        FakeBackend::Method::Post, path, FakeResponse::message(u"Stock insuffisant pour Riz."_s, 422).delayed(150));
+    auto *save = editor->findChild<ui::Button *>(u"validateDistributionButton"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_COMPARE_BAR(road.window.bar(), u"Stock insuffisant pour Riz. (#ffa32d2d on #ffffffff)"_s);
+    QCOMPARE(road.top<AddDistributionLinePage>(), editor);
+    QVERIFY(save->isEnabled());
+    QCOMPARE(cell->text(), u"2,5"_s);
+    QCOMPARE(draftLines(), drafted);
+    QTest::qWait(100);
+    // One request for the two presses, and no reload after it (a holder's first load may come before).
+    QCOMPARE(road.server.count("POST", u"/api"_s + path), 1);
+    QCOMPARE(readsAfter(road.server.backend, u"/api"_s + path), QStringList());
+
+    // The same press works again once the server accepts.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_VERIFY(!road.top<AddDistributionLinePage>());
+    QCOMPARE(road.server.count("POST", u"/api"_s + path), 2);
+}
+
+// "Client" adds a tab through the customer picker and selects it, the other tabs keeping their lines; a customer
+// already there changes nothing but the message.
+void DistributionScreensTest::addingACustomer()
+{
+    Road road;
+    auto *editor = road.openEditor();
+    QVERIFY(editor);
+    road.choose({0}, u"4"_s);
+    auto *tabs = editor->findChild<QTabWidget *>(u"customerTabs"_s);
+    const auto pick = [&](int row) {
+        QTest::mouseClick(editor->findChild<ui::Button *>(u"addCustomerButton"_s), Qt::LeftButton);
+        QListView *list = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (QListView *candidate : road.window.window->findChildren<QListView *>(u"pickerList"_s))
+                if (candidate->isVisible() && candidate->model()->rowCount() == 3)
+                    list = candidate;
+            return list != nullptr;
+        });
+        if (!shown)
+            return false;
+        Q_EMIT list->clicked(list->model()->index(row, 0));
+        settle();
+        return true;
+    };
+
+    QVERIFY(pick(2));
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(tabs->tabText(2), u"Mme Sow"_s);
+    QTRY_COMPARE(distributionDraftProvider().state().customers.size(), 3);
+    QCOMPARE(draftLines(), QStringList {u"1:1×4"_s});
+    QCOMPARE(tabs->widget(0)->findChild<QLineEdit *>(u"quantityCell"_s)->text(), u"4"_s);
+    QVERIFY(tabs->widget(2)->findChild<QWidget *>(u"noArticleState"_s));
+
+    QVERIFY(pick(0));
+    QTRY_COMPARE(road.window.shownBar(), u"Ce client est déjà dans la répartition."_s);
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->currentIndex(), 2);
+}
+
+void DistributionScreensTest::withoutCustomersOnlyTheText()
+{
+    Backend server;
+    Window window;
+    Shipment shipment;
+    shipment.id = 1;
+    auto *page = new AddDistributionLinePage(u"Ajouter"_s, shipment, {});
+    window.stack->replaceAll(page);
+    settle();
+    auto *text = page->findChild<QLabel *>(u"noCustomerText"_s);
+    QVERIFY(text && text->isVisible());
+    QCOMPARE(text->text(), u"Aucun client sélectionné"_s);
+    QVERIFY(!page->findChild<QTabWidget *>());
+    QVERIFY(!page->findChild<QAbstractButton *>());
+}
+
+void DistributionScreensTest::reopeningThatFailsOffersARetry_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("draft"); // what the draft holds after the failure
+    // No customer: the draft is not touched, the earlier line stays.
+    QTest::newRow("no customer") << uR"({"id": 9, "shipment": {"id": 1}, "distribution_lines": [
+        {"id": 4, "customer": null, "article": {"id": 1, "name": "Riz"}, "qty": 2, "unit_price": 1500}]})"_s
+                                 << u"Aucun client associé à cette distribution."_s << QStringList {u"5:4×3"_s};
+    // No shipment: the draft holds the distribution's lines once, however often the retry runs.
+    QTest::newRow("no shipment") << uR"({"id": 9, "distribution_lines": [
+        {"id": 4, "customer": {"id": 1, "name": "Boutique Ndiaye"}, "article": {"id": 1, "name": "Riz"},
+         "qty": 2.5, "unit_price": 1500}]})"_s
+                                 << u"Le chargement associé à cette distribution est introuvable."_s
+                                 << QStringList {u"1:1×2.5"_s};
+}
+
+void DistributionScreensTest::reopeningThatFailsOffersARetry()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, message);
+    QFETCH(QStringList, draft);
+    Backend server;
+    Window window;
+    distributionDraftProvider().addLine(5, draftLine(5, article(4, u"Ciment 50 kg"_s), 3));
+    auto *page = new DistributionEditorPage(Distribution::fromJson(Json::parse(json.toStdString())));
+    window.stack->replaceAll(page);
+    auto *error = page->findChild<QLabel *>(u"errorText"_s);
+    QTRY_VERIFY(error->isVisible());
+    QCOMPARE(error->text(), message);
+    QCOMPARE(draftLines(), draft);
+
+    auto *retry = page->findChild<ui::Button *>(u"retryButton"_s);
+    QVERIFY(retry && retry->isVisible());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QVERIFY(page->findChild<QWidget *>(u"loadingSpinner"_s)->isVisible());
+    QTRY_VERIFY(error->isVisible());
+    QCOMPARE(error->text(), message);
+    QCOMPARE(draftLines(), draft);
+    QCOMPARE(window.stack->top(), page);
+}
+
+// The sheet's date picker, method and amount reach the form body as the server reads it; a refusal keeps the
+// sheet with what was typed, shows the server's text in a plain bar and reloads nothing.
+void DistributionScreensTest::aPaymentSendsItsFormAndARefusalKeepsTheSheet()
+{
+    Road road;
+    const auto saved = savedDistribution(road);
+    QVERIFY(saved);
+    const std::optional<Transaction> owed = findCustomerTransaction(*saved, 2);
+    QVERIFY(owed && owed->id);
+    road.window.stack->replaceAll(new DistributionDetailPage(*saved->id));
+    auto *detail = road.top<DistributionDetailPage>();
+    QTRY_COMPARE(detail->findChildren<QFrame *>(u"customerBlock"_s).size(), 2);
+    QTest::mouseClick(
+        detail->findChildren<QFrame *>(u"customerBlock"_s)[1]->findChild<ui::Button *>(u"addPaymentButton"_s),
+        Qt::LeftButton);
+    settle();
+    auto *amount = road.window.find<QLineEdit>(u"paymentAmountField"_s);
+    QVERIFY(amount);
+    QCOMPARE(amount->text(), u"7500"_s);
+
+    auto *tile = road.window.find<ui::Button>(u"paymentDateTile"_s);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    settle();
+    QVERIFY(road.pickDate(QDate(2025, 3, 7)));
+    QCOMPARE(tile->text(), u"Date du paiement   07/03/2025"_s);
+    auto *method = road.window.find<QComboBox>(u"paymentMethodBox"_s);
+    method->setCurrentIndex(method->findData(u"mobile_money"_s));
+    amount->selectAll();
+    QTest::keyClicks(amount, u"1500,5"_s);
+
+    road.server.backend.clearRequests();
+    road.server.backend.script(FakeBackend::Method::Post, u"/transactions/payments"_s,
+        FakeResponse::json({{"errors", "Le montant dépasse le solde."}}, 422).delayed(150));
+    auto *save = road.window.find<ui::Button>(u"savePaymentButton"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!amount->isEnabled());
+    QVERIFY(!road.window.find<ui::Button>(u"closePaymentSheet"_s)->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_COMPARE(road.window.shownBar(), u"Le montant dépasse le solde."_s);
+    QVERIFY(!road.window.bar().startsWith(u"success"_s));
+    QCOMPARE(road.window.find<QLineEdit>(u"paymentAmountField"_s), amount);
+    QVERIFY(amount->isEnabled() && save->isEnabled());
+    QCOMPARE(amount->text(), u"1500,5"_s);
+    QCOMPARE(method->currentData().toString(), u"mobile_money"_s);
+    QCOMPARE(tile->text(), u"Date du paiement   07/03/2025"_s);
+    QTest::qWait(100);
+    QCOMPARE(road.server.count("POST", u"/api/transactions/payments"_s), 1);
+    QCOMPARE(readsAfter(road.server.backend, u"/api/transactions/payments"_s), QStringList());
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_VERIFY(!road.window.find<QLineEdit>(u"paymentAmountField"_s));
+    QByteArrayList bodies;
+    for (const FakeRequest &request : road.server.backend.requests())
+        if (request.method == "POST" && request.path == u"/api/transactions/payments"_s)
+            bodies << request.body;
+    QCOMPARE(bodies.size(), 2);
+    QCOMPARE(bodies.last(),
+        "transaction_id=" + QByteArray::number(*owed->id)
+            + "&amount=1500.5&payment_method=mobile_money&payment_date=2025-03-07+00%3A00%3A00.000");
 }
 
 QTEST_MAIN(DistributionScreensTest)

@@ -1,0 +1,181 @@
+// The distribution list (the "Répartition" tab) as a user feels it at ten thousand distributions, each figure
+// against a plain QListView over a QStringListModel (uniform item sizes, the same window size) doing the same work
+// in the same run:
+//
+// - keystroke: one more letter typed in the search field (real key events, "dk-1370" letter by letter, a plate
+//              the data holds) until the narrowed list is painted. Floor: the same queries over a QStringList of
+//              the rows' search texts (the driver's name and the plate), lower-cased beforehand, the kept rows
+//              given to the plain list and its frame painted.
+// - scroll:    one wheel step down, then the frame. Floor: the same wheel step on the plain list, scrolled per
+//              pixel by the same step.
+//
+// Each distribution nests its whole shipment, as the server's list does (the generated shipments of
+// bench/support/bench_data.h), with two to five lines of customers. A frame is view->repaint(): the view's paint
+// event runs the item layout Qt has postponed, then the viewport paints the visible rows, synchronously. Windows
+// are offscreen, 480×800 (phone-like) and 1280×720.
+
+#include "app/models/distribution.h"
+#include "app/models/shipment.h"
+#include "app/providers/distribution_provider.h"
+#include "app/services/bases/request.h"
+#include "app/views/distribution/distributions_page.h"
+#include "bench/support/bench_data.h"
+#include "bench/support/bench_lists.h"
+#include "bench/support/bench_report.h"
+#include "platform/state/scope.h"
+#include "platform/ui/search_field.h"
+#include "support/fake_backend.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QListView>
+#include <QStringListModel>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/** `count` distributions as GET /distributions gives them, decoded once per count: one per generated shipment,
+    the shipment nested whole (its own distributions left out, as the server does), its lines those of the
+    shipment's first distribution when it has one, else two to five lines made from its articles. */
+const QList<Distribution> &distributions(int count)
+{
+    static std::map<int, QList<Distribution>> decoded;
+    auto found = decoded.find(count);
+    if (found == decoded.end()) {
+        const Json shipments = Json::parse(bench::shipmentsJson(count).toStdString());
+        QList<Distribution> list;
+        list.reserve(qsizetype(shipments.size()));
+        int id = 1;
+        for (Json shipment : shipments) {
+            Json lines = shipment["distributions"].empty() ? Json::array()
+                                                           : shipment["distributions"][0]["distribution_lines"];
+            if (lines.empty())
+                for (const Json &line : shipment["shipment_lines"])
+                    if (line["type"] == "article" && lines.size() < std::size_t(2 + id % 4))
+                        lines.push_back({{"id", id * 10 + int(lines.size())}, {"distribution_id", id},
+                            {"article_id", line["article_id"]}, {"customer_id", 1 + id % 200}, {"qty", 1 + id % 40},
+                            {"unit_price", line["unit_price"]},
+                            {"total", (1 + id % 40) * line["unit_price"].get<double>()}, {"is_paid", false},
+                            {"article", line["article"]},
+                            {"customer", {{"id", 1 + id % 200}, {"name", "Boutique Ndiaye"}}}});
+            shipment["distributions"] = Json::array();
+            const Json distribution
+                = {{"id", id}, {"shipment_id", shipment["id"]}, {"distribution_date", shipment["loading_date"]},
+                    {"status", "completed"}, {"notes", nullptr}, {"total_amount", shipment["total_amount"]},
+                    {"shipment", shipment}, {"distribution_lines", lines}, {"transactions", Json::array()}};
+            list.push_back(Distribution::fromJson(distribution));
+            ++id;
+        }
+        found = decoded.emplace(count, std::move(list)).first;
+    }
+    return found->second;
+}
+
+/** What a row's search covers, lower-cased: the registered driver's name and the plate. */
+QString searchText(const Distribution &distribution)
+{
+    const auto &shipment = distribution.shipment;
+    const QString driver = shipment && shipment->driver ? shipment->driver->name.value_or(QString()) : QString();
+    const QString plate
+        = shipment && shipment->vehicle ? shipment->vehicle->plateNumber.value_or(QString()) : QString();
+    return (driver + u'\n' + plate).toLower();
+}
+
+/** The client pointed at a fake back end, the holders in a scope of their own, the distribution holder's first
+    load over. */
+struct World
+{
+    World()
+    {
+        if (!backend.start())
+            qFatal("the fake back end could not listen");
+        setApiBaseUrlForTesting(backend.baseUrl());
+        QCoro::waitFor(distributionProvider().getAllDistributions());
+    }
+
+    FakeBackend backend;
+    state::ScopeOverride scope;
+};
+
+/** The distribution page shown alone in a window of the given size, holding the list. */
+struct Screen
+{
+    Screen(QSize size, const QList<Distribution> &list)
+    {
+        page = std::make_unique<DistributionsPage>();
+        page->resize(size);
+        page->show();
+        distributionProvider().setState(DistributionNotifier::State::data(list));
+        QApplication::processEvents();
+        view = page->findChild<QListView *>(u"distributionList"_s);
+        search = page->findChild<ui::SearchField *>(u"distributionSearchField"_s);
+        if (!view || !search || view->model()->rowCount() != list.size())
+            qFatal("the distribution page does not show its list");
+        view->repaint();
+    }
+
+    std::unique_ptr<DistributionsPage> page;
+    QListView *view = nullptr;
+    ui::SearchField *search = nullptr;
+};
+
+QStringList titles(const QList<Distribution> &list)
+{
+    QStringList rows;
+    rows.reserve(list.size());
+    for (const Distribution &distribution : list)
+        rows.push_back(distributionTitle(distribution));
+    return rows;
+}
+
+void keystroke(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QList<Distribution> &list = distributions(rows);
+    World world;
+    Screen screen(bench::windowSize(state), list);
+    bench::PlainList floor(screen.view->size(), titles(list));
+    QStringList keys;
+    keys.reserve(list.size());
+    for (const Distribution &distribution : list)
+        keys.push_back(searchText(distribution));
+
+    // A plate that the data holds (vehicle 10).
+    bench::keystrokes(state, *screen.search, *screen.view, floor, keys, u"dk-1370"_s, bench::keystrokeTarget(rows));
+}
+
+void scrollStep(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QList<Distribution> &list = distributions(rows);
+    World world;
+    Screen screen(bench::windowSize(state), list);
+    bench::PlainList floor(screen.view->size(), titles(list));
+    bench::scrollSteps(state, *screen.view, floor, bench::scrollTarget());
+}
+
+/** 10 k rows in a 480×800 (phone-like) and a 1280×720 window; manual time in ms. */
+void sizes(benchmark::internal::Benchmark *bench)
+{
+    bench->ArgNames({"rows", "width", "height"});
+    for (QSize size : {QSize(480, 800), QSize(1280, 720)})
+        bench->Args({10000, size.width(), size.height()});
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(keystroke)->Name("distributions/keystroke")->Apply(sizes);
+BENCHMARK(scrollStep)->Name("distributions/scrollStep")->Apply(sizes);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::widgetsBenchmarkMain(argc, argv);
+}
