@@ -23,6 +23,13 @@ AsyncValueView::AsyncValueView(QWidget *parent) : QWidget(parent), _layout(new Q
     _spinner = new Spinner(color::brandGreen, 32, _loadingPage);
     _spinner->setObjectName(QStringLiteral("loadingSpinner"));
     loading->addWidget(_spinner, 0, Qt::AlignCenter);
+    _loadingText = text(QString(), textStyle::body, Tone::Grey, _loadingPage);
+    _loadingText->setObjectName(QStringLiteral("loadingText"));
+    _loadingText->setAlignment(Qt::AlignCenter);
+    _loadingText->setWordWrap(true);
+    _loadingText->hide();
+    loading->addSpacing(16);
+    loading->addWidget(_loadingText);
     _layout->addWidget(_loadingPage);
 
     // The error and the empty text wrap, and the area grows with their lines.
@@ -118,6 +125,12 @@ void AsyncValueView::setOnRetry(std::function<void()> retry)
 void AsyncValueView::setSpinnerColor(const QColor &color)
 {
     _spinner->setColor(color);
+}
+
+void AsyncValueView::setLoadingText(const QString &text)
+{
+    _loadingText->setText(text);
+    _loadingText->setVisible(!text.isEmpty());
 }
 
 void AsyncValueView::setState(State state, QWidget *page)

@@ -51,6 +51,8 @@ public:
     /** With a retry, the error shows "Réessayer", which calls it; without one, the text alone. */
     void setOnRetry(std::function<void()> retry);
     void setSpinnerColor(const QColor &color);
+    /** A line under the spinner ("Chargement ..."); none by default. */
+    void setLoadingText(const QString &text);
 
     void showLoading();
     void showError(const QString &text);
@@ -90,6 +92,7 @@ private:
     State _state = State::Loading;
     QWidget *_loadingPage;
     Spinner *_spinner;
+    QLabel *_loadingText;
     QWidget *_errorPage;
     IconLabel *_errorIcon;
     QLabel *_errorText;

@@ -28,6 +28,7 @@ DistributionEditorPage::DistributionEditorPage(Distribution distribution, QWidge
     _body = new ui::AsyncValueView(this);
     _body->setObjectName(u"distributionEditorBody"_s);
     _body->setSpinnerColor(ui::color::brandGreen);
+    _body->setLoadingText(u"Préparation de la distribution..."_s);
     _body->setErrorPrefix(QString());
     _body->setErrorIcon(u"error"_s);
     _body->setOnRetry([this] {

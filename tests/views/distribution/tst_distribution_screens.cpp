@@ -645,6 +645,9 @@ void DistributionScreensTest::reopeningThatFailsOffersARetry()
     QVERIFY(retry && retry->isVisible());
     QTest::mouseClick(retry, Qt::LeftButton);
     QVERIFY(page->findChild<QWidget *>(u"loadingSpinner"_s)->isVisible());
+    auto *preparing = page->findChild<QLabel *>(u"loadingText"_s);
+    QVERIFY(preparing && preparing->isVisible());
+    QCOMPARE(preparing->text(), u"Préparation de la distribution..."_s);
     QTRY_VERIFY(error->isVisible());
     QCOMPARE(error->text(), message);
     QCOMPARE(draftLines(), draft);
