@@ -4,8 +4,8 @@
 // answer, or the description of the fault that stopped it. It never throws.
 
 #include "app/models/api_response.h"
-#include "app/services/bases/header_set.h"
 #include "app/services/bases/answer_reading.h"
+#include "app/services/bases/header_set.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -242,7 +242,7 @@ QCoro::Task<> ExportStockagePage::_exportStockage()
     _filePath.reset();
     showStatus();
     QPointer self(this);
-    const Exchange exchange = co_await downloadStockageSheet(*shipment.id);
+    const api::Exchange exchange = co_await downloadStockageSheet(*shipment.id);
     if (!self)
         co_return;
     if (exchange.fault) {
