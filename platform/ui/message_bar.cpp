@@ -22,17 +22,16 @@ namespace ui {
 
 namespace {
 
-/** Gives a text of the bar its colour: a tone of the theme through the application style sheet, any other
-    colour (the plain bar's light text, or a caller's own) through the label's palette. */
+/** Gives a text of the bar its colour: a tone of the theme is drawn by the application style sheet; the palette
+    holds the colour too, so that a colour outside the tones (the plain bar's light text, or a caller's own), and
+    a bar shown where the application's theme is not applied, read the same. */
 void colourText(QLabel *label, const QColor &color)
 {
-    if (const std::optional<Tone> tone = toneOf(color)) {
-        setTone(label, *tone);
-        return;
-    }
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    if (const std::optional<Tone> tone = toneOf(color))
+        setTone(label, *tone);
 }
 
 /** The painted card of one bar; drags in the bar's swipe direction dismiss it. */
