@@ -46,13 +46,14 @@ void decodeShipments(benchmark::State &state)
         }));
         // Ours: the answer reading of getShipments, handed the body as the receive path hands it: charset,
         // JSON, status, then every record.
-        Exchange exchange;
+        api::Exchange exchange;
         exchange.answer.status = 200;
         exchange.answer.contentType = "application/json";
         exchange.answer.body = received(bytes);
         std::optional<ApiResponse<QList<Shipment>>> response;
         const double mine = bench::millisecondsOf([&] {
-            response = respond<QList<Shipment>>(Families::list, std::move(exchange), listUnder<Shipment>("shipments"));
+            response = api::respond<QList<Shipment>>(
+                api::Families::list, std::move(exchange), api::listUnder<Shipment>("shipments"));
         });
         if (!response->data || response->data->size() != count) {
             state.SkipWithError(

@@ -231,7 +231,7 @@ const Samples *measure(benchmark::State &state, int count, int runs)
         return nullptr;
     }
     const QString base = server.baseUrl();
-    setApiBaseUrlForTesting(base);
+    api::setApiBaseUrlForTesting(base);
     Window window;
     QNetworkAccessManager manager;
     Samples samples;

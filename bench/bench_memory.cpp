@@ -75,8 +75,9 @@ Figures measure(benchmark::State &state, int count)
     // The answer is made and served by another process, so that its bytes and the generator's garbage are no
     // part of this one; a first short exchange sets up the network manager before the starting point.
     const bench::AnswerServerProcess server(count);
-    setApiBaseUrlForTesting(server.baseUrl());
-    QCoro::waitFor(exchange(Request {Method::Get, path(QStringLiteral("/warm-up")), HeaderSet::Token}));
+    api::setApiBaseUrlForTesting(server.baseUrl());
+    QCoro::waitFor(
+        api::exchange(api::Request {api::Method::Get, api::path(QStringLiteral("/warm-up")), api::HeaderSet::Token}));
     Figures figures;
     figures.json = double(server.answerLength);
     {

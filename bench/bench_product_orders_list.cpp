@@ -72,7 +72,7 @@ struct World
     {
         if (!backend.start())
             qFatal("the fake back end could not listen");
-        setApiBaseUrlForTesting(backend.baseUrl());
+        api::setApiBaseUrlForTesting(backend.baseUrl());
         QCoro::waitFor(productOrderProvider().getAllProductOrders());
     }
 

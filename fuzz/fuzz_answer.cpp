@@ -11,12 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const FuzzAnswer input = splitFuzzInput(data, size);
-    const Answer answer {input.status, input.body, input.contentType};
+    const api::Answer answer {input.status, input.body, input.contentType};
     try {
-        (void)decodeAnswer(answer.body, answer.contentType, (input.selector & 1) != 0);
+        (void)api::decodeAnswer(answer.body, answer.contentType, (input.selector & 1) != 0);
     } catch (...) { }
     try {
-        (void)parseAnswer(answer, (input.selector & 1) != 0);
+        (void)api::parseAnswer(answer, (input.selector & 1) != 0);
     } catch (...) { }
     // A long list read one element at a time accepts, refuses and reads exactly what the whole parse does.
     if (documentOutline(input.body, 0) != documentOutline(input.body, std::numeric_limits<std::size_t>::max()))

@@ -17,19 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const JsonValue &answer = document->root();
-    (void)firstOfErrors(answer);
-    for (const Outcome outcome : {Outcome::GenericText, Outcome::AuthorisationText, Outcome::Message, Outcome::Error,
-             Outcome::FirstOfErrors, Outcome::ErrorsAsText}) {
+    (void)api::firstOfErrors(answer);
+    for (const api::Outcome outcome : {api::Outcome::GenericText, api::Outcome::AuthorisationText,
+             api::Outcome::Message, api::Outcome::Error, api::Outcome::FirstOfErrors, api::Outcome::ErrorsAsText}) {
         try {
-            if (failureText(outcome, answer).isNull())
+            if (api::failureText(outcome, answer).isNull())
                 std::abort(); // never none
-        } catch (const ExchangeFault &) { }
+        } catch (const api::ExchangeFault &) { }
     }
-    for (const Family &family :
-        {Families::login, Families::logoutUser, Families::changePassword, Families::payment, Families::category}) {
-        Exchange exchange;
+    for (const api::Family &family : {api::Families::login, api::Families::logoutUser, api::Families::changePassword,
+             api::Families::payment, api::Families::category}) {
+        api::Exchange exchange;
         exchange.answer = {input.status, input.body, "application/json"};
-        (void)respond<std::monostate>(family, exchange, noData());
+        (void)api::respond<std::monostate>(family, exchange, api::noData());
     }
     return 0;
 }

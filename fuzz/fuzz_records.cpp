@@ -21,14 +21,14 @@
 
 namespace {
 
-template<typename R> void readAs(const Exchange &exchange, const char *key, bool asList)
+template<typename R> void readAs(const api::Exchange &exchange, const char *key, bool asList)
 {
     if (asList) {
-        const auto response = respond<QList<R>>(Families::list, exchange, listUnder<R>(key));
+        const auto response = api::respond<QList<R>>(api::Families::list, exchange, api::listUnder<R>(key));
         if (!response.errorMessage && exchange.answer.status == 200 && !response.data)
             std::abort();
     } else {
-        const auto response = respond<R>(Families::record, exchange, recordUnder<R>(key ? key : "data"));
+        const auto response = api::respond<R>(api::Families::record, exchange, api::recordUnder<R>(key ? key : "data"));
         if (!response.errorMessage && exchange.answer.status == 200 && !response.data)
             std::abort();
     }
@@ -39,7 +39,7 @@ template<typename R> void readAs(const Exchange &exchange, const char *key, bool
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const FuzzAnswer input = splitFuzzInput(data, size);
-    Exchange exchange;
+    api::Exchange exchange;
     exchange.answer = {input.status, input.body, input.contentType};
     const bool asList = (input.selector & 0x80) == 0;
     const bool bare = (input.selector & 0x40) != 0; // the list is the answer itself

@@ -6,19 +6,21 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Article>>> getArticles()
 {
-    return fetchList<Article>({Method::Get, path(u"/articles"_s), HeaderSet::Token}, "articles");
+    return api::fetchList<Article>({api::Method::Get, api::path(u"/articles"_s), api::HeaderSet::Token}, "articles");
 }
 
 QCoro::Task<ApiResponse<Article>> addArticle(QString name, double defaultPrice)
 {
-    return sendForRecord<Article>({Method::Post, path(u"/articles"_s), HeaderSet::Json,
-                                      jsonObject({{"name", jsonText(name)}, {"default_price", defaultPrice}})},
-        Families::record, "article");
+    return api::sendForRecord<Article>(
+        {api::Method::Post, api::path(u"/articles"_s), api::HeaderSet::Json,
+            api::jsonObject({{"name", api::jsonText(name)}, {"default_price", defaultPrice}})},
+        api::Families::record, "article");
 }
 
 QCoro::Task<ApiResponse<Article>> updateArticle(qint64 articleId, QString name, double defaultPrice)
 {
-    return sendForRecord<Article>({Method::Put, path(u"/articles/"_s, articleId), HeaderSet::Json,
-                                      jsonObject({{"name", jsonText(name)}, {"default_price", defaultPrice}})},
-        Families::record, "article");
+    return api::sendForRecord<Article>(
+        {api::Method::Put, api::path(u"/articles/"_s, articleId), api::HeaderSet::Json,
+            api::jsonObject({{"name", api::jsonText(name)}, {"default_price", defaultPrice}})},
+        api::Families::record, "article");
 }

@@ -6,12 +6,13 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Customer>>> getCustomers()
 {
-    return fetchList<Customer>({Method::Get, path(u"/customers"_s), HeaderSet::Token}, "customers");
+    return api::fetchList<Customer>({api::Method::Get, api::path(u"/customers"_s), api::HeaderSet::Token}, "customers");
 }
 
 QCoro::Task<ApiResponse<Customer>> addCustomer(QString name, QString phone)
 {
-    return sendForRecord<Customer>({Method::Post, path(u"/customers"_s), HeaderSet::Json,
-                                       jsonObject({{"name", jsonText(name)}, {"phone", jsonText(phone)}})},
-        Families::record, "customer");
+    return api::sendForRecord<Customer>(
+        {api::Method::Post, api::path(u"/customers"_s), api::HeaderSet::Json,
+            api::jsonObject({{"name", api::jsonText(name)}, {"phone", api::jsonText(phone)}})},
+        api::Families::record, "customer");
 }

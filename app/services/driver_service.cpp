@@ -6,12 +6,12 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Driver>>> getDrivers()
 {
-    return fetchList<Driver>({Method::Get, path(u"/drivers"_s), HeaderSet::Token}, "drivers");
+    return api::fetchList<Driver>({api::Method::Get, api::path(u"/drivers"_s), api::HeaderSet::Token}, "drivers");
 }
 
 QCoro::Task<ApiResponse<Driver>> addDriver(QString name)
 {
-    return sendForRecord<Driver>(
-        {Method::Post, path(u"/drivers"_s), HeaderSet::Json, jsonObject({{"name", jsonText(name)}})}, Families::record,
-        "driver");
+    return api::sendForRecord<Driver>({api::Method::Post, api::path(u"/drivers"_s), api::HeaderSet::Json,
+                                          api::jsonObject({{"name", api::jsonText(name)}})},
+        api::Families::record, "driver");
 }

@@ -6,25 +6,27 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Employee>>> getEmployees()
 {
-    return fetchList<Employee>({Method::Get, path(u"/employees/"_s, storedCompanyId), HeaderSet::Token}, "employees");
+    return api::fetchList<Employee>(
+        {api::Method::Get, api::path(u"/employees/"_s, api::storedCompanyId), api::HeaderSet::Token}, "employees");
 }
 
 QCoro::Task<ApiResponse<Employee>> addEmployee(
     QString name, QString phone, QString address, QString position, double salaryRate)
 {
-    return sendForRecord<Employee>(
-        {Method::Post, path(u"/employees"_s), HeaderSet::FullJson,
-            jsonObject({{"name", jsonText(name)}, {"phone", jsonText(phone)}, {"address", jsonText(address)},
-                {"position", jsonText(position)}, {"salary_rate", decimalTextJson(salaryRate)}})},
-        Families::record, "employee");
+    return api::sendForRecord<Employee>(
+        {api::Method::Post, api::path(u"/employees"_s), api::HeaderSet::FullJson,
+            api::jsonObject(
+                {{"name", api::jsonText(name)}, {"phone", api::jsonText(phone)}, {"address", api::jsonText(address)},
+                    {"position", api::jsonText(position)}, {"salary_rate", api::decimalTextJson(salaryRate)}})},
+        api::Families::record, "employee");
 }
 
 QCoro::Task<ApiResponse<Employee>> updateEmployee(
     qint64 employeeId, QString name, QString phone, QString position, double salaryRate)
 {
-    return sendForRecord<Employee>(
-        {Method::Put, path(u"/employees/"_s, employeeId), HeaderSet::Json,
-            jsonObject({{"name", jsonText(name)}, {"phone", jsonText(phone)}, {"position", jsonText(position)},
-                {"salary_rate", decimalTextJson(salaryRate)}})},
-        Families::record, "employee");
+    return api::sendForRecord<Employee>(
+        {api::Method::Put, api::path(u"/employees/"_s, employeeId), api::HeaderSet::Json,
+            api::jsonObject({{"name", api::jsonText(name)}, {"phone", api::jsonText(phone)},
+                {"position", api::jsonText(position)}, {"salary_rate", api::decimalTextJson(salaryRate)}})},
+        api::Families::record, "employee");
 }

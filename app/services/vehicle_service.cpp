@@ -6,13 +6,13 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Vehicle>>> getVehicles()
 {
-    return fetchList<Vehicle>({Method::Get, path(u"/vehicles"_s), HeaderSet::Token}, "vehicles");
+    return api::fetchList<Vehicle>({api::Method::Get, api::path(u"/vehicles"_s), api::HeaderSet::Token}, "vehicles");
 }
 
 QCoro::Task<ApiResponse<Vehicle>> addVehicle(QString plateNumber, QString brand)
 {
-    return sendForRecord<Vehicle>(
-        {Method::Post, path(u"/vehicles"_s), HeaderSet::Json,
-            jsonObject({{"plate_number", jsonText(plateNumber)}, {"brand", jsonText(brand)}})},
-        Families::recordWithMessageOn422, "vehicle");
+    return api::sendForRecord<Vehicle>(
+        {api::Method::Post, api::path(u"/vehicles"_s), api::HeaderSet::Json,
+            api::jsonObject({{"plate_number", api::jsonText(plateNumber)}, {"brand", api::jsonText(brand)}})},
+        api::Families::recordWithMessageOn422, "vehicle");
 }

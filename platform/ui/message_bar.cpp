@@ -1,6 +1,7 @@
 #include "platform/ui/message_bar.h"
 
 #include "platform/ui/icon.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QEvent>
@@ -9,15 +10,29 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
 namespace {
+
+/** Gives a text of the bar its colour: a tone of the theme is drawn by the application style sheet; the palette
+    holds the colour too, so that a colour outside the tones (the plain bar's light text, or a caller's own), and
+    a bar shown where the application's theme is not applied, read the same. */
+void colourText(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    if (const std::optional<Tone> tone = toneOf(color))
+        setTone(label, *tone);
+}
 
 /** The painted card of one bar; drags in the bar's swipe direction dismiss it. */
 class BarWidget : public QWidget
@@ -40,14 +55,14 @@ public:
             auto *title = new QLabel(bar.title, this);
             title->setObjectName(QStringLiteral("messageBarTitle"));
             title->setFont(ui::font(bar.titlePixelSize, bar.titleWeight));
-            title->setStyleSheet(QStringLiteral("color: %1;").arg(bar.titleColor.name(QColor::HexArgb)));
+            colourText(title, bar.titleColor);
             title->setWordWrap(true);
             column->addWidget(title);
         }
         auto *text = new QLabel(bar.text, this);
         text->setObjectName(QStringLiteral("messageBarText"));
         text->setFont(ui::font(bar.textPixelSize, bar.textWeight));
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(bar.textColor.name(QColor::HexArgb)));
+        colourText(text, bar.textColor);
         text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
         column->addWidget(text);
@@ -59,7 +74,7 @@ public:
             close->setIconSize(QSize(20, 20));
             close->setAutoRaise(true);
             close->setCursor(Qt::PointingHandCursor);
-            close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; }"));
+            close->setProperty("kit", QStringLiteral("messageBarClose"));
             QObject::connect(close, &QToolButton::clicked, this, [this] { _dismiss(); });
             row->addWidget(close, 0, Qt::AlignVCenter);
         }

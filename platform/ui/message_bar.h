@@ -9,6 +9,8 @@
 //
 // The host belongs to the window, not to a page: a bar shown while the page changes stays over the new page.
 
+#include "platform/ui/theme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QMargins>
@@ -37,9 +39,10 @@ struct MessageBar
     QString text;
     /** A title over the text; none when empty. */
     QString title;
-    QColor textColor {0xF4, 0xEF, 0xF4};
-    QColor titleColor {0xFF, 0xFF, 0xFF};
-    QColor background {0x31, 0x30, 0x33};
+    /** The colours of the texts: a tone of the theme is drawn by the application style sheet. */
+    QColor textColor = color::messageBarText;
+    QColor titleColor = color::white;
+    QColor background = color::messageBarFill;
     int textPixelSize = 14;
     QFont::Weight textWeight = QFont::Normal;
     int titlePixelSize = 16;

@@ -172,6 +172,8 @@ QString applicationStyleSheet()
         QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.06))));
     rule(QStringLiteral("QToolButton[kit=\"iconButton\"]:pressed"),
         QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.14))));
+    // The close button of a message bar: its icon alone.
+    rule(QStringLiteral("QToolButton[kit=\"messageBarClose\"]"), QStringLiteral("border: none; padding: 6px;"));
     rule(QStringLiteral("QToolButton[kit=\"stepButton\"]"),
         QStringLiteral("background: %1; border: none; border-radius: %2px;")
             .arg(rgba(color::iconTileFill))

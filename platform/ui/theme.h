@@ -77,6 +77,9 @@ inline constexpr QColor faintIcon = detail::fromArgb(0xFFB4B8B5);
 inline constexpr QColor partlyPaid = detail::fromArgb(0xFFD9730D);
 /** The indicator of the selected tab of the navigation, and the spinners drawn in orange. */
 inline constexpr QColor orange = detail::fromArgb(0xFFFF9800);
+/** The plain message bar: its light text on a dark grey strip. */
+inline constexpr QColor messageBarText = detail::fromArgb(0xFFF4EFF4);
+inline constexpr QColor messageBarFill = detail::fromArgb(0xFF313033);
 } // namespace color
 
 /// The corner radii, in logical pixels.

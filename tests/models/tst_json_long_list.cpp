@@ -87,9 +87,10 @@ void TestJsonLongList::longAnswerGivesTheSameRecords()
     const QByteArray bad = "{\"customers\":" + list + R"({"id":"seven"}]})";
 
     const auto read = [](const QByteArray &body) {
-        Exchange exchange;
+        api::Exchange exchange;
         exchange.answer = {200, body, "application/json"};
-        return respond<QList<Customer>>(Families::list, std::move(exchange), listUnder<Customer>("customers"));
+        return api::respond<QList<Customer>>(
+            api::Families::list, std::move(exchange), api::listUnder<Customer>("customers"));
     };
     const auto answer = read(good);
     QVERIFY(answer.data);

@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
-        setApiBaseUrlForTesting(_backend->baseUrl());
+        api::setApiBaseUrlForTesting(_backend->baseUrl());
         QVERIFY(QCoro::waitFor(store::KeyValueStore::instance().setInteger(u"companyId"_s, 3)));
         _scope.emplace();
     }

@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
-        setApiBaseUrlForTesting(_backend->baseUrl());
+        api::setApiBaseUrlForTesting(_backend->baseUrl());
         QVERIFY(QCoro::waitFor(signInStore().clear()));
         _seen.clear();
         _scope.emplace();

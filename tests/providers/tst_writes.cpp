@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
-        setApiBaseUrlForTesting(_backend->baseUrl());
+        api::setApiBaseUrlForTesting(_backend->baseUrl());
         QVERIFY(QCoro::waitFor(store::KeyValueStore::instance().setInteger(u"companyId"_s, 3)));
         _scope.emplace();
         loadingHolders(); // the first use of each starts its first load

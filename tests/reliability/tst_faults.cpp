@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(logout()));
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
-        setApiBaseUrlForTesting(_backend->baseUrl());
+        api::setApiBaseUrlForTesting(_backend->baseUrl());
     }
 
     void cleanup() { _backend.reset(); }
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close(); // nothing listens there any more
-        setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(port));
+        api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(port));
         QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
         QCOMPARE(QCoro::waitFor(addArticle(u"Riz"_s, 1)).errorMessage, std::optional(ApiTexts::connection));
     }
@@ -311,7 +311,7 @@ private Q_SLOTS:
             });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         });
-        setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
+        api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
         QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
     }
 
@@ -352,7 +352,7 @@ private Q_SLOTS:
         // The client goes on as before.
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
-        setApiBaseUrlForTesting(_backend->baseUrl());
+        api::setApiBaseUrlForTesting(_backend->baseUrl());
         const auto after = QCoro::waitFor(getShipments());
         QCOMPARE(after.errorMessage, std::nullopt);
     }

@@ -96,7 +96,7 @@ private Q_SLOTS:
             QCoro::waitFor(logout());
             FakeBackend backend;
             QVERIFY(backend.start());
-            setApiBaseUrlForTesting(backend.baseUrl());
+            api::setApiBaseUrlForTesting(backend.baseUrl());
 
             backend.script(Verb::Post, u"/auth/login"_s, FakeResponse::json(signInAnswer()));
             const auto signIn = QCoro::waitFor(AuthService::login(u"awa"_s, password));

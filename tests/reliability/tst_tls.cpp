@@ -127,11 +127,11 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        setExtraTrustedCertificatesForTesting({});
+        api::setExtraTrustedCertificatesForTesting({});
         QCoro::waitFor(logout());
     }
 
-    void cleanup() { setExtraTrustedCertificatesForTesting({}); }
+    void cleanup() { api::setExtraTrustedCertificatesForTesting({}); }
 
     void certificateMustBeTrusted_data()
     {
@@ -152,9 +152,9 @@ private Q_SLOTS:
         const Identity *identities[] = {&_server, &_other, &_wrongName};
         TlsBackend backend(*identities[served]);
         QVERIFY(backend.listen());
-        setApiBaseUrlForTesting(backend.baseUrl());
+        api::setApiBaseUrlForTesting(backend.baseUrl());
         if (trusted >= 0)
-            setExtraTrustedCertificatesForTesting({identities[trusted]->certificate});
+            api::setExtraTrustedCertificatesForTesting({identities[trusted]->certificate});
 
         const auto response = QCoro::waitFor(getShipments());
         if (accepted) {

@@ -68,7 +68,7 @@ struct WireCase
     Call run;
     Verb method;
     QString path; // below "/api"
-    HeaderSet headers;
+    api::HeaderSet headers;
     BodyKind bodyKind;
     QByteArray body; // multipart: "BOUNDARY" stands for the boundary of the content type
     ordered_json answer; // a 200 answer the function reads as a success
@@ -91,7 +91,7 @@ QList<WireCase> wireCases()
     const ordered_json lines = {{"lines", {{{"id", 3}, {"qty_arrival", 18}}}}};
     const ordered_json distribution = {{"shipment_id", 1}, {"distribution_date", "2024-05-06"}, {"notes", ""},
         {"lines", {{{"customer_id", 2}, {"article_id", 1}, {"qty", 3}, {"unit_price", 1500.0}}}}};
-    using enum HeaderSet;
+    using enum api::HeaderSet;
     using enum BodyKind;
     return {
         {"login", call([] { return AuthService::login(u"awa b"_s, u"p&ss=é"_s); }), Verb::Post, u"/auth/login"_s,
@@ -105,26 +105,26 @@ QList<WireCase> wireCases()
             "current_password=old&new_password=new+1&new_password+confirmation=new+1", {{"message", "ok"}}},
 
         {"getArticles", call(getArticles), Verb::Get, u"/articles"_s, Token, Empty, {}, {{"articles", {one}}}},
-        {"addArticle", call([] { return addArticle(u"Riz"_s, 1500); }), Verb::Post, u"/articles"_s, HeaderSet::Json,
-            JsonText, R"({"name":"Riz","default_price":1500.0})", {{"article", one}}},
+        {"addArticle", call([] { return addArticle(u"Riz"_s, 1500); }), Verb::Post, u"/articles"_s,
+            api::HeaderSet::Json, JsonText, R"({"name":"Riz","default_price":1500.0})", {{"article", one}}},
         {"updateArticle", call([] { return updateArticle(4, u"Riz"_s, 2500.5); }), Verb::Put, u"/articles/4"_s,
-            HeaderSet::Json, JsonText, R"({"name":"Riz","default_price":2500.5})", {{"article", one}}},
+            api::HeaderSet::Json, JsonText, R"({"name":"Riz","default_price":2500.5})", {{"article", one}}},
         {"getCustomers", call(getCustomers), Verb::Get, u"/customers"_s, Token, Empty, {}, {{"customers", {one}}}},
         {"addCustomer", call([] { return addCustomer(u"Mme Sow"_s, u"+221 77"_s); }), Verb::Post, u"/customers"_s,
-            HeaderSet::Json, JsonText, R"({"name":"Mme Sow","phone":"+221 77"})", {{"customer", one}}},
+            api::HeaderSet::Json, JsonText, R"({"name":"Mme Sow","phone":"+221 77"})", {{"customer", one}}},
         {"getDrivers", call(getDrivers), Verb::Get, u"/drivers"_s, Token, Empty, {}, {{"drivers", {one}}}},
-        {"addDriver", call([] { return addDriver(u"Moussa"_s); }), Verb::Post, u"/drivers"_s, HeaderSet::Json, JsonText,
-            R"({"name":"Moussa"})", {{"driver", one}}},
+        {"addDriver", call([] { return addDriver(u"Moussa"_s); }), Verb::Post, u"/drivers"_s, api::HeaderSet::Json,
+            JsonText, R"({"name":"Moussa"})", {{"driver", one}}},
         {"getVehicles", call(getVehicles), Verb::Get, u"/vehicles"_s, Token, Empty, {}, {{"vehicles", {one}}}},
         {"addVehicle", call([] { return addVehicle(u"DK-1"_s, u"Renault"_s); }), Verb::Post, u"/vehicles"_s,
-            HeaderSet::Json, JsonText, R"({"plate_number":"DK-1","brand":"Renault"})", {{"vehicle", one}}},
+            api::HeaderSet::Json, JsonText, R"({"plate_number":"DK-1","brand":"Renault"})", {{"vehicle", one}}},
         {"getEmployees", call(getEmployees), Verb::Get, u"/employees/9"_s, Token, Empty, {}, {{"employees", {one}}}},
         {"addEmployee", call([] { return addEmployee(u"Fatou"_s, u"77"_s, u"Dakar"_s, u"Caissière"_s, 150000); }),
             Verb::Post, u"/employees"_s, FullJson, JsonText,
             R"({"name":"Fatou","phone":"77","address":"Dakar","position":"Caissière","salary_rate":"150000.0"})",
             {{"employee", one}}},
         {"updateEmployee", call([] { return updateEmployee(2, u"Fatou"_s, u"77"_s, u"Caissière"_s, 85000); }),
-            Verb::Put, u"/employees/2"_s, HeaderSet::Json, JsonText,
+            Verb::Put, u"/employees/2"_s, api::HeaderSet::Json, JsonText,
             R"({"name":"Fatou","phone":"77","position":"Caissière","salary_rate":"85000.0"})", {{"employee", one}}},
 
         {"getShipments", call(getShipments), Verb::Get, u"/shipments"_s, Token, Empty, {}, {{"shipments", {one}}}},
@@ -142,7 +142,7 @@ QList<WireCase> wireCases()
              return addShipmentLine(
                  7, {{"validate_all", true}, {"lines", {{{"id", 3}, {"qty_arrival", 18}}}}, {"force", true}});
          }),
-            Verb::Post, u"/shipments/7/lines/validate"_s, HeaderSet::Json, JsonText,
+            Verb::Post, u"/shipments/7/lines/validate"_s, api::HeaderSet::Json, JsonText,
             R"({"validate_all":true,"lines":[{"id":3,"qty_arrival":18}],"force":true})", {{"message", "ok"}}},
         {"addNewShipmentLine", call([lines] { return addNewShipmentLine(7, lines); }), Verb::Post,
             u"/shipments/7/lines/addLines"_s, FullJson, JsonText, R"({"lines":[{"id":3,"qty_arrival":18}]})",
@@ -193,7 +193,7 @@ QList<WireCase> wireCases()
         {"getProducts", call(getProducts), Verb::Get, u"/shops/9/products"_s, Token, Empty, {},
             ordered_json::array({one})},
         {"creatProduct", call([] { return creatProduct(3, u"Riz"_s, u"Sac"_s, 40, 500, 12000.5, 14500); }), Verb::Post,
-            u"/shops/products"_s, HeaderSet::Multipart, MultipartText,
+            u"/shops/products"_s, api::HeaderSet::Multipart, MultipartText,
             "--BOUNDARY\r\nContent-Disposition: form-data; name=\"category_id\"\r\n\r\n3\r\n"
             "--BOUNDARY\r\nContent-Disposition: form-data; name=\"company_id\"\r\n\r\n9\r\n"
             "--BOUNDARY\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\nRiz\r\n"
@@ -213,7 +213,7 @@ QList<WireCase> wireCases()
                          {{{"product_id", 1}, {"qty_ordered", 10}, {"purchase_price_foreign", 12.5},
                              {"transport_price", 500.0}, {"sale_price", 14500.0}}}}});
          }),
-            Verb::Post, u"/shops/product-orders"_s, HeaderSet::Json, JsonText,
+            Verb::Post, u"/shops/product-orders"_s, api::HeaderSet::Json, JsonText,
             R"({"order_date":"2024-05-06","currency":"EUR","exchange_rate":655.957,"notes":null,"lines":[{"product_id":1,)"
             R"("qty_ordered":10,"purchase_price_foreign":12.5,"transport_price":500.0,"sale_price":14500.0}]})",
             {{"order", one}}},
@@ -270,9 +270,9 @@ QList<Call> nonFiniteCalls()
     };
 }
 
-bool carriesContentType(HeaderSet set)
+bool carriesContentType(api::HeaderSet set)
 {
-    const HeaderList headers = headersFor(set, QString());
+    const api::HeaderList headers = api::headersFor(set, QString());
     return std::any_of(
         headers.begin(), headers.end(), [](const auto &header) { return header.first == "Content-Type"; });
 }
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(logout()));
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
-        setApiBaseUrlForTesting(_backend->baseUrl());
+        api::setApiBaseUrlForTesting(_backend->baseUrl());
     }
 
     void cleanup()
@@ -369,7 +369,7 @@ private Q_SLOTS:
         // The header set, exactly; the request layer completes the content type of the body it writes.
         const QByteArray contentType = request.header("Content-Type");
         QByteArray body = wire.body;
-        HeaderList expected = headersFor(wire.headers, token);
+        api::HeaderList expected = api::headersFor(wire.headers, token);
         switch (wire.bodyKind) {
         case BodyKind::Empty:
             QCOMPARE(request.hasHeader("Content-Type"), carriesContentType(wire.headers));
@@ -404,7 +404,7 @@ private Q_SLOTS:
     {
         RawServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
+        api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
         const auto response = QCoro::waitFor(getEmployees());
         QCOMPARE(response.errorMessage, std::optional(ApiTexts::authorisation));
         QVERIFY2(server.head.startsWith("GET /api/employees/0 HTTP/1.1\r\n"), server.head.constData());
@@ -487,7 +487,7 @@ private Q_SLOTS:
     {
         const QString base = _backend->baseUrl();
         _backend.reset(); // nothing listens there any more
-        setApiBaseUrlForTesting(base);
+        api::setApiBaseUrlForTesting(base);
         QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
         const auto distribution = QCoro::waitFor(addDistribution({{"shipment_id", 1}}));
         QVERIFY(distribution.errorMessage && *distribution.errorMessage != ApiTexts::connection);

@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
-        setApiBaseUrlForTesting(_backend->baseUrl());
+        api::setApiBaseUrlForTesting(_backend->baseUrl());
         const auto signIn = QCoro::waitFor(AuthService::login(u"demo"_s, u"demo"_s));
         QCOMPARE(signIn.errorMessage, std::nullopt);
         QVERIFY(QCoro::waitFor(saveSignIn(*signIn.token, *signIn.data)));

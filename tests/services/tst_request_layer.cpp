@@ -4,6 +4,7 @@
 
 #include "app/models/api_response.h"
 #include "app/services/bases/answer_reading.h"
+#include "app/services/bases/header_set.h"
 #include "app/services/bases/request_encoding.h"
 #include "app/services/bases/response_family.h"
 
@@ -44,43 +45,43 @@ enum class Shape { List, Record, Nothing };
 struct FamilyCase
 {
     const char *name;
-    const Family *family;
+    const api::Family *family;
     Shape shape;
 };
 
 // Every table of the request layer, with the data shape its functions read on success.
 const FamilyCase familyCases[] = {
-    {"list", &Families::list, Shape::List},
-    {"record", &Families::record, Shape::Record},
-    {"line", &Families::line, Shape::Nothing},
-    {"distribution", &Families::distribution, Shape::Record},
-    {"record, 422 with message", &Families::recordWithMessageOn422, Shape::Record},
-    {"user details", &Families::userDetails, Shape::Record},
-    {"shop creation", &Families::shopCreation, Shape::Record},
-    {"product order check", &Families::productOrderCheck, Shape::Nothing},
-    {"login", &Families::login, Shape::Record},
-    {"logoutUser", &Families::logoutUser, Shape::Nothing},
-    {"changePassword", &Families::changePassword, Shape::Nothing},
-    {"payment", &Families::payment, Shape::Nothing},
-    {"category", &Families::category, Shape::Record},
+    {"list", &api::Families::list, Shape::List},
+    {"record", &api::Families::record, Shape::Record},
+    {"line", &api::Families::line, Shape::Nothing},
+    {"distribution", &api::Families::distribution, Shape::Record},
+    {"record, 422 with message", &api::Families::recordWithMessageOn422, Shape::Record},
+    {"user details", &api::Families::userDetails, Shape::Record},
+    {"shop creation", &api::Families::shopCreation, Shape::Record},
+    {"product order check", &api::Families::productOrderCheck, Shape::Nothing},
+    {"login", &api::Families::login, Shape::Record},
+    {"logoutUser", &api::Families::logoutUser, Shape::Nothing},
+    {"changePassword", &api::Families::changePassword, Shape::Nothing},
+    {"payment", &api::Families::payment, Shape::Nothing},
+    {"category", &api::Families::category, Shape::Record},
 };
 
-Seen run(const FamilyCase &familyCase, const Exchange &exchange)
+Seen run(const FamilyCase &familyCase, const api::Exchange &exchange)
 {
     switch (familyCase.shape) {
     case Shape::List:
-        return seen(respond<QList<Probe>>(*familyCase.family, exchange, listUnder<Probe>("items")));
+        return seen(api::respond<QList<Probe>>(*familyCase.family, exchange, api::listUnder<Probe>("items")));
     case Shape::Record:
-        return seen(respond<Probe>(*familyCase.family, exchange, recordUnder<Probe>("item")));
+        return seen(api::respond<Probe>(*familyCase.family, exchange, api::recordUnder<Probe>("item")));
     case Shape::Nothing:
         break;
     }
-    return seen(respond<std::monostate>(*familyCase.family, exchange, noData()));
+    return seen(api::respond<std::monostate>(*familyCase.family, exchange, api::noData()));
 }
 
-Exchange answered(int status, const QByteArray &body, const QByteArray &contentType = "application/json")
+api::Exchange answered(int status, const QByteArray &body, const QByteArray &contentType = "application/json")
 {
-    return Exchange {std::nullopt, Answer {status, body, contentType}};
+    return api::Exchange {std::nullopt, api::Answer {status, body, contentType}};
 }
 
 // One answer that holds every server text, so each outcome shows which one it took.
@@ -138,8 +139,9 @@ private Q_SLOTS:
         QFETCH(char, expected);
         const FamilyCase &familyCase = familyCases[familyIndex];
 
-        const Exchange exchange
-            = status == 0 ? Exchange {fault, {}} : answered(status, expected == 'T' ? errorsAsTextAnswer : fullAnswer);
+        const api::Exchange exchange = status == 0
+            ? api::Exchange {fault, {}}
+            : answered(status, expected == 'T' ? errorsAsTextAnswer : fullAnswer);
         const Seen result = run(familyCase, exchange);
 
         const std::map<char, std::optional<QString>> errorTexts = {
@@ -217,7 +219,7 @@ private Q_SLOTS:
         const Seen result = run(familyCase, answered(status, body));
         QVERIFY(result.error);
         QCOMPARE(result.hasData, false);
-        if (familyCase.family->fault == FaultText::Connection)
+        if (familyCase.family->fault == api::FaultText::Connection)
             QCOMPARE(*result.error, ApiTexts::connection);
         else
             QVERIFY2(*result.error != ApiTexts::connection && !result.error->isEmpty(), qPrintable(*result.error));
@@ -321,10 +323,10 @@ private Q_SLOTS:
         QFETCH(bool, alwaysUtf8);
         QFETCH(QString, expected);
         if (expected.isNull()) {
-            QVERIFY_THROWS_EXCEPTION(ExchangeFault, decodeAnswer(body, contentType, alwaysUtf8));
+            QVERIFY_THROWS_EXCEPTION(api::ExchangeFault, api::decodeAnswer(body, contentType, alwaysUtf8));
             return;
         }
-        QCOMPARE(decodeAnswer(body, contentType, alwaysUtf8), expected);
+        QCOMPARE(api::decodeAnswer(body, contentType, alwaysUtf8), expected);
     }
 
     void formComponent_data()
@@ -346,21 +348,21 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, encoded);
-        QCOMPARE(::formComponent(text), encoded);
+        QCOMPARE(api::formComponent(text), encoded);
     }
 
     void formBodyKeepsItsOrder()
     {
-        const TextFields fields = {{QStringLiteral("username"), QStringLiteral("awa b")},
+        const api::TextFields fields = {{QStringLiteral("username"), QStringLiteral("awa b")},
             {QStringLiteral("password"), QStringLiteral("p&ss=1")}};
-        QCOMPARE(formEncode(fields), QByteArray("username=awa+b&password=p%26ss%3D1"));
+        QCOMPARE(api::formEncode(fields), QByteArray("username=awa+b&password=p%26ss%3D1"));
     }
 
     void multipartBody()
     {
-        const TextFields fields = {{QStringLiteral("name"), QStringLiteral("Riz parfumé")},
+        const api::TextFields fields = {{QStringLiteral("name"), QStringLiteral("Riz parfumé")},
             {QStringLiteral("qty_stock"), QStringLiteral("12")}};
-        const Multipart multipart = multipartEncode(fields, "XyZ");
+        const api::Multipart multipart = api::multipartEncode(fields, "XyZ");
         QCOMPARE(multipart.contentType(), QByteArray("multipart/form-data; boundary=XyZ"));
         QCOMPARE(multipart.body,
             QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n"
@@ -369,7 +371,8 @@ private Q_SLOTS:
                        "12\r\n--XyZ--\r\n"));
 
         // A value that holds the boundary would cut its part short: another boundary is chosen.
-        const Multipart clash = multipartEncode({{QStringLiteral("description"), QStringLiteral("a XyZ b")}}, "XyZ");
+        const api::Multipart clash
+            = api::multipartEncode({{QStringLiteral("description"), QStringLiteral("a XyZ b")}}, "XyZ");
         QVERIFY(clash.boundary != "XyZ");
         QVERIFY(clash.body.startsWith("--" + clash.boundary + "\r\n"));
         QVERIFY(!clash.boundary.isEmpty() && !QByteArray("a XyZ b").contains(clash.boundary));
@@ -380,19 +383,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("set");
         QTest::addColumn<QString>("token");
         QTest::addColumn<QByteArray>("expected"); // "name: value" lines in order
-        QTest::newRow("accept") << int(HeaderSet::Accept) << QStringLiteral("t0k")
+        QTest::newRow("accept") << int(api::HeaderSet::Accept) << QStringLiteral("t0k")
                                 << QByteArray("Accept: application/json");
-        QTest::newRow("token") << int(HeaderSet::Token) << QStringLiteral("t0k")
+        QTest::newRow("token") << int(api::HeaderSet::Token) << QStringLiteral("t0k")
                                << QByteArray("Accept: application/json\nAuthorization: Bearer t0k");
-        QTest::newRow("token, empty") << int(HeaderSet::Token) << QString()
+        QTest::newRow("token, empty") << int(api::HeaderSet::Token) << QString()
                                       << QByteArray("Accept: application/json\nAuthorization: Bearer ");
-        QTest::newRow("JSON") << int(HeaderSet::Json) << QStringLiteral("t0k")
+        QTest::newRow("JSON") << int(api::HeaderSet::Json) << QStringLiteral("t0k")
                               << QByteArray("Authorization: Bearer t0k\nContent-Type: application/json");
         QTest::newRow("full JSON")
-            << int(HeaderSet::FullJson) << QStringLiteral("t0k")
+            << int(api::HeaderSet::FullJson) << QStringLiteral("t0k")
             << QByteArray("Authorization: Bearer t0k\nContent-Type: application/json\nAccept: application/json");
         QTest::newRow("multipart")
-            << int(HeaderSet::Multipart) << QStringLiteral("t0k")
+            << int(api::HeaderSet::Multipart) << QStringLiteral("t0k")
             << QByteArray("Accept: application/json\nAuthorization: Bearer t0k\nContent-Type: multipart/form-data");
     }
 
@@ -402,7 +405,7 @@ private Q_SLOTS:
         QFETCH(QString, token);
         QFETCH(QByteArray, expected);
         QByteArrayList lines;
-        for (const auto &[name, value] : headersFor(HeaderSet(set), token))
+        for (const auto &[name, value] : api::headersFor(api::HeaderSet(set), token))
             lines.append(name + ": " + value);
         QCOMPARE(lines.join('\n'), expected);
     }

@@ -178,7 +178,7 @@ private Q_SLOTS:
         FakeBackend backend;
         demo::fill(backend.store(), QDate::currentDate());
         QVERIFY(backend.start());
-        setApiBaseUrlForTesting(backend.baseUrl());
+        api::setApiBaseUrlForTesting(backend.baseUrl());
         const auto signIn = QCoro::waitFor(
             AuthService::login(QString::fromLatin1(demo::username), QString::fromLatin1(demo::password)));
         QCOMPARE(signIn.errorMessage, std::nullopt);

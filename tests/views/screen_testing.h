@@ -87,7 +87,7 @@ struct Backend
     {
         if (!backend.start())
             qFatal("the fake back end could not listen");
-        setApiBaseUrlForTesting(backend.baseUrl());
+        api::setApiBaseUrlForTesting(backend.baseUrl());
         if (!uitesting::awaitFor(logout()))
             qWarning("the sign-in store could not be emptied");
     }

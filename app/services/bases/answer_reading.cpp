@@ -10,6 +10,8 @@
 #include <malloc.h>
 #endif
 
+namespace api {
+
 namespace {
 
 /// The media type of a content type, lower-cased, and the value of its "charset" parameter, if any.
@@ -226,3 +228,5 @@ void returnFreedMemory()
     malloc_trim(0);
 #endif
 }
+
+} // namespace api

@@ -12,6 +12,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace api {
+
 /** A fault while building, sending or reading one exchange; `what()` is its own description. */
 class ExchangeFault : public std::runtime_error
 {
@@ -140,3 +142,5 @@ inline auto noData()
 /// Gives the memory that was freed back to the system (glibc keeps it in its arenas otherwise): called after a
 /// long decode, and after a long list is let go.
 void returnFreedMemory();
+
+} // namespace api

@@ -4,7 +4,8 @@
 //
 //     QCoro::Task<ApiResponse<QList<Shipment>>> getShipments()
 //     {
-//         return fetchList<Shipment>({Method::Get, path(u"/shipments"_s), HeaderSet::Token}, "shipments");
+//         return api::fetchList<Shipment>(
+//             {api::Method::Get, api::path(u"/shipments"_s), api::HeaderSet::Token}, "shipments");
 //     }
 //
 // The request is built before the call and moved into the coroutine below, so the client function itself
@@ -20,6 +21,8 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QtConcurrent/QtConcurrentRun>
+
+namespace api {
 
 /// Answers this long or longer are read on a worker thread: a list of tens of thousands of records takes
 /// seconds to decode, and the window must not freeze meanwhile. Shorter ones are read at once.
@@ -84,3 +87,5 @@ inline nlohmann::ordered_json jsonArray(const QList<nlohmann::ordered_json> &ele
         array.push_back(element);
     return array;
 }
+
+} // namespace api

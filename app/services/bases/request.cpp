@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace api {
+
 namespace {
 
 QString &baseUrlSetting()
@@ -275,3 +277,5 @@ QCoro::Task<Exchange> exchange(Request request)
     }
     co_return result;
 }
+
+} // namespace api

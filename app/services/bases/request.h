@@ -5,6 +5,7 @@
 
 #include "app/models/api_response.h"
 #include "app/services/bases/answer_reading.h"
+#include "app/services/bases/header_set.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -16,6 +17,8 @@
 
 class QNetworkAccessManager;
 class QSslCertificate;
+
+namespace api {
 
 /// Stands, in a path or a body, for the company id of the sign-in store (0 when none is stored).
 struct StoredCompanyId
@@ -93,3 +96,5 @@ void setExtraTrustedCertificatesForTesting(const QList<QSslCertificate> &certifi
 
 /// The application's one network manager: no cookies kept, redirects not followed, no time-out.
 QNetworkAccessManager &networkManager();
+
+} // namespace api

@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace api {
+
 QByteArray formComponent(const QString &text)
 {
     // toPercentEncoding keeps letters, digits and "-._~"; the blank is kept too, then written as '+'.
@@ -94,3 +96,5 @@ QString joinUrl(const QString &baseUrl, const QString &path)
 {
     return baseUrl + path;
 }
+
+} // namespace api

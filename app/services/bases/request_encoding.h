@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace api {
+
 using TextFields = QList<std::pair<QString, QString>>;
 
 /// One key or value of a form body: UTF-8, blank as '+', everything outside letters, digits and "-._~" as %XX.
@@ -53,3 +55,5 @@ inline nlohmann::ordered_json jsonText(const QString &text)
 /// The request URL: the base URL text with the path appended (never resolved against it, which would drop
 /// the base's own path).
 QString joinUrl(const QString &baseUrl, const QString &path);
+
+} // namespace api

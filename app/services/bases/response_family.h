@@ -6,6 +6,8 @@
 
 #include <span>
 
+namespace api {
+
 /** What one status of an answer gives. */
 enum class Outcome : quint8 {
     Success, ///< the call succeeded: the data (and, where the family says so, "message") are read
@@ -95,3 +97,5 @@ inline constexpr Family changePassword {Rules::changePassword};
 inline constexpr Family payment {Rules::payment};
 inline constexpr Family category {Rules::category};
 } // namespace Families
+
+} // namespace api

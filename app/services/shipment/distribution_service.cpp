@@ -6,24 +6,27 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Distribution>>> getDistributions()
 {
-    return fetchList<Distribution>({Method::Get, path(u"/distributions"_s), HeaderSet::Token}, "distributions");
+    return api::fetchList<Distribution>(
+        {api::Method::Get, api::path(u"/distributions"_s), api::HeaderSet::Token}, "distributions");
 }
 
 QCoro::Task<ApiResponse<Distribution>> addDistribution(nlohmann::ordered_json payload)
 {
-    return sendForRecord<Distribution>(
-        {Method::Post, path(u"/distributions"_s), HeaderSet::FullJson, JsonBody {std::move(payload)}},
-        Families::distribution, "distribution");
+    return api::sendForRecord<Distribution>({api::Method::Post, api::path(u"/distributions"_s),
+                                                api::HeaderSet::FullJson, api::JsonBody {std::move(payload)}},
+        api::Families::distribution, "distribution");
 }
 
 QCoro::Task<ApiResponse<Distribution>> syncDistributionLines(qint64 distributionId, nlohmann::ordered_json payload)
 {
-    return sendForRecord<Distribution>({Method::Post, path(u"/distributions/"_s, distributionId, u"/sync-lines"_s),
-                                           HeaderSet::FullJson, JsonBody {std::move(payload)}},
-        Families::distribution, "distribution");
+    return api::sendForRecord<Distribution>(
+        {api::Method::Post, api::path(u"/distributions/"_s, distributionId, u"/sync-lines"_s), api::HeaderSet::FullJson,
+            api::JsonBody {std::move(payload)}},
+        api::Families::distribution, "distribution");
 }
 
-QCoro::Task<Exchange> downloadDistributionSheet(qint64 distributionId)
+QCoro::Task<api::Exchange> downloadDistributionSheet(qint64 distributionId)
 {
-    return exchange({Method::Get, path(u"/export/repartition/"_s, distributionId), HeaderSet::Spreadsheet});
+    return api::exchange(
+        {api::Method::Get, api::path(u"/export/repartition/"_s, distributionId), api::HeaderSet::Spreadsheet});
 }

@@ -19,4 +19,4 @@ QCoro::Task<ApiResponse<Distribution>> addDistribution(nlohmann::ordered_json pa
 QCoro::Task<ApiResponse<Distribution>> syncDistributionLines(qint64 distributionId, nlohmann::ordered_json payload);
 /// The distribution sheet of a distribution as the server makes it: the answer as it came (its status and the
 /// file's bytes), or the fault that stopped the request. The export screen reads the status itself.
-QCoro::Task<Exchange> downloadDistributionSheet(qint64 distributionId);
+QCoro::Task<api::Exchange> downloadDistributionSheet(qint64 distributionId);

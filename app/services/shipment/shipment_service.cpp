@@ -6,24 +6,25 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<Shipment>>> getShipments()
 {
-    return fetchList<Shipment>({Method::Get, path(u"/shipments"_s), HeaderSet::Token}, "shipments");
+    return api::fetchList<Shipment>({api::Method::Get, api::path(u"/shipments"_s), api::HeaderSet::Token}, "shipments");
 }
 
 QCoro::Task<ApiResponse<Shipment>> addShipment(nlohmann::ordered_json payload)
 {
-    return sendForRecord<Shipment>(
-        {Method::Post, path(u"/shipments"_s), HeaderSet::FullJson, JsonBody {std::move(payload)}}, Families::record,
-        "shipment");
+    return api::sendForRecord<Shipment>(
+        {api::Method::Post, api::path(u"/shipments"_s), api::HeaderSet::FullJson, api::JsonBody {std::move(payload)}},
+        api::Families::record, "shipment");
 }
 
 QCoro::Task<ApiResponse<>> updateShipment(qint64 shipmentId, nlohmann::ordered_json payload)
 {
-    return sendForMessage(
-        {Method::Put, path(u"/shipments/"_s, shipmentId), HeaderSet::FullJson, JsonBody {std::move(payload)}},
-        Families::record);
+    return api::sendForMessage({api::Method::Put, api::path(u"/shipments/"_s, shipmentId), api::HeaderSet::FullJson,
+                                   api::JsonBody {std::move(payload)}},
+        api::Families::record);
 }
 
-QCoro::Task<Exchange> downloadStockageSheet(qint64 shipmentId)
+QCoro::Task<api::Exchange> downloadStockageSheet(qint64 shipmentId)
 {
-    return exchange({Method::Get, path(u"/export/stockage/"_s, shipmentId), HeaderSet::Spreadsheet});
+    return api::exchange(
+        {api::Method::Get, api::path(u"/export/stockage/"_s, shipmentId), api::HeaderSet::Spreadsheet});
 }

@@ -19,4 +19,4 @@ QCoro::Task<ApiResponse<Shipment>> addShipment(nlohmann::ordered_json payload);
 QCoro::Task<ApiResponse<>> updateShipment(qint64 shipmentId, nlohmann::ordered_json payload);
 /// The storage sheet of a shipment as the server makes it: the answer as it came (its status and the file's bytes),
 /// or the fault that stopped the request. The export screen reads the status itself.
-QCoro::Task<Exchange> downloadStockageSheet(qint64 shipmentId);
+QCoro::Task<api::Exchange> downloadStockageSheet(qint64 shipmentId);

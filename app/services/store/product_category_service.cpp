@@ -7,13 +7,15 @@ using namespace Qt::StringLiterals;
 QCoro::Task<ApiResponse<QList<ProductCategory>>> getCategories()
 {
     // The answer itself is the list.
-    return fetchList<ProductCategory>({Method::Get, path(u"/shops/categories"_s), HeaderSet::Token}, nullptr);
+    return api::fetchList<ProductCategory>(
+        {api::Method::Get, api::path(u"/shops/categories"_s), api::HeaderSet::Token}, nullptr);
 }
 
 QCoro::Task<ApiResponse<ProductCategory>> addProductCategory(QString name, QString description)
 {
-    return sendForRecord<ProductCategory>(
-        {Method::Post, path(u"/shops/categories"_s), HeaderSet::Token,
-            FormBody {{{u"company_id"_s, storedCompanyId}, {u"name"_s, name}, {u"description"_s, description}}}},
-        Families::category, "category");
+    return api::sendForRecord<ProductCategory>(
+        {api::Method::Post, api::path(u"/shops/categories"_s), api::HeaderSet::Token,
+            api::FormBody {
+                {{u"company_id"_s, api::storedCompanyId}, {u"name"_s, name}, {u"description"_s, description}}}},
+        api::Families::category, "category");
 }

@@ -6,20 +6,22 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<QList<ProductOrder>>> getProductOrders()
 {
-    return fetchList<ProductOrder>({Method::Get, path(u"/shops/product-orders"_s), HeaderSet::Token}, "orders");
+    return api::fetchList<ProductOrder>(
+        {api::Method::Get, api::path(u"/shops/product-orders"_s), api::HeaderSet::Token}, "orders");
 }
 
 QCoro::Task<ApiResponse<ProductOrder>> addProductOrder(nlohmann::ordered_json payload)
 {
-    return sendForRecord<ProductOrder>(
-        {Method::Post, path(u"/shops/product-orders"_s), HeaderSet::Json, JsonBody {std::move(payload)}},
-        Families::record, "order");
+    return api::sendForRecord<ProductOrder>({api::Method::Post, api::path(u"/shops/product-orders"_s),
+                                                api::HeaderSet::Json, api::JsonBody {std::move(payload)}},
+        api::Families::record, "order");
 }
 
 QCoro::Task<ApiResponse<>> controlProductOrder(
     qint64 orderId, QString receivedDate, QList<nlohmann::ordered_json> lines)
 {
-    return sendForMessage({Method::Post, path(u"/shops/product-orders/"_s, orderId, u"/check"_s), HeaderSet::FullJson,
-                              jsonObject({{"received_date", jsonText(receivedDate)}, {"lines", jsonArray(lines)}})},
-        Families::productOrderCheck);
+    return api::sendForMessage(
+        {api::Method::Post, api::path(u"/shops/product-orders/"_s, orderId, u"/check"_s), api::HeaderSet::FullJson,
+            api::jsonObject({{"received_date", api::jsonText(receivedDate)}, {"lines", api::jsonArray(lines)}})},
+        api::Families::productOrderCheck);
 }

@@ -8,18 +8,19 @@ namespace ProductSaleService {
 
 QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions()
 {
-    return fetchList<Transaction>({Method::Get, path(u"/shops/product-sales"_s), HeaderSet::Token}, "transactions");
+    return api::fetchList<Transaction>(
+        {api::Method::Get, api::path(u"/shops/product-sales"_s), api::HeaderSet::Token}, "transactions");
 }
 
 QCoro::Task<ApiResponse<ProductSale>> creatTransaction(
     QString saleDate, QList<nlohmann::ordered_json> items, qint64 customerId, double totalAmount, double paidAmount)
 {
-    return sendForRecord<ProductSale>(
-        {Method::Post, path(u"/shops/product-sales"_s), HeaderSet::FullJson,
-            jsonObject({{"total_amount", decimalTextJson(totalAmount)}, {"paid_amount", decimalTextJson(paidAmount)},
-                {"sale_date", jsonText(saleDate)}, {"items", jsonArray(items)}, {"customer_id", customerId},
-                {"notes", nullptr}})},
-        Families::shopCreation, "sale");
+    return api::sendForRecord<ProductSale>(
+        {api::Method::Post, api::path(u"/shops/product-sales"_s), api::HeaderSet::FullJson,
+            api::jsonObject({{"total_amount", api::decimalTextJson(totalAmount)},
+                {"paid_amount", api::decimalTextJson(paidAmount)}, {"sale_date", api::jsonText(saleDate)},
+                {"items", api::jsonArray(items)}, {"customer_id", customerId}, {"notes", nullptr}})},
+        api::Families::shopCreation, "sale");
 }
 
 } // namespace ProductSaleService

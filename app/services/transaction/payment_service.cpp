@@ -6,8 +6,8 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<ApiResponse<>> addPayment(qint64 transactionId, QString paymentMethod, QString paymentDate, double amount)
 {
-    return sendForMessage({Method::Post, path(u"/transactions/payments"_s), HeaderSet::Token,
-                              FormBody {{{u"transaction_id"_s, transactionId}, {u"amount"_s, amount},
-                                  {u"payment_method"_s, paymentMethod}, {u"payment_date"_s, paymentDate}}}},
-        Families::payment);
+    return api::sendForMessage({api::Method::Post, api::path(u"/transactions/payments"_s), api::HeaderSet::Token,
+                                   api::FormBody {{{u"transaction_id"_s, transactionId}, {u"amount"_s, amount},
+                                       {u"payment_method"_s, paymentMethod}, {u"payment_date"_s, paymentDate}}}},
+        api::Families::payment);
 }

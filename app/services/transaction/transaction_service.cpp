@@ -8,20 +8,21 @@ namespace TransactionService {
 
 QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions()
 {
-    return fetchList<Transaction>({Method::Get, path(u"/transactions"_s), HeaderSet::Token}, "transactions");
+    return api::fetchList<Transaction>(
+        {api::Method::Get, api::path(u"/transactions"_s), api::HeaderSet::Token}, "transactions");
 }
 
 QCoro::Task<ApiResponse<Transaction>> addTransaction(std::optional<QString> refType, std::optional<qint64> refId,
     QString direction, QString category, QString paymentMethod, QString transactionDate, double amount,
     double paidAmount, std::optional<QString> notes)
 {
-    return sendForRecord<Transaction>(
-        {Method::Post, path(u"/transactions"_s), HeaderSet::FullJson,
-            jsonObject({{"direction", jsonText(direction)}, {"category", jsonText(category)},
-                {"amount", decimalTextJson(amount)}, {"paid_amount", decimalTextJson(paidAmount)},
-                {"transaction_date", jsonText(transactionDate)}, {"payment_method", jsonText(paymentMethod)},
+    return api::sendForRecord<Transaction>(
+        {api::Method::Post, api::path(u"/transactions"_s), api::HeaderSet::FullJson,
+            api::jsonObject({{"direction", api::jsonText(direction)}, {"category", api::jsonText(category)},
+                {"amount", api::decimalTextJson(amount)}, {"paid_amount", api::decimalTextJson(paidAmount)},
+                {"transaction_date", api::jsonText(transactionDate)}, {"payment_method", api::jsonText(paymentMethod)},
                 {"notes", jsonValue(notes)}, {"ref_id", jsonValue(refId)}, {"ref_type", jsonValue(refType)}})},
-        Families::record, "transaction");
+        api::Families::record, "transaction");
 }
 
 } // namespace TransactionService

@@ -11,9 +11,9 @@ namespace {
 /// The user under "user" and the token under "token"; a sign-in that could not be saved is refused.
 void readSignIn(ApiResponse<User> &response, const JsonValue &answer)
 {
-    User user = User::fromJson(objectUnder(answer, "user"));
-    const std::optional<QString> token = serverText(answer, "token");
-    if (!token || token->isEmpty() || !isSendableToken(*token) || !user.id || !user.company || !user.company->id) {
+    User user = User::fromJson(api::objectUnder(answer, "user"));
+    const std::optional<QString> token = api::serverText(answer, "token");
+    if (!token || token->isEmpty() || !api::isSendableToken(*token) || !user.id || !user.company || !user.company->id) {
         response.errorMessage = ApiTexts::generic;
         return;
     }
@@ -25,23 +25,24 @@ void readSignIn(ApiResponse<User> &response, const JsonValue &answer)
 
 QCoro::Task<ApiResponse<User>> login(QString username, QString password)
 {
-    Request request {Method::Post, path(u"/auth/login"_s), HeaderSet::Accept,
-        FormBody {{{u"username"_s, username}, {u"password"_s, password}}}};
-    const Exchange answer = co_await exchange(std::move(request));
-    co_return respond<User>(Families::login, answer, readSignIn);
+    api::Request request {api::Method::Post, api::path(u"/auth/login"_s), api::HeaderSet::Accept,
+        api::FormBody {{{u"username"_s, username}, {u"password"_s, password}}}};
+    const api::Exchange answer = co_await api::exchange(std::move(request));
+    co_return api::respond<User>(api::Families::login, answer, readSignIn);
 }
 
 QCoro::Task<ApiResponse<>> logoutUser()
 {
-    return sendForMessage({Method::Post, path(u"/auth/logout"_s), HeaderSet::Token}, Families::logoutUser);
+    return api::sendForMessage(
+        {api::Method::Post, api::path(u"/auth/logout"_s), api::HeaderSet::Token}, api::Families::logoutUser);
 }
 
 QCoro::Task<LogoutAnswer> logoutUserAnswer()
 {
-    Request request {Method::Post, path(u"/auth/logout"_s), HeaderSet::Token};
-    const Exchange answer = co_await exchange(std::move(request));
-    co_return LogoutAnswer {
-        respond<std::monostate>(Families::logoutUser, answer, noData()), !answer.fault && answer.answer.status == 401};
+    api::Request request {api::Method::Post, api::path(u"/auth/logout"_s), api::HeaderSet::Token};
+    const api::Exchange answer = co_await api::exchange(std::move(request));
+    co_return LogoutAnswer {api::respond<std::monostate>(api::Families::logoutUser, answer, api::noData()),
+        !answer.fault && answer.answer.status == 401};
 }
 
 } // namespace AuthService

@@ -70,7 +70,7 @@ protected:
     QCoro::Task<> _openFile();
 
     virtual std::optional<qint64> recordId() const = 0;
-    virtual QCoro::Task<Exchange> download(qint64 id) const = 0;
+    virtual QCoro::Task<api::Exchange> download(qint64 id) const = 0;
 
 private:
     void showStatus();

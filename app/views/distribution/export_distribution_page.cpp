@@ -98,7 +98,7 @@ QString ExportDistributionPage::savedFileName(const QDateTime &now) const
     return savedExportFileName(u"fiche_repartition_"_s, fileKey(distribution), distribution.distributionDate, now);
 }
 
-QCoro::Task<Exchange> ExportDistributionPage::download(qint64 id) const
+QCoro::Task<api::Exchange> ExportDistributionPage::download(qint64 id) const
 {
     return downloadDistributionSheet(id);
 }

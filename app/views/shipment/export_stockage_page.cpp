@@ -83,7 +83,7 @@ QString ExportStockagePage::savedFileName(const QDateTime &now) const
     return savedExportFileName(u"fiche_stockage_"_s, fileKey(shipment), shipment.arrivalDate, now);
 }
 
-QCoro::Task<Exchange> ExportStockagePage::download(qint64 id) const
+QCoro::Task<api::Exchange> ExportStockagePage::download(qint64 id) const
 {
     return downloadStockageSheet(id);
 }

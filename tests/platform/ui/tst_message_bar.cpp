@@ -8,8 +8,10 @@
 #include "platform/ui/theme.h"
 #include "support/ui_testing.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -212,6 +214,42 @@ private Q_SLOTS:
             QTest::mouseClick(titled->findChild<QToolButton *>(QStringLiteral("messageBarClose")), Qt::LeftButton);
         }
         QCOMPARE(shownText(host), QStringLiteral("suivant"));
+        host->clear();
+    }
+
+    // The texts take their colours from the one application style sheet (a tone of the theme) or, for a colour
+    // outside the tones, from their palette; the screens' tests read a failure or a success that way.
+    void textsShowTheColoursTheBarNames_data()
+    {
+        QTest::addColumn<QColor>("textColor");
+        QTest::addColumn<QColor>("titleColor");
+        QTest::newRow("failure") << ui::color::red << ui::color::white;
+        QTest::newRow("success") << ui::color::green << ui::color::white;
+        QTest::newRow("plain bar's light text") << ui::MessageBar().textColor << ui::MessageBar().titleColor;
+        QTest::newRow("colours outside the tones") << QColor(0x12, 0x34, 0x56) << QColor(0xAB, 0xCD, 0xEF);
+    }
+    void textsShowTheColoursTheBarNames()
+    {
+        QFETCH(QColor, textColor);
+        QFETCH(QColor, titleColor);
+        qApp->setStyleSheet(ui::applicationStyleSheet());
+        const auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        auto window = shownWindow();
+        auto *host = ui::MessageBarHost::of(window.get());
+        ui::MessageBar titled = kind(QStringLiteral("titled"));
+        titled.textColor = textColor;
+        titled.titleColor = titleColor;
+        host->show(titled);
+        QWidget *shown = host->currentBar();
+        const auto colourOf = [shown](const char *name) {
+            auto *label = shown->findChild<QLabel *>(QLatin1StringView(name));
+            label->ensurePolished();
+            return label->palette().color(QPalette::WindowText);
+        };
+        QCOMPARE(colourOf("messageBarText"), textColor);
+        QCOMPARE(colourOf("messageBarTitle"), titleColor);
+        for (const QWidget *part : shown->findChildren<QWidget *>())
+            QVERIFY2(part->styleSheet().isEmpty(), qPrintable(part->objectName()));
         host->clear();
     }
 

@@ -223,6 +223,31 @@ private Q_SLOTS:
         settle();
         QVERIFY(!saveScreenshot(*window, QStringLiteral("ui_titled_message_bar")).isEmpty());
         ui::MessageBarHost::of(window.get())->clear();
+
+        // The bars that answer a save: its refusal in red and its success in green, on black.
+        struct AnswerBar
+        {
+            QString name;
+            QString text;
+            QColor tone;
+        };
+        for (const AnswerBar &shown :
+            {AnswerBar {QStringLiteral("ui_failure_bar"), QStringLiteral("Autorisation requière"), ui::color::red},
+                AnswerBar {
+                    QStringLiteral("ui_success_bar"), QStringLiteral("Chargement enregistré"), ui::color::green}}) {
+            ui::MessageBar answer;
+            answer.text = shown.text;
+            answer.textColor = shown.tone;
+            answer.background = ui::color::black;
+            answer.floating = true;
+            answer.margins = {20, 5, 20, 10};
+            answer.cornerRadius = 10;
+            answer.duration = 1h;
+            ui::MessageBarHost::of(window.get())->show(answer);
+            settle();
+            QVERIFY(!saveScreenshot(*window, shown.name).isEmpty());
+            ui::MessageBarHost::of(window.get())->clear();
+        }
     }
 
     void asyncStates()

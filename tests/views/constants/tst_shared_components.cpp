@@ -68,7 +68,8 @@ private Q_SLOTS:
         QCOMPARE(window->width() - card.right() - 1, 20);
         QCOMPARE(window->height() - card.bottom() - 1, 10);
         auto *text = bar->findChild<QLabel *>(QStringLiteral("messageBarText"));
-        QVERIFY(text->styleSheet().contains(ui::color::green.name(QColor::HexArgb), Qt::CaseInsensitive));
+        text->ensurePolished();
+        QCOMPARE(text->palette().color(QPalette::WindowText), ui::color::green);
         const QImage image = bar->grab().toImage();
         QCOMPARE(image.pixelColor(image.width() / 2, 6), ui::color::black);
         QVERIFY(!bar->findChild<QWidget *>(QStringLiteral("messageBarClose")));

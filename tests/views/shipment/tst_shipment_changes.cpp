@@ -875,9 +875,9 @@ private Q_SLOTS:
         Export exported;
         QVERIFY(exported.page);
         // No back end listens there: the request fails before any answer.
-        setApiBaseUrlForTesting(u"http://127.0.0.1:1/api"_s);
+        api::setApiBaseUrlForTesting(u"http://127.0.0.1:1/api"_s);
         exported.run();
-        setApiBaseUrlForTesting(exported.detail.server.backend.baseUrl());
+        api::setApiBaseUrlForTesting(exported.detail.server.backend.baseUrl());
         QCOMPARE(exported.page->status(), ExportStatus::error);
         QTRY_VERIFY2(exported.errorText().startsWith(u"Erreur de connexion : "_s), qPrintable(exported.errorText()));
 

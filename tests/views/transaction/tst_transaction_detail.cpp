@@ -114,7 +114,7 @@ private Q_SLOTS:
         uitesting::failOnAnyWarning();
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
-        setApiBaseUrlForTesting(_backend->baseUrl());
+        api::setApiBaseUrlForTesting(_backend->baseUrl());
         const auto signIn = uitesting::awaitFor(AuthService::login(u"demo"_s, u"demo"_s));
         QCOMPARE(signIn.errorMessage, std::nullopt);
         QVERIFY(uitesting::awaitFor(saveSignIn(*signIn.token, *signIn.data)));
