@@ -17,6 +17,13 @@ void ProductGridModel::setProducts(QList<Product> products, Counts counts)
     endResetModel();
 }
 
+void ProductGridModel::setShowsStock(bool shows)
+{
+    beginResetModel();
+    _showsStock = shows;
+    endResetModel();
+}
+
 int ProductGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(_products.size());
@@ -33,6 +40,8 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
         const auto found = _counts.find(product.id);
         return found == _counts.end() ? QVariant() : QVariant(found->second);
     }
+    if (role == StockRole)
+        return _showsStock ? QVariant(product.qtyStock) : QVariant();
     return {};
 }
 
@@ -67,17 +76,18 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect box = option.rect;
-        const QVariant count = index.data(ProductGridModel::CountRole);
+        const QVariant stock = index.data(ProductGridModel::StockRole);
+        const QVariant count = stock.isValid() ? QVariant() : index.data(ProductGridModel::CountRole);
         const bool inCart = count.isValid();
         const QRectF circle(box.center().x() - 32, box.top() + 12, 64, 64);
         painter->setPen(inCart ? QPen(ui::color::green, 2) : Qt::NoPen);
         painter->setBrush(inCart ? ui::color::lightGreen : ui::color::fieldFill);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
-        ui::drawIcon(
-            *painter, circle.adjusted(18, 18, -18, -18), u"inventory_2"_s, inCart ? ui::color::green : ui::color::grey);
-        if (inCart) {
+        ui::drawIcon(*painter, circle.adjusted(18, 18, -18, -18), stock.isValid() ? u"shopping_bag"_s : u"inventory_2"_s,
+            inCart ? ui::color::green : ui::color::grey);
+        if (inCart || stock.isValid()) {
             painter->setFont(ui::font(ui::textStyle::caption.pixelSize, QFont::Bold));
-            const QString text = QString::number(count.toLongLong());
+            const QString text = QString::number((inCart ? count : stock).toLongLong());
             const qreal width = std::max<qreal>(22, QFontMetrics(painter->font()).horizontalAdvance(text) + 10);
             const QRectF badge(circle.right() - width + 6, circle.top() - 4, width, 22);
             painter->setPen(QPen(ui::color::white, 2));
@@ -107,5 +117,13 @@ ui::GridView *productGrid(const QString &objectName, QWidget *parent)
     grid->setBottomSpace(100);
     grid->setModel(new ProductGridModel(grid));
     grid->setItemDelegate(new ProductTile(grid));
+    return grid;
+}
+
+ui::GridView *productStockGrid(const QString &objectName, QWidget *parent)
+{
+    ui::GridView *grid = productGrid(objectName, parent);
+    grid->setBottomSpace(0);
+    static_cast<ProductGridModel *>(grid->model())->setShowsStock(true);
     return grid;
 }

@@ -23,11 +23,16 @@ public:
     /** Besides the name (Qt::DisplayRole, "—" when none): the cart quantity, invalid without one. */
     static constexpr int CountRole = Qt::UserRole + 1;
     using Counts = std::map<std::optional<qint64>, qint64>;
+    /** The quantity in stock (0 included), given only while the model shows stock; invalid otherwise. */
+    static constexpr int StockRole = Qt::UserRole + 2;
 
     using QAbstractListModel::QAbstractListModel;
 
     void setProducts(QList<Product> products, Counts counts);
     const Product &productAt(int row) const { return _products[row]; }
+    /** Whether each tile tells the product's stock (the catalogue) rather than a cart quantity. */
+    void setShowsStock(bool shows);
+    bool showsStock() const { return _showsStock; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -35,9 +40,14 @@ public:
 private:
     QList<Product> _products;
     Counts _counts;
+    bool _showsStock = false;
 };
 
 /** A grid view on a ProductGridModel, painted as product tiles: a 64-pixel circle with a product icon (light green
     with a green ring and the quantity in a green badge when the product is in the cart, light grey otherwise) and
     the name under it, centred, on at most two lines. Room is left under the last row for a bottom bar. */
 ui::GridView *productGrid(const QString &objectName, QWidget *parent);
+
+/** The catalogue's grid: the same tiles, each a light grey circle with a shopping bag and the product's stock in a
+    green badge, always (0 included); no room is left for a bottom bar. */
+ui::GridView *productStockGrid(const QString &objectName, QWidget *parent);
