@@ -3,6 +3,7 @@
 #include "app/providers/store/product_provider.h"
 #include "app/views/constants/kit.h"
 #include "app/views/store/add_product_order_recap_page.h"
+#include "app/views/store/add_product_page.h"
 #include "app/views/store/product_grid.h"
 #include "app/views/store/store_figures.h"
 #include "platform/ui/bottom_sheet.h"
@@ -97,8 +98,10 @@ QWidget *AddProductOrderPage::buildAppBar()
     addProduct->setIconName(u"add"_s);
     addProduct->setColor(ui::color::green);
     addProduct->setFixedWidth(110);
-    // The new-product form comes with the product catalogue; until then the button leads nowhere.
-    addProduct->setEnabled(false);
+    connect(addProduct, &QPushButton::clicked, this, [this] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new AddProductPage);
+    });
     row->addWidget(addProduct);
     return bar;
 }

@@ -83,8 +83,8 @@ protected:
         painter->setPen(inCart ? QPen(ui::color::green, 2) : Qt::NoPen);
         painter->setBrush(inCart ? ui::color::lightGreen : ui::color::fieldFill);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
-        ui::drawIcon(*painter, circle.adjusted(18, 18, -18, -18), stock.isValid() ? u"shopping_bag"_s : u"inventory_2"_s,
-            inCart ? ui::color::green : ui::color::grey);
+        ui::drawIcon(*painter, circle.adjusted(18, 18, -18, -18),
+            stock.isValid() ? u"shopping_bag"_s : u"inventory_2"_s, inCart ? ui::color::green : ui::color::grey);
         if (inCart || stock.isValid()) {
             painter->setFont(ui::font(ui::textStyle::caption.pixelSize, QFont::Bold));
             const QString text = QString::number((inCart ? count : stock).toLongLong());
