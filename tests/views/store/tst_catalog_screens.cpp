@@ -345,6 +345,27 @@ private Q_SLOTS:
         QTRY_COMPARE_BAR(shop.window.bar(), successBar(u"Produit ajouté."_s));
     }
 
+    void productListReloadsWhenTheFormClosedDuringTheSave()
+    {
+        Shop shop;
+        QTRY_VERIFY(productProvider().state().hasData());
+        shop.open(new AddProductPage);
+        shop.chooseCategory(0);
+        shop.type(u"productNameField"_s, u"Farine"_s);
+        shop.type(u"transportPriceField"_s, u"10"_s);
+        shop.type(u"qtyStockField"_s, u"3"_s);
+        shop.server.backend.script(BackendMethod::Post, u"/shops/products"_s,
+            FakeResponse::json({{"message", "Produit ajouté."}, {"product", {{"id", 9}, {"name", "Farine"}}}})
+                .delayed(300));
+        const qsizetype before = shop.server.backend.requests().size();
+        shop.click(u"saveProductButton"_s);
+        // The user leaves while the request runs; the list still learns of the new product.
+        shop.click(shop.window.stack->top()->findChild<QWidget *>(u"backButton"_s));
+        QTRY_VERIFY(!shop.window.find<AddProductPage>(u"addProductPage"_s));
+        QTRY_COMPARE(
+            shop.requestsFrom(before), (QStringList {u"POST "_s + productsPath, u"GET /api/shops/1/products"_s}));
+    }
+
     void backingOutOfTheCategoryChoiceKeepsTheCategory()
     {
         Shop shop;
