@@ -1,8 +1,7 @@
 #include "app/views/store/product_categories_page.h"
 
 #include "app/providers/store/product_categoory_provider.h"
-#include "app/providers/user_provider.h"
-#include "app/views/auth/login_page.h"
+#include "app/views/account/sign_out.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/menu_item.h"
 #include "platform/ui/button.h"
@@ -15,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -163,7 +161,7 @@ QWidget *ProductCategoriesPage::buildBody()
     _body->setSpinnerColor(ui::color::orange);
     _body->setErrorPrefix(u"Erreur: "_s);
     _body->setEmptyText(u"Aucune catégorie déjà enregistré."_s);
-    _signInAgain = new MenuItem(u"logout"_s, u"Reconnectez-vous"_s, [this] { _reconnect(); });
+    _signInAgain = new MenuItem(u"logout"_s, u"Reconnectez-vous"_s, [this] { signInAgain(this); });
     _signInAgain->setObjectName(u"signInAgainItem"_s);
     // Room for the icon, the whole label and the chevron.
     _signInAgain->setMinimumWidth(56 + _signInAgain->fontMetrics().horizontalAdvance(u"Reconnectez-vous"_s) + 56);
@@ -209,18 +207,4 @@ void ProductCategoriesPage::_openBottomSheet()
             [this, at](const QString &text) { _sheetTexts[at] = text; });
     }
     openQuickAddSheet(this, sheet);
-}
-
-QCoro::Task<> ProductCategoriesPage::_reconnect()
-{
-    try {
-        QPointer self(this);
-        co_await userProvider().logoutUser();
-        if (!self)
-            co_return;
-        if (ui::NavigationStack *stack = ui::NavigationStack::of(this))
-            stack->replaceAll(new LoginPage);
-    } catch (...) {
-        qWarning("the sign-in again stopped on a fault");
-    }
 }

@@ -59,7 +59,6 @@ private:
     void showCategories();
     void _choose(const QModelIndex &index);
     void _openBottomSheet();
-    QCoro::Task<> _reconnect();
 
     std::optional<QString> _title;
     QString _query;

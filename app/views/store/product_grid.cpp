@@ -1,7 +1,11 @@
 #include "app/views/store/product_grid.h"
 
+#include "app/providers/store/product_provider.h"
+#include "platform/ui/async_value_view.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/search_field.h"
 #include "platform/ui/theme.h"
 
 #include <QPainter>
@@ -126,4 +130,32 @@ ui::GridView *productStockGrid(const QString &objectName, QWidget *parent)
     grid->setBottomSpace(0);
     static_cast<ProductGridModel *>(grid->model())->setShowsStock(true);
     return grid;
+}
+
+ui::AsyncValueView *productGridBody(QListView *grid, std::function<void(const Product &)> onPress, QWidget *parent)
+{
+    QObject::connect(grid, &QListView::clicked, grid, [grid, onPress = std::move(onPress)](const QModelIndex &index) {
+        onPress(static_cast<ProductGridModel *>(grid->model())->productAt(index.row()));
+    });
+    auto *pull = new ui::PullToRefresh(grid);
+    pull->setOnRefresh([] { return productProvider().getAllProducts(); });
+    auto *body = new ui::AsyncValueView(parent);
+    body->setObjectName(u"productBody"_s);
+    body->setDataWidget(pull);
+    return body;
+}
+
+void showProductList(ui::AsyncValueView *body, QListView *grid, const QString &query, ProductGridModel::Counts counts,
+    const QString &emptyText)
+{
+    const ProductNotifier::State &value = productProvider().state();
+    QList<Product> shown;
+    if (const QList<Product> *products = value.valueOrNull())
+        for (const Product &product : *products)
+            if (query.isEmpty() || product.name.value_or(QString()).toLower().contains(query))
+                shown << product;
+    const bool none = shown.isEmpty();
+    static_cast<ProductGridModel *>(grid->model())->setProducts(std::move(shown), std::move(counts));
+    body->setEmptyText(query.isEmpty() ? emptyText : ui::noResultsText(query));
+    body->showValue(value, [none](const QList<Product> &) { return none; });
 }

@@ -6,13 +6,16 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QListView>
 
+#include <functional>
 #include <map>
 #include <optional>
 
 namespace ui {
+class AsyncValueView;
 class GridView;
-}
+} // namespace ui
 
 /** The products shown, in the order given, each with its cart quantity (none: not in the cart). */
 class ProductGridModel : public QAbstractListModel
@@ -51,3 +54,13 @@ ui::GridView *productGrid(const QString &objectName, QWidget *parent);
 /** The catalogue's grid: the same tiles, each a light grey circle with a shopping bag and the product's stock in a
     green badge, always (0 included); no room is left for a bottom bar. */
 ui::GridView *productStockGrid(const QString &objectName, QWidget *parent);
+
+/** The area that shows the product list holder through the grid: the grid under a pull that reloads the holder,
+    inside a loading/error/empty view named "productBody". A press on a tile hands its product to onPress. */
+ui::AsyncValueView *productGridBody(QListView *grid, std::function<void(const Product &)> onPress, QWidget *parent);
+
+/** Shows the holder's state in the area: the products whose name in lower case holds the query (all of them for an
+    empty query), in the holder's order, with their cart quantities; or the empty state, which says emptyText, or
+    Aucun résultat pour "<query>" when a search left nothing. */
+void showProductList(ui::AsyncValueView *body, QListView *grid, const QString &query, ProductGridModel::Counts counts,
+    const QString &emptyText);

@@ -8,7 +8,6 @@
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
-#include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"
 
 #include <QHBoxLayout>
@@ -108,14 +107,8 @@ QWidget *ProductsPage::buildAppBar()
 QWidget *ProductsPage::buildBody()
 {
     _grid = productStockGrid(u"productGrid"_s, this);
-    connect(_grid, &QListView::clicked, this, [this](const QModelIndex &index) {
-        _openBottomSheet(static_cast<ProductGridModel *>(_grid->model())->productAt(index.row()));
-    });
-    auto *pull = new ui::PullToRefresh(_grid);
-    pull->setOnRefresh([] { return productProvider().getAllProducts(); });
-    _body = new ui::AsyncValueView(this);
-    _body->setObjectName(u"productBody"_s);
-    _body->setDataWidget(pull);
+    _body = productGridBody(
+        _grid, [this](const Product &product) { _openBottomSheet(product); }, this);
     _body->setEmptyIcon(u"shopping_bag"_s);
     auto *box = new QWidget(this);
     auto *row = new QHBoxLayout(box);
@@ -126,15 +119,7 @@ QWidget *ProductsPage::buildBody()
 
 void ProductsPage::showProducts()
 {
-    const ProductNotifier::State &value = productProvider().state();
-    QList<Product> shown;
-    if (const QList<Product> *products = value.valueOrNull())
-        for (const Product &product : *products)
-            if (_query.isEmpty() || product.name.value_or(QString()).toLower().contains(_query))
-                shown << product;
-    static_cast<ProductGridModel *>(_grid->model())->setProducts(shown, {});
-    _body->setEmptyText(_query.isEmpty() ? u"Aucun article enregistré"_s : ui::noResultsText(_query));
-    _body->showValue(value, [&shown](const QList<Product> &) { return shown.isEmpty(); });
+    showProductList(_body, _grid, _query, {}, u"Aucun article enregistré"_s);
 }
 
 void ProductsPage::_openBottomSheet(const Product &product)
