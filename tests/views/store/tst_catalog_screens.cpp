@@ -24,6 +24,7 @@
 #include "support/fake_resource_helpers.h"
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
+#include "views/store/shop_testing.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -43,41 +44,11 @@ using Json = nlohmann::ordered_json;
 using BackendMethod = FakeBackend::Method;
 using FakeResources::multipartFields;
 
-/** A signed-in shop (company 1, its two products and two categories), a window, and the steps a user takes. */
-struct Shop
+/** The shop with the steps of these screens. */
+struct Shop : shoptesting::SignedInShop
 {
-    Shop() { QVERIFY(awaitFor(saveSignIn(u"demo-token-1"_s, User::fromJson(server.signInAnswer()["user"])))); }
-    ~Shop()
-    {
-        ui::Overlay::closeAll(window.window.get());
-        settle();
-    }
+    Shop() : SignedInShop(QSize(480, 900)) { }
 
-    template<class T = QWidget> T *find(const QString &name) const { return findOrFail<T>(window.window.get(), name); }
-    void click(QWidget *widget) const
-    {
-        QVERIFY(widget);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        settle();
-    }
-    void click(const QString &name) const { click(find(name)); }
-    void type(const QString &name, const QString &text) const
-    {
-        auto *edit = find<QLineEdit>(name);
-        QVERIFY(edit);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        typeInto(edit, text);
-    }
-    /** Types the text key by key; a letter outside ASCII ("è") is sent as the text of an unnamed key. */
-    static void typeInto(QWidget *widget, const QString &text)
-    {
-        for (const QChar letter : text)
-            if (letter.unicode() < 0x80)
-                QTest::keyClick(widget, letter.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
-    }
     /** The message under the field whose line edit has this name; empty while none shows. */
     QString fieldError(const QString &name) const
     {
@@ -128,18 +99,6 @@ struct Shop
                 found << request;
         return found;
     }
-    /** The method and path of every request received since the given one. */
-    QStringList requestsFrom(qsizetype first) const
-    {
-        QStringList lines;
-        const QList<FakeRequest> &requests = server.backend.requests();
-        for (qsizetype at = first; at < requests.size(); ++at)
-            lines << QString::fromLatin1(requests[at].method) + u' ' + requests[at].path;
-        return lines;
-    }
-
-    Backend server;
-    Window window {QSize(480, 900)};
 };
 
 const QString productsPath = u"/api/shops/products"_s;
