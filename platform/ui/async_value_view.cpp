@@ -77,6 +77,11 @@ void AsyncValueView::setDataWidget(QWidget *widget)
     }
 }
 
+void AsyncValueView::addErrorAction(QWidget *widget)
+{
+    static_cast<EmptyState *>(_errorPage)->addAction(widget);
+}
+
 void AsyncValueView::setEmptyText(const QString &text)
 {
     static_cast<EmptyState *>(_emptyPage)->setText(text);

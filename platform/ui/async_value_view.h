@@ -50,6 +50,9 @@ public:
     void setErrorIcon(const QString &name);
     /** With a retry, the error shows "Réessayer", which calls it; without one, the text alone. */
     void setOnRetry(std::function<void()> retry);
+    /** A widget of the screen's own under the error text (an offer to sign in again); the view owns it, the
+        screen shows or hides it by the error. */
+    void addErrorAction(QWidget *widget);
     void setSpinnerColor(const QColor &color);
     /** A line under the spinner ("Chargement ..."); none by default. */
     void setLoadingText(const QString &text);

@@ -14,6 +14,10 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllCategories() { return load(); }
+
+    /** Sends the new category (addProductCategory of the client, a form-encoded body); once the server accepted
+        it, starts a reload of the list without waiting for it. Returns the server's answer; never throws. */
+    QCoro::Task<ApiResponse<ProductCategory>> addProductCategory(QString name, QString description);
 };
 
 inline ProdutCategoryNotifier &productCategoryProvider(state::Scope &scope = state::Scope::current())

@@ -14,6 +14,12 @@ public:
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllProducts() { return load(); }
+
+    /** Sends the new product (creatProduct of the client); once the server accepted it, starts a reload of the
+        list without waiting for it, so the catalogue and every product grid show it whoever asked. Returns the
+        server's answer; never throws. */
+    QCoro::Task<ApiResponse<Product>> creatProduct(qint64 categoryId, QString name, QString description,
+        qint64 qtyStock, double transportPrice, double purchasePrice, double salePrice);
 };
 
 inline ProductNotifier &productProvider(state::Scope &scope = state::Scope::current())

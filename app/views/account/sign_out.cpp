@@ -43,3 +43,17 @@ QCoro::Task<> signOutFromScreen(QWidget *screen)
         }
     }
 }
+
+QCoro::Task<> signInAgain(QWidget *screen)
+{
+    QPointer guard(screen);
+    try {
+        co_await userProvider().logoutUser();
+        if (!guard)
+            co_return;
+        if (ui::NavigationStack *stack = ui::NavigationStack::of(guard))
+            stack->replaceAll(new LoginPage);
+    } catch (...) {
+        qWarning("the sign-in again stopped on a fault");
+    }
+}

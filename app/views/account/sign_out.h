@@ -15,3 +15,8 @@ class QWidget;
  * "Erreur lors de la déconnexion : " and its text.
  */
 QCoro::Task<> signOutFromScreen(QWidget *screen);
+
+/** The offer to sign in again of a screen whose list the server refused for the sign-in: the local sign-out
+    (logoutUser: nothing is sent), then the sign-in screen as the only page, unless the screen is gone by then.
+    Never throws. */
+QCoro::Task<> signInAgain(QWidget *screen);

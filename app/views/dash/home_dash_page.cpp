@@ -434,25 +434,11 @@ QWidget *HomeDashPage::_buildErrorState(const QString &error)
     auto *again = new ui::Button(u"Reconnectez-vous"_s);
     again->setObjectName(u"signInAgainButton"_s);
     again->setColor(ui::color::red);
-    connect(again, &QPushButton::clicked, this, [this] { signInAgain(); });
+    connect(again, &QPushButton::clicked, this, [this] { ::signInAgain(this); });
     column->addWidget(again, 0, Qt::AlignCenter);
     QWidget *page = ui::centred(box);
     page->setObjectName(u"errorState"_s);
     return page;
-}
-
-QCoro::Task<> HomeDashPage::signInAgain()
-{
-    try {
-        QPointer self(this);
-        co_await userProvider().logoutUser();
-        if (!self)
-            co_return;
-        if (ui::NavigationStack *stack = ui::NavigationStack::of(this))
-            stack->replaceAll(new LoginPage);
-    } catch (...) {
-        qWarning("the sign-out stopped on a fault");
-    }
 }
 
 QCoro::Task<> HomeDashPage::_logout()

@@ -33,7 +33,6 @@ private:
     void _openTransaction(const Transaction &transaction);
     void _openTransactions();
     QCoro::Task<> _logout();
-    QCoro::Task<> signInAgain();
 
     std::function<void(int)> onTabSelected;
     DashClock _clock;

@@ -3,6 +3,7 @@
 #include "app/providers/store/product_provider.h"
 #include "app/views/constants/kit.h"
 #include "app/views/store/add_product_order_recap_page.h"
+#include "app/views/store/add_product_page.h"
 #include "app/views/store/product_grid.h"
 #include "app/views/store/store_figures.h"
 #include "platform/ui/bottom_sheet.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
-#include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"
 
 #include <QHBoxLayout>
@@ -45,14 +45,8 @@ AddProductOrderPage::AddProductOrderPage(QWidget *parent) : QWidget(parent)
     column->addWidget(buildAppBar());
 
     _grid = productGrid(u"productGrid"_s, this);
-    connect(_grid, &QListView::clicked, this, [this](const QModelIndex &index) {
-        _openProductSheet(static_cast<ProductGridModel *>(_grid->model())->productAt(index.row()));
-    });
-    auto *pull = new ui::PullToRefresh(_grid);
-    pull->setOnRefresh([] { return productProvider().getAllProducts(); });
-    _body = new ui::AsyncValueView(this);
-    _body->setObjectName(u"productBody"_s);
-    _body->setDataWidget(pull);
+    _body = productGridBody(
+        _grid, [this](const Product &product) { _openProductSheet(product); }, this);
     _body->setEmptyIcon(u"inventory_2"_s);
     _body->setSpinnerColor(ui::color::green);
     auto *bodyRow = new QHBoxLayout;
@@ -97,8 +91,10 @@ QWidget *AddProductOrderPage::buildAppBar()
     addProduct->setIconName(u"add"_s);
     addProduct->setColor(ui::color::green);
     addProduct->setFixedWidth(110);
-    // The new-product form comes with the product catalogue; until then the button leads nowhere.
-    addProduct->setEnabled(false);
+    connect(addProduct, &QPushButton::clicked, this, [this] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new AddProductPage);
+    });
     row->addWidget(addProduct);
     return bar;
 }
@@ -167,15 +163,7 @@ void AddProductOrderPage::build()
     for (const ProductOrderCartLine &line : cart)
         counts.emplace(line.product.id, line.qtyOrdered);
 
-    const ProductNotifier::State &value = productProvider().state();
-    QList<Product> shown;
-    if (const QList<Product> *products = value.valueOrNull())
-        for (const Product &product : *products)
-            if (_query.isEmpty() || product.name.value_or(QString()).toLower().contains(_query))
-                shown << product;
-    static_cast<ProductGridModel *>(_grid->model())->setProducts(shown, std::move(counts));
-    _body->setEmptyText(_query.isEmpty() ? u"Aucun produit enregistré"_s : ui::noResultsText(_query));
-    _body->showValue(value, [&shown](const QList<Product> &) { return shown.isEmpty(); });
+    showProductList(_body, _grid, _query, std::move(counts), u"Aucun produit enregistré"_s);
 
     _bottomBar->setVisible(!cart.isEmpty());
     _countText->setText(store::countText(cart.size(), u"produit"_s, false));

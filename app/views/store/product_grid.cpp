@@ -1,7 +1,11 @@
 #include "app/views/store/product_grid.h"
 
+#include "app/providers/store/product_provider.h"
+#include "platform/ui/async_value_view.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/search_field.h"
 #include "platform/ui/theme.h"
 
 #include <QPainter>
@@ -14,6 +18,13 @@ void ProductGridModel::setProducts(QList<Product> products, Counts counts)
     beginResetModel();
     _products = std::move(products);
     _counts = std::move(counts);
+    endResetModel();
+}
+
+void ProductGridModel::setShowsStock(bool shows)
+{
+    beginResetModel();
+    _showsStock = shows;
     endResetModel();
 }
 
@@ -33,6 +44,8 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
         const auto found = _counts.find(product.id);
         return found == _counts.end() ? QVariant() : QVariant(found->second);
     }
+    if (role == StockRole)
+        return _showsStock ? QVariant(product.qtyStock) : QVariant();
     return {};
 }
 
@@ -67,17 +80,18 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect box = option.rect;
-        const QVariant count = index.data(ProductGridModel::CountRole);
+        const QVariant stock = index.data(ProductGridModel::StockRole);
+        const QVariant count = stock.isValid() ? QVariant() : index.data(ProductGridModel::CountRole);
         const bool inCart = count.isValid();
         const QRectF circle(box.center().x() - 32, box.top() + 12, 64, 64);
         painter->setPen(inCart ? QPen(ui::color::green, 2) : Qt::NoPen);
         painter->setBrush(inCart ? ui::color::lightGreen : ui::color::fieldFill);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
-        ui::drawIcon(
-            *painter, circle.adjusted(18, 18, -18, -18), u"inventory_2"_s, inCart ? ui::color::green : ui::color::grey);
-        if (inCart) {
+        ui::drawIcon(*painter, circle.adjusted(18, 18, -18, -18),
+            stock.isValid() ? u"shopping_bag"_s : u"inventory_2"_s, inCart ? ui::color::green : ui::color::grey);
+        if (inCart || stock.isValid()) {
             painter->setFont(ui::font(ui::textStyle::caption.pixelSize, QFont::Bold));
-            const QString text = QString::number(count.toLongLong());
+            const QString text = QString::number((inCart ? count : stock).toLongLong());
             const qreal width = std::max<qreal>(22, QFontMetrics(painter->font()).horizontalAdvance(text) + 10);
             const QRectF badge(circle.right() - width + 6, circle.top() - 4, width, 22);
             painter->setPen(QPen(ui::color::white, 2));
@@ -108,4 +122,40 @@ ui::GridView *productGrid(const QString &objectName, QWidget *parent)
     grid->setModel(new ProductGridModel(grid));
     grid->setItemDelegate(new ProductTile(grid));
     return grid;
+}
+
+ui::GridView *productStockGrid(const QString &objectName, QWidget *parent)
+{
+    ui::GridView *grid = productGrid(objectName, parent);
+    grid->setBottomSpace(0);
+    static_cast<ProductGridModel *>(grid->model())->setShowsStock(true);
+    return grid;
+}
+
+ui::AsyncValueView *productGridBody(QListView *grid, std::function<void(const Product &)> onPress, QWidget *parent)
+{
+    QObject::connect(grid, &QListView::clicked, grid, [grid, onPress = std::move(onPress)](const QModelIndex &index) {
+        onPress(static_cast<ProductGridModel *>(grid->model())->productAt(index.row()));
+    });
+    auto *pull = new ui::PullToRefresh(grid);
+    pull->setOnRefresh([] { return productProvider().getAllProducts(); });
+    auto *body = new ui::AsyncValueView(parent);
+    body->setObjectName(u"productBody"_s);
+    body->setDataWidget(pull);
+    return body;
+}
+
+void showProductList(ui::AsyncValueView *body, QListView *grid, const QString &query, ProductGridModel::Counts counts,
+    const QString &emptyText)
+{
+    const ProductNotifier::State &value = productProvider().state();
+    QList<Product> shown;
+    if (const QList<Product> *products = value.valueOrNull())
+        for (const Product &product : *products)
+            if (query.isEmpty() || product.name.value_or(QString()).toLower().contains(query))
+                shown << product;
+    const bool none = shown.isEmpty();
+    static_cast<ProductGridModel *>(grid->model())->setProducts(std::move(shown), std::move(counts));
+    body->setEmptyText(query.isEmpty() ? emptyText : ui::noResultsText(query));
+    body->showValue(value, [none](const QList<Product> &) { return none; });
 }

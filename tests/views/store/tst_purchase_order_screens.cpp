@@ -23,6 +23,7 @@
 #include "platform/ui/theme.h"
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
+#include "views/store/shop_testing.h"
 
 #include <QAbstractItemModelTester>
 #include <QCalendarWidget>
@@ -45,39 +46,10 @@ QString today()
     return QDate::currentDate().toString(u"yyyy-MM-dd"_s);
 }
 
-/** A signed-in shop with the two products of the fixtures, a window, and the steps a user takes. */
-struct Shop
+/** The shop with the two products of the fixtures, and the steps of the purchase-order screens. */
+struct Shop : shoptesting::SignedInShop
 {
-    Shop() { QVERIFY(awaitFor(saveSignIn(u"demo-token-1"_s, User::fromJson(server.signInAnswer()["user"])))); }
-    ~Shop()
-    {
-        ui::Overlay::closeAll(window.window.get());
-        settle();
-    }
-
-    template<class T = QWidget> T *find(const QString &name) const { return findOrFail<T>(window.window.get(), name); }
-    void click(QWidget *widget) const
-    {
-        QVERIFY(widget);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        settle();
-    }
-    void click(const QString &name) const { click(find(name)); }
-    QString text(const QString &name) const
-    {
-        auto *label = find<QLabel>(name);
-        return label ? label->text() : QString();
-    }
-    void type(const QString &name, const QString &text) const
-    {
-        auto *edit = find<QLineEdit>(name);
-        QVERIFY(edit);
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-    }
+    Shop() : SignedInShop(QSize(480, 1100)) { }
 
     /** The grid pushed over a plain base page, its products loaded. */
     AddProductOrderPage *openGrid()
@@ -128,20 +100,8 @@ struct Shop
                 found << request.body;
         return found;
     }
-    /** The method and path of every request received since the given one. */
-    QStringList requestsFrom(qsizetype first) const
-    {
-        QStringList lines;
-        const QList<FakeRequest> &requests = server.backend.requests();
-        for (qsizetype at = first; at < requests.size(); ++at)
-            lines << QString::fromLatin1(requests[at].method) + u' ' + requests[at].path;
-        return lines;
-    }
     /** The orders the list route answers from now on. */
     void serveOrders(const Json &orders) { server.backend.store().set(u"product_orders"_s, orders); }
-
-    Backend server;
-    Window window {QSize(480, 1100)};
 };
 
 Json orderLine(qint64 id, const char *name, qint64 ordered, qint64 received, qint64 missing)
