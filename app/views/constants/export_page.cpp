@@ -196,7 +196,7 @@ QCoro::Task<> ExportPage::runExport()
     _filePath.reset();
     showStatus();
     QPointer self(this);
-    const Exchange exchange = co_await download(*id);
+    const api::Exchange exchange = co_await download(*id);
     if (!self)
         co_return;
     if (exchange.fault) {

@@ -35,7 +35,7 @@ public:
 private:
     QWidget *buildPreview();
     std::optional<qint64> recordId() const override { return distribution.id; }
-    QCoro::Task<Exchange> download(qint64 id) const override;
+    QCoro::Task<api::Exchange> download(qint64 id) const override;
 
     Distribution distribution;
 };

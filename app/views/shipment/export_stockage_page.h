@@ -20,7 +20,7 @@ public:
 private:
     QWidget *buildPreview();
     std::optional<qint64> recordId() const override { return shipment.id; }
-    QCoro::Task<Exchange> download(qint64 id) const override;
+    QCoro::Task<api::Exchange> download(qint64 id) const override;
 
     Shipment shipment;
 };
