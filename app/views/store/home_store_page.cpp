@@ -4,6 +4,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/product_orders_page.h"
+#include "app/views/store/product_transactions_page.h"
 #include "app/views/store/store_figures.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
@@ -205,8 +206,9 @@ QWidget *HomeStorePage::buildMenu()
     grid->setSpacing(12);
     auto *orders = new ActionTile(u"shopping_bag"_s, ui::color::blue, u"Commandes"_s);
     connect(orders, &QAbstractButton::clicked, this, [this] { push(new ProductOrdersPage); });
-    // The journal, the catalogue and the categories come with the shop's second part.
+    // The catalogue and the categories come with the shop's second part.
     auto *journal = new ActionTile(u"bar_chart"_s, ui::color::brandGreen, u"Finances"_s);
+    connect(journal, &QAbstractButton::clicked, this, [this] { push(new ProductTransactionsPage); });
     auto *products = new ActionTile(u"inventory_2"_s, ui::color::amber, u"Produits"_s);
     auto *categories = new ActionTile(u"category"_s, ui::color::green, u"Catégories"_s);
     const QList<ActionTile *> tiles {orders, journal, products, categories};
@@ -214,6 +216,7 @@ QWidget *HomeStorePage::buildMenu()
         tiles[index]->setEnabled(index == 0);
         grid->addWidget(tiles[index], index / 3, index % 3);
     }
+    journal->setEnabled(true);
     for (int col = 0; col < 3; ++col)
         grid->setColumnStretch(col, 1);
     column->addLayout(grid);
