@@ -1,8 +1,11 @@
 #include "app/views/finance/finance_widgets.h"
 
+#include "platform/ui/async_value_view.h"
+#include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon_label.h"
 #include "platform/ui/kit.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/theme.h"
 
 #include <QCoreApplication>
@@ -10,10 +13,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +102,39 @@ bool FinanceScrollArea::eventFilter(QObject *watched, QEvent *event)
 
 namespace finance {
 
+MoneyBody moneyBody(const QString &prefix, const QList<QWidget *> &blocks, QAbstractItemModel *model,
+    ui::ItemDelegate *delegate, ui::PullToRefresh::Refresh reload)
+{
+    MoneyBody parts;
+    parts.view = new ui::AsyncValueView;
+    parts.view->setObjectName(prefix + u"Body"_s);
+    parts.view->setSpinnerColor(ui::color::brandGreen);
+
+    auto *header = new QWidget;
+    header->setObjectName(prefix + u"Content"_s);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(16, 16, 16, 12);
+    column->setSpacing(14);
+    for (QWidget *block : blocks)
+        column->addWidget(block);
+
+    parts.list = new ui::ListView;
+    parts.list->setObjectName(prefix + u"TransactionList"_s);
+    parts.list->setModel(model);
+    delegate->setParent(parts.list);
+    parts.list->setItemDelegate(delegate);
+    ui::setTransparentList(parts.list);
+
+    parts.scroll = new FinanceScrollArea(header, parts.list, delegate->rowHeight());
+    parts.scroll->setObjectName(prefix + u"Scroll"_s);
+    auto *pull = new ui::PullToRefresh(parts.scroll);
+    pull->setObjectName(prefix + u"Refresh"_s);
+    pull->setIndicatorColor(ui::color::brandGreen);
+    pull->setOnRefresh(std::move(reload));
+    parts.view->setDataWidget(pull);
+    return parts;
+}
+
 QWidget *summaryCard(
     const QString &objectName, const QString &label, const QString &icon, const QColor &colour, QLabel *&amount)
 {
@@ -177,6 +215,28 @@ void setAmount(QLabel *label, const QString &full)
 {
     label->setToolTip(full);
     label->setText(full);
+}
+
+QCoro::Task<std::optional<FinanceFilter>> choosePeriodKind(QWidget *origin, const PeriodSheetMaker &makeSheet)
+{
+    auto inside = std::make_shared<QPointer<QWidget>>();
+    std::array<std::function<void()>, 4> actions;
+    for (int kind = 0; kind < 4; ++kind)
+        actions.at(std::size_t(kind)) = [inside, kind] {
+            if (*inside)
+                ui::closeSheet(inside->data(), kind);
+        };
+    QWidget *sheet = makeSheet(std::move(actions));
+    *inside = sheet;
+    const QPointer<ui::BottomSheet> shown = ui::BottomSheet::open(origin, sheet);
+    const ui::Outcome<QVariant> outcome = shown->outcome();
+    const std::optional<QVariant> answer = co_await outcome;
+    if (shown)
+        co_await goneOf(shown.data());
+    const std::optional<int> chosen = answer ? ui::variantAs<int>(answer) : std::nullopt;
+    if (!chosen || *chosen < 0 || *chosen > 3)
+        co_return std::nullopt;
+    co_return FinanceFilter(*chosen);
 }
 
 ui::Outcome<bool> goneOf(QObject *object)

@@ -2,16 +2,27 @@
 // The pieces the money screens (the finances tab and the shop's journal) share: the one scrolling column of the
 // period card, the totals and the rows, and the summary card of a total.
 
+#include "app/views/finance/finance_filter.h"
 #include "platform/ui/outcome.h"
+#include "platform/ui/pull_to_refresh.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QString>
 
-#include <functional>
+#include <QCoroTask>
 
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAbstractItemModel;
 class QLabel;
 class QListView;
+namespace ui {
+class AsyncValueView;
+class ItemDelegate;
+} // namespace ui
 
 /**
  * The content of a money screen as one scrolling column: the widgets above the rows (period card, summary,
@@ -42,6 +53,23 @@ private:
 
 namespace finance {
 
+/** The parts of a money screen's body that the screen works with. */
+struct MoneyBody
+{
+    ui::AsyncValueView *view = nullptr;
+    FinanceScrollArea *scroll = nullptr;
+    QListView *list = nullptr;
+};
+
+/**
+ * The body of a money screen: the holder's three states in one view, the data being `blocks` (period card,
+ * summary, header, ...) in one column over the rows of `model` painted by `delegate`, all scrolling as one and
+ * pulled down to `reload`. Its parts are named after `prefix`: prefix + "Body", "Content", "TransactionList",
+ * "Scroll" and "Refresh".
+ */
+MoneyBody moneyBody(const QString &prefix, const QList<QWidget *> &blocks, QAbstractItemModel *model,
+    ui::ItemDelegate *delegate, ui::PullToRefresh::Refresh reload);
+
 /** `_SummaryCard`: the icon in a tinted disc, the label in small grey type, the amount in bold on one line (its
     label is handed back in `amount`, named objectName + "Amount"). */
 QWidget *summaryCard(
@@ -64,6 +92,14 @@ QWidget *emptyState(const QString &objectName, const QString &icon, const QStrin
 
 /** An amount, whole, also as the tooltip: the card cuts a text too long for it. */
 void setAmount(QLabel *label, const QString &full);
+
+/** Makes a period sheet from its four actions, in the order of FinanceFilter. */
+using PeriodSheetMaker = std::function<QWidget *(std::array<std::function<void()>, 4>)>;
+
+/** Opens over `origin` the period sheet that `makeSheet` makes from its four actions (each closes it with its
+    kind), and gives the kind chosen once the sheet is gone, so that a picker opens over the window; none when the
+    sheet was left. The caller checks that it still stands before acting on the answer. */
+QCoro::Task<std::optional<FinanceFilter>> choosePeriodKind(QWidget *origin, const PeriodSheetMaker &makeSheet);
 
 /** Given once the object is gone (its deleteLater ran): what opens next opens over the window, not over the
     last frames of a closing sheet. */

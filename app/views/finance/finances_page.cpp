@@ -101,38 +101,16 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
     bar->addWidget(add);
     layout->addWidget(appBar);
 
-    _body = new ui::AsyncValueView;
-    _body->setObjectName(u"financeBody"_s);
-    _body->setSpinnerColor(ui::color::brandGreen);
-    layout->addWidget(_body, 1);
-
-    auto *header = new QWidget;
-    header->setObjectName(u"financeContent"_s);
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(16, 16, 16, 12);
-    column->setSpacing(14);
-    column->addWidget(_buildCurrentFilter());
-    column->addWidget(_buildFinancialSummary());
-    column->addWidget(_buildTransactionsHeader());
     _emptyState = _buildEmptyState();
-    column->addWidget(_emptyState);
-
     _model = new FinanceTransactionsModel(this);
-    _list = new ui::ListView;
-    _list->setObjectName(u"financeTransactionList"_s);
-    _list->setModel(_model);
-    auto *delegate = new FinanceTransactionTileDelegate(_list);
-    _list->setItemDelegate(delegate);
-    ui::setTransparentList(_list);
+    const finance::MoneyBody body = finance::moneyBody(u"finance"_s,
+        {_buildCurrentFilter(), _buildFinancialSummary(), _buildTransactionsHeader(), _emptyState}, _model,
+        new FinanceTransactionTileDelegate, [] { return transactionProvider().getAllTransactions(); });
+    _body = body.view;
+    _scroll = body.scroll;
+    _list = body.list;
+    layout->addWidget(_body, 1);
     connect(_list, &QListView::clicked, this, &FinancesPage::_openTransaction);
-
-    _scroll = new FinanceScrollArea(header, _list, delegate->rowHeight());
-    _scroll->setObjectName(u"financeScroll"_s);
-    auto *pull = new ui::PullToRefresh(_scroll);
-    pull->setObjectName(u"financeRefresh"_s);
-    pull->setIndicatorColor(ui::color::brandGreen);
-    pull->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
-    _body->setDataWidget(pull);
 
     state::watchNow(transactionProvider(), this, [this] { rebuild(); });
 }
@@ -201,30 +179,18 @@ QCoro::Task<> FinancesPage::openFilterBottomSheet()
 {
     try {
         QPointer self(this);
-        auto inside = std::make_shared<QPointer<QWidget>>();
-        std::array<std::function<void()>, 4> actions;
-        for (int kind = 0; kind < 4; ++kind)
-            actions.at(std::size_t(kind)) = [inside, kind] {
-                if (*inside)
-                    ui::closeSheet(inside->data(), kind);
-            };
-        QWidget *sheet = filterBottomSheet(_period.filter, std::move(actions));
-        *inside = sheet;
-        const QPointer<ui::BottomSheet> shown = ui::BottomSheet::open(this, sheet);
-        const ui::Outcome<QVariant> outcome = shown->outcome();
-        const std::optional<QVariant> answer = co_await outcome;
-        // The picker opens once the sheet is gone, not over its last frames.
-        if (shown)
-            co_await finance::goneOf(shown.data());
-        if (!self || !answer)
+        const FinanceFilter current = _period.filter;
+        // Named, not a temporary of the awaited call: the sheet is made from it.
+        const finance::PeriodSheetMaker makeSheet = [current](auto actions) {
+            return filterBottomSheet(current, std::move(actions));
+        };
+        const std::optional<FinanceFilter> chosen = co_await finance::choosePeriodKind(this, makeSheet);
+        if (!self || !chosen)
             co_return;
-        const std::optional<int> chosen = ui::variantAs<int>(answer);
-        if (!chosen)
-            co_return;
-        switch (FinanceFilter(*chosen)) {
+        switch (*chosen) {
         case FinanceFilter::month:
         case FinanceFilter::today:
-            _period.filter = FinanceFilter(*chosen);
+            _period.filter = *chosen;
             rebuild();
             break;
         case FinanceFilter::specificDay:

@@ -10,12 +10,9 @@
 #include "app/views/store/product_transactions_model.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/async_value_view.h"
-#include "platform/ui/bottom_sheet.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/kit.h"
-#include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
-#include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -55,39 +52,16 @@ ProductTransactionsPage::ProductTransactionsPage(DashClock clock, QWidget *paren
     layout->setSpacing(0);
     layout->addWidget(_buildAppBar());
 
-    _body = new ui::AsyncValueView;
-    _body->setObjectName(u"journalBody"_s);
-    _body->setSpinnerColor(ui::color::brandGreen);
-    layout->addWidget(_body, 1);
-
-    auto *header = new QWidget;
-    header->setObjectName(u"journalContent"_s);
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(16, 16, 16, 12);
-    column->setSpacing(14);
-    column->addWidget(_buildDateFilterCard());
-    column->addWidget(_buildDirectionChips());
-    column->addWidget(_buildSummary());
-    column->addWidget(_buildHeader());
     _emptyState = _buildEmptyState();
-    column->addWidget(_emptyState);
-
     _model = new ProductTransactionsModel(this);
-    _list = new ui::ListView;
-    _list->setObjectName(u"journalTransactionList"_s);
-    _list->setModel(_model);
-    auto *delegate = new ProductTransactionTileDelegate(_list);
-    _list->setItemDelegate(delegate);
-    ui::setTransparentList(_list);
+    const finance::MoneyBody body = finance::moneyBody(u"journal"_s,
+        {_buildDateFilterCard(), _buildDirectionChips(), _buildSummary(), _buildHeader(), _emptyState}, _model,
+        new ProductTransactionTileDelegate, [] { return productTransactionProvider().getAllTransactions(); });
+    _body = body.view;
+    _scroll = body.scroll;
+    _list = body.list;
+    layout->addWidget(_body, 1);
     connect(_list, &QListView::clicked, this, &ProductTransactionsPage::_openTransaction);
-
-    _scroll = new FinanceScrollArea(header, _list, delegate->rowHeight());
-    _scroll->setObjectName(u"journalScroll"_s);
-    auto *pull = new ui::PullToRefresh(_scroll);
-    pull->setObjectName(u"journalRefresh"_s);
-    pull->setIndicatorColor(ui::color::brandGreen);
-    pull->setOnRefresh([] { return productTransactionProvider().getAllTransactions(); });
-    _body->setDataWidget(pull);
 
     state::watchNow(productTransactionProvider(), this, [this] { rebuild(); });
 }
@@ -206,38 +180,26 @@ QCoro::Task<> ProductTransactionsPage::openDateFilterSheet()
 {
     try {
         QPointer self(this);
-        auto inside = std::make_shared<QPointer<QWidget>>();
-        std::array<std::function<void()>, 4> actions;
-        for (int kind = 0; kind < 4; ++kind)
-            actions.at(std::size_t(kind)) = [inside, kind] {
-                if (*inside)
-                    ui::closeSheet(inside->data(), kind);
-            };
+        const FinanceFilter current = _period.filter;
         const QString month = filterLabel(FinancePeriod {FinanceFilter::month, {}, {}, {}}, _clock.localNow());
-        const std::array<PeriodChoice, 4> choices {{
-            {u"calendar_month"_s, u"Mois en cours"_s, month},
-            {u"today"_s, u"Aujourd'hui"_s, u"Transactions du jour"_s},
-            {u"event"_s, u"Un jour précis"_s, u"Choisir une date"_s},
-            {u"date_range"_s, u"Une période"_s, u"Choisir une plage de dates"_s},
-        }};
-        QWidget *sheet = periodSheet(u"dateFilterSheet"_s, u"Filtrer les transactions"_s, QString(), _period.filter,
-            choices, std::move(actions));
-        *inside = sheet;
-        const QPointer<ui::BottomSheet> shown = ui::BottomSheet::open(this, sheet);
-        const ui::Outcome<QVariant> outcome = shown->outcome();
-        const std::optional<QVariant> answer = co_await outcome;
-        // A picker opens once the sheet is gone, not over its last frames.
-        if (shown)
-            co_await finance::goneOf(shown.data());
-        if (!self || !answer)
+        // Named, not a temporary of the awaited call: the sheet is made from it.
+        const finance::PeriodSheetMaker makeSheet = [current, month](auto actions) {
+            const std::array<PeriodChoice, 4> choices {{
+                {u"calendar_month"_s, u"Mois en cours"_s, month},
+                {u"today"_s, u"Aujourd'hui"_s, u"Transactions du jour"_s},
+                {u"event"_s, u"Un jour précis"_s, u"Choisir une date"_s},
+                {u"date_range"_s, u"Une période"_s, u"Choisir une plage de dates"_s},
+            }};
+            return periodSheet(
+                u"dateFilterSheet"_s, u"Filtrer les transactions"_s, QString(), current, choices, std::move(actions));
+        };
+        const std::optional<FinanceFilter> chosen = co_await finance::choosePeriodKind(this, makeSheet);
+        if (!self || !chosen)
             co_return;
-        const std::optional<int> chosen = ui::variantAs<int>(answer);
-        if (!chosen)
-            co_return;
-        switch (FinanceFilter(*chosen)) {
+        switch (*chosen) {
         case FinanceFilter::month:
         case FinanceFilter::today:
-            _period.filter = FinanceFilter(*chosen);
+            _period.filter = *chosen;
             rebuild();
             break;
         case FinanceFilter::specificDay:
