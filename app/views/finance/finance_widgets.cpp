@@ -3,6 +3,7 @@
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
 #include "platform/ui/icon_label.h"
 #include "platform/ui/kit.h"
 #include "platform/ui/list_view.h"
@@ -217,8 +218,12 @@ void setAmount(QLabel *label, const QString &full)
     label->setText(full);
 }
 
-QCoro::Task<std::optional<FinanceFilter>> choosePeriodKind(QWidget *origin, const PeriodSheetMaker &makeSheet)
+QCoro::Task<std::optional<FinancePeriod>> choosePeriod(
+    QWidget *origin, const FinancePeriod &current, const PeriodSheetMaker &makeSheet, QDate lastDate)
 {
+    // Copied before the first wait: the caller's values may be gone when it ends.
+    FinancePeriod period = current;
+    const QPointer<QWidget> guard(origin);
     auto inside = std::make_shared<QPointer<QWidget>>();
     std::array<std::function<void()>, 4> actions;
     for (int kind = 0; kind < 4; ++kind)
@@ -230,13 +235,51 @@ QCoro::Task<std::optional<FinanceFilter>> choosePeriodKind(QWidget *origin, cons
     *inside = sheet;
     const QPointer<ui::BottomSheet> shown = ui::BottomSheet::open(origin, sheet);
     const ui::Outcome<QVariant> outcome = shown->outcome();
-    const std::optional<QVariant> answer = co_await outcome;
-    if (shown)
-        co_await goneOf(shown.data());
-    const std::optional<int> chosen = answer ? ui::variantAs<int>(answer) : std::nullopt;
-    if (!chosen || *chosen < 0 || *chosen > 3)
+    const std::optional<int> chosen = ui::variantAs<int>(co_await outcome);
+    if (!guard || !chosen || *chosen < 0 || *chosen > 3)
         co_return std::nullopt;
-    co_return FinanceFilter(*chosen);
+    const auto kind = FinanceFilter(*chosen);
+    const QTimeZone zone = period.selectedDay.timeZone();
+    // This month and today apply at once; a picker opens once the sheet is gone, not over its last frames.
+    if (kind == FinanceFilter::specificDay || kind == FinanceFilter::period) {
+        if (shown)
+            co_await goneOf(shown.data());
+        if (!guard)
+            co_return std::nullopt;
+    }
+    switch (kind) {
+    case FinanceFilter::month:
+    case FinanceFilter::today:
+        break;
+    case FinanceFilter::specificDay: {
+        ui::DatePickerOptions options;
+        options.initialDate = period.selectedDay.date();
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = lastDate;
+        options.locale = QLocale(QLocale::French, QLocale::France);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(origin, options);
+        if (!guard || !picked)
+            co_return std::nullopt;
+        period.selectedDay = QDateTime(*picked, QTime(0, 0), zone);
+        break;
+    }
+    case FinanceFilter::period: {
+        ui::DateRangePickerOptions options;
+        const QDate start = period.rangeStart.date();
+        const QDate end = period.rangeEnd < period.rangeStart ? start : period.rangeEnd.date();
+        options.initialRange = ui::DateRange {start, end};
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = lastDate;
+        const std::optional<ui::DateRange> picked = co_await ui::showDateRangePicker(origin, options);
+        if (!guard || !picked)
+            co_return std::nullopt;
+        period.rangeStart = QDateTime(picked->start, QTime(0, 0), zone);
+        period.rangeEnd = QDateTime(picked->end, QTime(0, 0), zone);
+        break;
+    }
+    }
+    period.filter = kind;
+    co_return period;
 }
 
 ui::Outcome<bool> goneOf(QObject *object)

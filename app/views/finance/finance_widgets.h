@@ -96,10 +96,15 @@ void setAmount(QLabel *label, const QString &full);
 /** Makes a period sheet from its four actions, in the order of FinanceFilter. */
 using PeriodSheetMaker = std::function<QWidget *(std::array<std::function<void()>, 4>)>;
 
-/** Opens over `origin` the period sheet that `makeSheet` makes from its four actions (each closes it with its
-    kind), and gives the kind chosen once the sheet is gone, so that a picker opens over the window; none when the
-    sheet was left. The caller checks that it still stands before acting on the answer. */
-QCoro::Task<std::optional<FinanceFilter>> choosePeriodKind(QWidget *origin, const PeriodSheetMaker &makeSheet);
+/**
+ * The period sheet made by `makeSheet` over `origin` (each of its four actions closes it with its kind), then for
+ * a day or a range, once the sheet is gone, its picker (from 1 January 2020 to `lastDate`; the day's in French; the
+ * range's opening on the current range, or on its first day alone when it ends before it starts). Gives `current`
+ * changed as chosen, the days picked as their local midnights (in the zone of current.selectedDay); none when the
+ * sheet or the picker was left, or when `origin` went meanwhile.
+ */
+QCoro::Task<std::optional<FinancePeriod>> choosePeriod(
+    QWidget *origin, const FinancePeriod &current, const PeriodSheetMaker &makeSheet, QDate lastDate);
 
 /** Given once the object is gone (its deleteLater ran): what opens next opens over the window, not over the
     last frames of a closing sheet. */

@@ -10,7 +10,6 @@
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
-#include "platform/ui/date_picker.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/icon_label.h"
 #include "platform/ui/list_view.h"
@@ -184,59 +183,15 @@ QCoro::Task<> FinancesPage::openFilterBottomSheet()
         const finance::PeriodSheetMaker makeSheet = [current](auto actions) {
             return filterBottomSheet(current, std::move(actions));
         };
-        const std::optional<FinanceFilter> chosen = co_await finance::choosePeriodKind(this, makeSheet);
+        const std::optional<FinancePeriod> chosen
+            = co_await finance::choosePeriod(this, _period, makeSheet, _clock.localNow().date());
         if (!self || !chosen)
             co_return;
-        switch (*chosen) {
-        case FinanceFilter::month:
-        case FinanceFilter::today:
-            _period.filter = *chosen;
-            rebuild();
-            break;
-        case FinanceFilter::specificDay:
-            co_await _selectSpecificDate();
-            break;
-        case FinanceFilter::period:
-            co_await _selectDateRange();
-            break;
-        }
+        _period = *chosen;
+        rebuild();
     } catch (...) {
         qWarning("the period sheet stopped on a fault");
     }
-}
-
-QCoro::Task<> FinancesPage::_selectSpecificDate()
-{
-    QPointer self(this);
-    ui::DatePickerOptions options;
-    options.initialDate = _period.selectedDay.date();
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = _clock.localNow().date();
-    options.locale = QLocale(QLocale::French, QLocale::France);
-    const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _period.selectedDay = QDateTime(*picked, QTime(0, 0), _clock.zone);
-    _period.filter = FinanceFilter::specificDay;
-    rebuild();
-}
-
-QCoro::Task<> FinancesPage::_selectDateRange()
-{
-    QPointer self(this);
-    ui::DateRangePickerOptions options;
-    const QDate start = _period.rangeStart.date();
-    const QDate end = _period.rangeEnd < _period.rangeStart ? start : _period.rangeEnd.date();
-    options.initialRange = ui::DateRange {start, end};
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = _clock.localNow().date();
-    const std::optional<ui::DateRange> picked = co_await ui::showDateRangePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _period.rangeStart = QDateTime(picked->start, QTime(0, 0), _clock.zone);
-    _period.rangeEnd = QDateTime(picked->end, QTime(0, 0), _clock.zone);
-    _period.filter = FinanceFilter::period;
-    rebuild();
 }
 
 void FinancesPage::openBottomSheet()

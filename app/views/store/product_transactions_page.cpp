@@ -10,7 +10,6 @@
 #include "app/views/store/product_transactions_model.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/async_value_view.h"
-#include "platform/ui/date_picker.h"
 #include "platform/ui/kit.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
@@ -193,55 +192,13 @@ QCoro::Task<> ProductTransactionsPage::openDateFilterSheet()
             return periodSheet(
                 u"dateFilterSheet"_s, u"Filtrer les transactions"_s, QString(), current, choices, std::move(actions));
         };
-        const std::optional<FinanceFilter> chosen = co_await finance::choosePeriodKind(this, makeSheet);
+        const std::optional<FinancePeriod> chosen
+            = co_await finance::choosePeriod(this, _period, makeSheet, QDate(2100, 1, 1));
         if (!self || !chosen)
             co_return;
-        switch (*chosen) {
-        case FinanceFilter::month:
-        case FinanceFilter::today:
-            _period.filter = *chosen;
-            rebuild();
-            break;
-        case FinanceFilter::specificDay:
-            co_await _selectSpecificDate();
-            break;
-        case FinanceFilter::period:
-            co_await _selectDateRange();
-            break;
-        }
+        _period = *chosen;
+        rebuild();
     } catch (...) {
         qWarning("the journal's date sheet stopped on a fault");
     }
-}
-
-QCoro::Task<> ProductTransactionsPage::_selectSpecificDate()
-{
-    QPointer self(this);
-    ui::DatePickerOptions options;
-    options.initialDate = _period.selectedDay.date();
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    options.locale = QLocale(QLocale::French, QLocale::France);
-    const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _period.selectedDay = QDateTime(*picked, QTime(0, 0), _clock.zone);
-    _period.filter = FinanceFilter::specificDay;
-    rebuild();
-}
-
-QCoro::Task<> ProductTransactionsPage::_selectDateRange()
-{
-    QPointer self(this);
-    ui::DateRangePickerOptions options;
-    options.initialRange = ui::DateRange {_period.rangeStart.date(), _period.rangeEnd.date()};
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    const std::optional<ui::DateRange> picked = co_await ui::showDateRangePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _period.rangeStart = QDateTime(picked->start, QTime(0, 0), _clock.zone);
-    _period.rangeEnd = QDateTime(picked->end, QTime(0, 0), _clock.zone);
-    _period.filter = FinanceFilter::period;
-    rebuild();
 }

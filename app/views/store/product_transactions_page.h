@@ -48,8 +48,6 @@ private:
     QWidget *_buildEmptyState();
     void rebuild();
     void _setDirection(const std::optional<QString> &key);
-    QCoro::Task<> _selectSpecificDate();
-    QCoro::Task<> _selectDateRange();
     void _openTransaction(const QModelIndex &index);
 
     DashClock _clock;
