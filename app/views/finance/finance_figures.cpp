@@ -19,6 +19,8 @@ constexpr qint64 msPerDay = 86400000;
 // The Julian day of 1 January 1970.
 constexpr qint64 epochJulianDay = 2440588;
 
+} // namespace
+
 /** Reads dates written without a zone in one zone; the zone's offsets are looked up once per calendar day (a day
     whose offset changes, a daylight-saving day, is read through QDateTime). */
 class StampReader
@@ -30,10 +32,38 @@ public:
     {
         if (!text || text->isEmpty())
             return std::nullopt;
-        return read(QStringView(*text));
+        const std::optional<Parts> parts = readParts(QStringView(*text));
+        if (!parts)
+            return std::nullopt;
+        return FinanceStamp {parts->instant, parts->day};
+    }
+
+    /** The date seen in the zone: one written with a zone is taken to the zone's day and time. */
+    std::optional<LocalStamp> readLocal(const std::optional<QString> &text)
+    {
+        if (!text || text->isEmpty())
+            return std::nullopt;
+        const std::optional<Parts> parts = readParts(QStringView(*text));
+        if (!parts)
+            return std::nullopt;
+        if (!parts->zoned)
+            return LocalStamp {{parts->instant, parts->day}, int(parts->ownMilliseconds / 60000)};
+        const qint64 local = parts->instant + zoneOffsetAt(parts->instant);
+        const qint64 localDay = local >= 0 ? local / msPerDay : (local - msPerDay + 1) / msPerDay;
+        return LocalStamp {{parts->instant, QDate::fromJulianDay(localDay + epochJulianDay)},
+            int((local - localDay * msPerDay) / 60000)};
     }
 
 private:
+    /** A date as written: its instant, the day of its own fields and the time of day of those fields. */
+    struct Parts
+    {
+        qint64 instant = 0;
+        QDate day;
+        qint64 ownMilliseconds = 0;
+        bool zoned = false;
+    };
+
     static bool digits(QStringView text, qsizetype at, qsizetype count, int &value)
     {
         if (at + count > text.size())
@@ -48,7 +78,7 @@ private:
         return true;
     }
 
-    std::optional<FinanceStamp> read(QStringView text)
+    std::optional<Parts> readParts(QStringView text)
     {
         int year, month, day;
         if (!digits(text, 0, 4, year) || text.size() < 10 || text[4] != u'-' || !digits(text, 5, 2, month)
@@ -109,13 +139,33 @@ private:
         }
         const qint64 fieldsAsUtc = (date.toJulianDay() - epochJulianDay) * msPerDay
             + ((hour * 60 + minute) * 60 + second) * qint64(1000) + millisecond;
+        const qint64 ownMilliseconds = ((hour * 60 + minute) * 60 + second) * qint64(1000) + millisecond;
         if (zoned) {
             const qint64 instant = fieldsAsUtc - offsetSeconds * qint64(1000);
             // The own fields of a zoned date are UTC's: the day of the instant.
             const qint64 utcDay = instant >= 0 ? instant / msPerDay : (instant - msPerDay + 1) / msPerDay;
-            return FinanceStamp {instant, QDate::fromJulianDay(utcDay + epochJulianDay)};
+            return Parts {instant, QDate::fromJulianDay(utcDay + epochJulianDay), instant - utcDay * msPerDay, true};
         }
-        return FinanceStamp {fieldsAsUtc - localOffset(date, QTime(hour, minute, second, millisecond)), date};
+        return Parts {
+            fieldsAsUtc - localOffset(date, QTime(hour, minute, second, millisecond)), date, ownMilliseconds, false};
+    }
+
+    /** The zone's offset from UTC at an instant, in milliseconds, looked up once per UTC day (a day whose offset
+        changes is looked up at the instant). */
+    qint64 zoneOffsetAt(qint64 instant)
+    {
+        const qint64 utcDay = instant >= 0 ? instant / msPerDay : (instant - msPerDay + 1) / msPerDay;
+        auto found = _instantOffsets.constFind(utcDay);
+        if (found == _instantOffsets.constEnd()) {
+            const int morning
+                = _zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcDay * msPerDay, QTimeZone::utc()));
+            const int evening
+                = _zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch((utcDay + 1) * msPerDay - 1, QTimeZone::utc()));
+            found = _instantOffsets.insert(utcDay, morning == evening ? morning : invalidOffset);
+        }
+        if (*found != invalidOffset)
+            return *found * qint64(1000);
+        return qint64(_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()))) * 1000;
     }
 
     /** The zone's offset from UTC at a local date and time, in milliseconds. */
@@ -135,7 +185,19 @@ private:
     static constexpr int invalidOffset = std::numeric_limits<int>::min();
     QTimeZone _zone;
     QHash<qint64, int> _offsets;
+    QHash<qint64, int> _instantOffsets;
 };
+
+LocalDateReader::LocalDateReader(const QTimeZone &zone) : _reader(std::make_unique<StampReader>(zone)) { }
+
+LocalDateReader::~LocalDateReader() = default;
+
+std::optional<LocalStamp> LocalDateReader::read(const std::optional<QString> &text)
+{
+    return _reader->readLocal(text);
+}
+
+namespace {
 
 QDateTime asDateTime(const FinanceStamp &stamp, const std::optional<QString> &text, const QTimeZone &zone)
 {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QTimeZone>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,33 @@ namespace finance {
 std::optional<FinanceStamp> readStamp(const std::optional<QString> &text, const QTimeZone &zone);
 /** The same date as a date-time: in `zone` without a zone in the text, in UTC with one. */
 std::optional<QDateTime> readDate(const std::optional<QString> &text, const QTimeZone &zone);
+
+class StampReader;
+
+/** A server date seen in one zone: its instant with the calendar day of that instant in the zone, and the minute
+    of that day. */
+struct LocalStamp
+{
+    FinanceStamp stamp;
+    int minuteOfDay = 0;
+};
+
+/** Reads the dates of a long list as seen in one zone: a date written without a zone is a date and time of the
+    zone as it stands, one written with "Z" or an offset is taken to the zone's day and time. The zone's offsets are
+    looked up once per day. None for none, an empty text or a text that does not read. */
+class LocalDateReader
+{
+public:
+    explicit LocalDateReader(const QTimeZone &zone);
+    ~LocalDateReader();
+    LocalDateReader(const LocalDateReader &) = delete;
+    LocalDateReader &operator=(const LocalDateReader &) = delete;
+
+    std::optional<LocalStamp> read(const std::optional<QString> &text);
+
+private:
+    std::unique_ptr<StampReader> _reader;
+};
 
 /** The transaction's date: its transactionDate, or its createdAt when transactionDate is absent (an empty
     transactionDate does not fall back). */

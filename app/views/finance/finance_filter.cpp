@@ -139,33 +139,34 @@ void FilterOption::mouseReleaseEvent(QMouseEvent *event)
         _onTap();
 }
 
-QWidget *filterBottomSheet(FinanceFilter current, std::array<std::function<void()>, 4> actions)
+QWidget *periodSheet(const QString &objectName, const QString &title, const QString &line, FinanceFilter current,
+    const std::array<PeriodChoice, 4> &choices, std::array<std::function<void()>, 4> actions)
 {
-    struct Choice
-    {
-        FinanceFilter kind;
-        QString icon;
-        QString title;
-        QString subtitle;
-    };
-    const std::array<Choice, 4> choices {{
-        {FinanceFilter::month, u"calendar_month"_s, u"Ce mois-ci"_s, u"Afficher les paiements du mois en cours"_s},
-        {FinanceFilter::today, u"today"_s, u"Aujourd'hui"_s, u"Afficher les paiements du jour"_s},
-        {FinanceFilter::specificDay, u"event"_s, u"Un jour précis"_s, u"Choisir une date spécifique"_s},
-        {FinanceFilter::period, u"date_range"_s, u"Une période"_s, u"Choisir une plage de dates"_s},
-    }};
     auto *sheet = new QWidget;
-    sheet->setObjectName(u"filterBottomSheet"_s);
+    sheet->setObjectName(objectName);
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(20, 4, 20, 24);
     column->setSpacing(10);
-    column->addWidget(ui::text(u"Filtrer les paiements"_s, ui::textStyle::sheetTitle, ui::Tone::Ink));
-    column->addWidget(ui::text(u"Choisissez la période à afficher."_s, ui::textStyle::label, ui::Tone::Grey));
+    column->addWidget(ui::text(title, ui::textStyle::sheetTitle, ui::Tone::Ink));
+    if (!line.isEmpty())
+        column->addWidget(ui::text(line, ui::textStyle::label, ui::Tone::Grey));
     column->addSpacing(6);
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        const Choice &choice = choices.at(i);
+        const PeriodChoice &choice = choices.at(i);
         column->addWidget(new FilterOption(
-            choice.icon, choice.title, choice.subtitle, choice.kind == current, std::move(actions.at(i))));
+            choice.icon, choice.title, choice.subtitle, FinanceFilter(i) == current, std::move(actions.at(i))));
     }
     return sheet;
+}
+
+QWidget *filterBottomSheet(FinanceFilter current, std::array<std::function<void()>, 4> actions)
+{
+    const std::array<PeriodChoice, 4> choices {{
+        {u"calendar_month"_s, u"Ce mois-ci"_s, u"Afficher les paiements du mois en cours"_s},
+        {u"today"_s, u"Aujourd'hui"_s, u"Afficher les paiements du jour"_s},
+        {u"event"_s, u"Un jour précis"_s, u"Choisir une date spécifique"_s},
+        {u"date_range"_s, u"Une période"_s, u"Choisir une plage de dates"_s},
+    }};
+    return periodSheet(u"filterBottomSheet"_s, u"Filtrer les paiements"_s, u"Choisissez la période à afficher."_s,
+        current, choices, std::move(actions));
 }

@@ -78,6 +78,19 @@ private:
     std::function<void()> _onTap;
 };
 
+/** One choice of a period sheet. */
+struct PeriodChoice
+{
+    QString icon;
+    QString title;
+    QString subtitle;
+};
+
+/** The content of a period sheet: its title, the line under it (none when empty) and four choices in the order of
+    FinanceFilter, the current one selected, each running its action. */
+QWidget *periodSheet(const QString &objectName, const QString &title, const QString &line, FinanceFilter current,
+    const std::array<PeriodChoice, 4> &choices, std::array<std::function<void()>, 4> actions);
+
 /** The content of the period sheet: the title, the line under it and the four choices, each running its action
     (in the order of FinanceFilter). */
 QWidget *filterBottomSheet(FinanceFilter current, std::array<std::function<void()>, 4> actions);

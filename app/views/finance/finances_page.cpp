@@ -6,10 +6,10 @@
 #include "app/views/constants/widgets/round_icon_button.h"
 #include "app/views/employee/add_transaction_page.h"
 #include "app/views/finance/finance_transactions_model.h"
+#include "app/views/finance/finance_widgets.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
-#include "platform/ui/date_picker.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/icon_label.h"
 #include "platform/ui/list_view.h"
@@ -18,14 +18,10 @@
 #include "platform/ui/spinner.h"
 #include "platform/ui/theme.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -33,135 +29,7 @@
 
 using namespace Qt::StringLiterals;
 
-/**
- * The content of the screen as one scrolling column: the widgets above the rows (period card, summary, header,
- * empty state), then the rows. The rows' list is never taller than the viewport and is scrolled along, so the
- * painting of a long list costs only its visible rows.
- */
-class FinanceScrollArea : public QAbstractScrollArea
-{
-public:
-    FinanceScrollArea(QWidget *header, QListView *list, int rowHeight)
-        : _header(header), _list(list), _rowHeight(rowHeight)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAutoFillBackground(false);
-        header->setParent(viewport());
-        list->setParent(viewport());
-        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->viewport()->installEventFilter(this);
-        header->installEventFilter(this);
-        verticalScrollBar()->setSingleStep(40);
-    }
-
-    /** Lays the header and the rows out again (after a change of their content). */
-    void relayout()
-    {
-        const int width = viewport()->width();
-        const int height = viewport()->height();
-        const int headerHeight
-            = _header->hasHeightForWidth() ? _header->heightForWidth(width) : _header->sizeHint().height();
-        const int rows = _list->model() ? _list->model()->rowCount() : 0;
-        const int listHeight = rows * _rowHeight;
-        const int total = headerHeight + listHeight + (rows > 0 ? bottomSpace : 0);
-        QScrollBar *bar = verticalScrollBar();
-        bar->setRange(0, std::max(0, total - height));
-        bar->setPageStep(height);
-        const int offset = bar->value();
-        _header->setGeometry(0, -offset, width, headerHeight);
-
-        _list->setVisible(rows > 0);
-        if (rows == 0)
-            return;
-        const int shownHeight = std::min(listHeight, std::max(height, 1));
-        const int maxInner = listHeight - shownHeight;
-        const int top = headerHeight - offset;
-        int inner = 0;
-        int y = top;
-        if (top < 0) {
-            inner = std::min(-top, maxInner);
-            y = top + inner;
-        }
-        _list->setGeometry(0, y, width, shownHeight);
-        QScrollBar *innerBar = _list->verticalScrollBar();
-        innerBar->setRange(0, maxInner);
-        innerBar->setValue(inner);
-    }
-
-    static constexpr int bottomSpace = 24;
-
-protected:
-    void scrollContentsBy(int, int) override { relayout(); }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QAbstractScrollArea::resizeEvent(event);
-        relayout();
-    }
-    void showEvent(QShowEvent *event) override
-    {
-        QAbstractScrollArea::showEvent(event);
-        relayout();
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == _list->viewport() && event->type() == QEvent::Wheel) {
-            // The rows scroll with the whole column: the wheel turns the column's scroll bar (and the pull).
-            QCoreApplication::sendEvent(viewport(), event);
-            return true;
-        }
-        if (watched == _list->viewport() && event->type() == QEvent::Resize) {
-            // The list lays its rows out on resize and would reset its own offset: set it again.
-            QMetaObject::invokeMethod(
-                this, [this] { relayout(); }, Qt::QueuedConnection);
-        }
-        if (watched == _header && event->type() == QEvent::LayoutRequest)
-            QMetaObject::invokeMethod(
-                this, [this] { relayout(); }, Qt::QueuedConnection);
-        return QAbstractScrollArea::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *_header;
-    QListView *_list;
-    int _rowHeight;
-};
-
 namespace {
-
-/** `_SummaryCard`: the icon in a tinted disc, the label in small grey type, the amount in bold on one line. */
-QWidget *summaryCard(
-    const QString &objectName, const QString &label, const QString &icon, const QColor &colour, QLabel *&amount)
-{
-    QVBoxLayout *layout = nullptr;
-    auto *frame = ui::card(objectName, {16, 16, 16, 16}, 6, &layout);
-    layout->addWidget(new ui::IconDisc(icon, colour, 36));
-    layout->addSpacing(4);
-    layout->addWidget(ui::text(label, 13, QFont::Normal, ui::Tone::Grey));
-    amount = ui::text(QString(), 19, QFont::Bold, ui::Tone::Ink);
-    amount->setObjectName(objectName + u"Amount"_s);
-    amount->setMinimumWidth(0);
-    amount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(amount);
-    return frame;
-}
-
-/** Given once the object is gone (its deleteLater ran): what opens next opens over the window, not over the
-    last frames of a closing sheet. */
-ui::Outcome<bool> goneOf(QObject *object)
-{
-    ui::Outcome<bool> gone;
-    QObject::connect(object, &QObject::destroyed, [gone]() mutable { gone.finish(true); });
-    return gone;
-}
-
-/** An amount, whole, also as the tooltip: the card cuts a text too long for it. */
-void setAmount(QLabel *label, const QString &full)
-{
-    label->setToolTip(full);
-    label->setText(full);
-}
 
 /** One card of the new-expense sheet (`_buildSheetOption`): a red upward-arrow disc, the label on at most two
     lines, a forward chevron; the whole card answers a press. */
@@ -232,38 +100,16 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
     bar->addWidget(add);
     layout->addWidget(appBar);
 
-    _body = new ui::AsyncValueView;
-    _body->setObjectName(u"financeBody"_s);
-    _body->setSpinnerColor(ui::color::brandGreen);
-    layout->addWidget(_body, 1);
-
-    auto *header = new QWidget;
-    header->setObjectName(u"financeContent"_s);
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(16, 16, 16, 12);
-    column->setSpacing(14);
-    column->addWidget(_buildCurrentFilter());
-    column->addWidget(_buildFinancialSummary());
-    column->addWidget(_buildTransactionsHeader());
     _emptyState = _buildEmptyState();
-    column->addWidget(_emptyState);
-
     _model = new FinanceTransactionsModel(this);
-    _list = new ui::ListView;
-    _list->setObjectName(u"financeTransactionList"_s);
-    _list->setModel(_model);
-    auto *delegate = new FinanceTransactionTileDelegate(_list);
-    _list->setItemDelegate(delegate);
-    ui::setTransparentList(_list);
+    const finance::MoneyBody body = finance::moneyBody(u"finance"_s,
+        {_buildCurrentFilter(), _buildFinancialSummary(), _buildTransactionsHeader(), _emptyState}, _model,
+        new FinanceTransactionTileDelegate, [] { return transactionProvider().getAllTransactions(); });
+    _body = body.view;
+    _scroll = body.scroll;
+    _list = body.list;
+    layout->addWidget(_body, 1);
     connect(_list, &QListView::clicked, this, &FinancesPage::_openTransaction);
-
-    _scroll = new FinanceScrollArea(header, _list, delegate->rowHeight());
-    _scroll->setObjectName(u"financeScroll"_s);
-    auto *pull = new ui::PullToRefresh(_scroll);
-    pull->setObjectName(u"financeRefresh"_s);
-    pull->setIndicatorColor(ui::color::brandGreen);
-    pull->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
-    _body->setDataWidget(pull);
 
     state::watchNow(transactionProvider(), this, [this] { rebuild(); });
 }
@@ -289,8 +135,8 @@ void FinancesPage::rebuild()
     }
     finance::FinanceSummary summary = finance::summarize(_dates, PeriodTest(_period, now));
     _periodLabel->setText(::filterLabel(_period, now));
-    setAmount(_incomeAmount, wholeFrancText(summary.income));
-    setAmount(_expenseAmount, wholeFrancText(summary.expense));
+    finance::setAmount(_incomeAmount, wholeFrancText(summary.income));
+    finance::setAmount(_expenseAmount, wholeFrancText(summary.expense));
     _countLabel->setText(finance::transactionCountText(qsizetype(summary.rows.size())));
     _emptyState->setVisible(summary.rows.empty());
     _model->setRows(transactions, std::move(summary.rows), _clock.zone);
@@ -299,63 +145,22 @@ void FinancesPage::rebuild()
 
 QWidget *FinancesPage::_buildCurrentFilter()
 {
-    auto *frame = ui::card(u"currentFilter"_s);
-    auto *row = new QHBoxLayout(frame);
-    row->setContentsMargins(14, 12, 8, 12);
-    row->setSpacing(12);
-    row->addWidget(new ui::IconDisc(u"calendar_month"_s, ui::color::brandGreen, 40));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(ui::text(u"Période"_s, 12, QFont::Normal, ui::Tone::Grey));
-    _periodLabel = ui::text(QString(), 16, QFont::Bold, ui::Tone::Ink);
-    _periodLabel->setObjectName(u"periodLabel"_s);
-    texts->addWidget(_periodLabel);
-    row->addLayout(texts, 1);
-    auto *change = new ui::Button(u"Modifier"_s, ui::Button::Kind::Text);
-    change->setObjectName(u"changePeriodButton"_s);
-    change->setColor(ui::color::brandGreen);
-    connect(change, &QPushButton::clicked, this, [this] { openFilterBottomSheet(); });
-    row->addWidget(change);
-    return frame;
+    return finance::periodCard(_periodLabel, [this] { openFilterBottomSheet(); });
 }
 
 QWidget *FinancesPage::_buildFinancialSummary()
 {
-    auto *summary = new QWidget;
-    auto *row = new QHBoxLayout(summary);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(
-        summaryCard(u"incomeCard"_s, u"Encaissements"_s, u"arrow_downward"_s, ui::color::green, _incomeAmount), 1);
-    row->addWidget(summaryCard(u"expensesCard"_s, u"Dépenses"_s, u"arrow_upward"_s, ui::color::red, _expenseAmount), 1);
-    return summary;
+    return finance::summaryRow(_incomeAmount, _expenseAmount);
 }
 
 QWidget *FinancesPage::_buildTransactionsHeader()
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(4, 6, 4, 0);
-    row->addWidget(ui::text(u"Transactions"_s, 17, QFont::Bold, ui::Tone::Ink), 1);
-    _countLabel = ui::text(QString(), 13, QFont::Normal, ui::Tone::Grey);
-    _countLabel->setObjectName(u"transactionCount"_s);
-    row->addWidget(_countLabel);
-    return header;
+    return finance::listHeader(_countLabel);
 }
 
 QWidget *FinancesPage::_buildEmptyState()
 {
-    QVBoxLayout *column = nullptr;
-    auto *frame = ui::card(u"financeEmptyState"_s, {16, 32, 16, 32}, 8, &column);
-    column->addWidget(new ui::IconLabel(u"payments"_s, ui::color::faintIcon, 48), 0, Qt::AlignHCenter);
-    auto *heading = ui::text(u"Aucune transaction"_s, 16, QFont::DemiBold, ui::Tone::Ink);
-    heading->setAlignment(Qt::AlignCenter);
-    column->addWidget(heading);
-    auto *detail = ui::text(u"Aucune transaction pour cette période."_s, 13, QFont::Normal, ui::Tone::Grey);
-    detail->setAlignment(Qt::AlignCenter);
-    detail->setWordWrap(true);
-    column->addWidget(detail);
-    return frame;
+    return finance::emptyState(u"financeEmptyState"_s, u"payments"_s, u"Aucune transaction pour cette période."_s);
 }
 
 void FinancesPage::_openTransaction(const QModelIndex &index)
@@ -373,76 +178,20 @@ QCoro::Task<> FinancesPage::openFilterBottomSheet()
 {
     try {
         QPointer self(this);
-        auto inside = std::make_shared<QPointer<QWidget>>();
-        std::array<std::function<void()>, 4> actions;
-        for (int kind = 0; kind < 4; ++kind)
-            actions.at(std::size_t(kind)) = [inside, kind] {
-                if (*inside)
-                    ui::closeSheet(inside->data(), kind);
-            };
-        QWidget *sheet = filterBottomSheet(_period.filter, std::move(actions));
-        *inside = sheet;
-        const QPointer<ui::BottomSheet> shown = ui::BottomSheet::open(this, sheet);
-        const ui::Outcome<QVariant> outcome = shown->outcome();
-        const std::optional<QVariant> answer = co_await outcome;
-        // The picker opens once the sheet is gone, not over its last frames.
-        if (shown)
-            co_await goneOf(shown.data());
-        if (!self || !answer)
+        const FinanceFilter current = _period.filter;
+        // Named, not a temporary of the awaited call: the sheet is made from it.
+        const finance::PeriodSheetMaker makeSheet = [current](auto actions) {
+            return filterBottomSheet(current, std::move(actions));
+        };
+        const std::optional<FinancePeriod> chosen
+            = co_await finance::choosePeriod(this, _period, makeSheet, _clock.localNow().date());
+        if (!self || !chosen)
             co_return;
-        const std::optional<int> chosen = ui::variantAs<int>(answer);
-        if (!chosen)
-            co_return;
-        switch (FinanceFilter(*chosen)) {
-        case FinanceFilter::month:
-        case FinanceFilter::today:
-            _period.filter = FinanceFilter(*chosen);
-            rebuild();
-            break;
-        case FinanceFilter::specificDay:
-            co_await _selectSpecificDate();
-            break;
-        case FinanceFilter::period:
-            co_await _selectDateRange();
-            break;
-        }
+        _period = *chosen;
+        rebuild();
     } catch (...) {
         qWarning("the period sheet stopped on a fault");
     }
-}
-
-QCoro::Task<> FinancesPage::_selectSpecificDate()
-{
-    QPointer self(this);
-    ui::DatePickerOptions options;
-    options.initialDate = _period.selectedDay.date();
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = _clock.localNow().date();
-    options.locale = QLocale(QLocale::French, QLocale::France);
-    const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _period.selectedDay = QDateTime(*picked, QTime(0, 0), _clock.zone);
-    _period.filter = FinanceFilter::specificDay;
-    rebuild();
-}
-
-QCoro::Task<> FinancesPage::_selectDateRange()
-{
-    QPointer self(this);
-    ui::DateRangePickerOptions options;
-    const QDate start = _period.rangeStart.date();
-    const QDate end = _period.rangeEnd < _period.rangeStart ? start : _period.rangeEnd.date();
-    options.initialRange = ui::DateRange {start, end};
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = _clock.localNow().date();
-    const std::optional<ui::DateRange> picked = co_await ui::showDateRangePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _period.rangeStart = QDateTime(picked->start, QTime(0, 0), _clock.zone);
-    _period.rangeEnd = QDateTime(picked->end, QTime(0, 0), _clock.zone);
-    _period.filter = FinanceFilter::period;
-    rebuild();
 }
 
 void FinancesPage::openBottomSheet()
@@ -473,7 +222,7 @@ QCoro::Task<> FinancesPage::_openExpenseForms()
             const ui::Outcome<QVariant> outcome = shown->outcome();
             const std::optional<int> chosen = ui::variantAs<int>(co_await outcome);
             if (shown)
-                co_await goneOf(shown.data());
+                co_await finance::goneOf(shown.data());
             ui::NavigationStack *stack = self ? ui::NavigationStack::of(this) : nullptr;
             if (!chosen || !stack)
                 co_return;

@@ -42,8 +42,6 @@ private:
     QWidget *_buildFinancialSummary();
     QWidget *_buildTransactionsHeader();
     QWidget *_buildEmptyState();
-    QCoro::Task<> _selectSpecificDate();
-    QCoro::Task<> _selectDateRange();
     void _openTransaction(const QModelIndex &index);
     /** The new-expense sheet, then the form of the kind pressed, then the sheet again when the form is left. */
     QCoro::Task<> _openExpenseForms();

@@ -5,6 +5,7 @@
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/product_categories_page.h"
 #include "app/views/store/product_orders_page.h"
+#include "app/views/store/product_transactions_page.h"
 #include "app/views/store/products_page.h"
 #include "app/views/store/store_figures.h"
 #include "platform/ui/button.h"
@@ -207,17 +208,15 @@ QWidget *HomeStorePage::buildMenu()
     grid->setSpacing(12);
     auto *orders = new ActionTile(u"shopping_bag"_s, ui::color::blue, u"Commandes"_s);
     connect(orders, &QAbstractButton::clicked, this, [this] { push(new ProductOrdersPage); });
-    // The journal comes with the shop's second part.
     auto *journal = new ActionTile(u"bar_chart"_s, ui::color::brandGreen, u"Finances"_s);
+    connect(journal, &QAbstractButton::clicked, this, [this] { push(new ProductTransactionsPage); });
     auto *products = new ActionTile(u"inventory_2"_s, ui::color::amber, u"Produits"_s);
     connect(products, &QAbstractButton::clicked, this, [this] { push(new ProductsPage); });
     auto *categories = new ActionTile(u"category"_s, ui::color::green, u"Catégories"_s);
     connect(categories, &QAbstractButton::clicked, this, [this] { push(new ProductCategoriesPage); });
     const QList<ActionTile *> tiles {orders, journal, products, categories};
-    for (int index = 0; index < tiles.size(); ++index) {
-        tiles[index]->setEnabled(tiles[index] != journal);
+    for (int index = 0; index < tiles.size(); ++index)
         grid->addWidget(tiles[index], index / 3, index % 3);
-    }
     for (int col = 0; col < 3; ++col)
         grid->setColumnStretch(col, 1);
     column->addLayout(grid);

@@ -4,6 +4,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/finance/finance_filter.h"
 #include "app/views/store/add_product_order_page.h"
+#include "app/views/store/choice_chip.h"
 #include "app/views/store/product_order_details_page.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/pull_to_refresh.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -108,52 +108,6 @@ protected:
             QRect(textLeft, box.center().y() + 2, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
         painter->restore();
     }
-};
-
-/** A status chip: bold in its colour on its colour at 15 % with a ring of it when selected, grey otherwise. */
-class StatusChip : public QLabel
-{
-public:
-    StatusChip(const StatusLook &look, std::function<void()> onTap, QWidget *parent)
-        : QLabel(look.chip, parent), _look(look), _onTap(std::move(onTap))
-    {
-        setObjectName(u"statusChip:"_s + look.chip);
-        setAlignment(Qt::AlignCenter);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(34);
-        setContentsMargins(14, 0, 14, 0);
-    }
-    void setSelected(bool selected)
-    {
-        _selected = selected;
-        setProperty("selected", selected);
-        setFont(ui::font(ui::textStyle::label.pixelSize, selected ? QFont::Bold : QFont::Normal));
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(_selected ? _look.color : ui::color::cardBorder, 1));
-        painter.setBrush(_selected ? ui::withAlpha(_look.color, 0.15) : ui::color::white);
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        painter.setPen(_selected ? _look.color : ui::color::grey);
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
-            _onTap();
-    }
-
-private:
-    StatusLook _look;
-    std::function<void()> _onTap;
-    bool _selected = false;
 };
 
 /** The sheet of the three date filters; a press closes it with the kind chosen. */
@@ -320,8 +274,8 @@ QWidget *ProductOrdersPage::_buildStatusChips()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     for (const StatusLook &look : statusChips()) {
-        auto *chip = new StatusChip(
-            look,
+        auto *chip = new ChoiceChip(
+            look.chip, look.color, u"statusChip:"_s + look.chip,
             [this, key = look.key] {
                 _filters.status = key;
                 showOrders();
@@ -356,7 +310,7 @@ void ProductOrdersPage::showOrders()
     _countText->setText(store::countText(shown.size(), u"commande"_s));
     _dateLabel->setText(filterLabel(_filters.period, now));
     for (int index = 0; index < _chips.size(); ++index)
-        static_cast<StatusChip *>(_chips[index])->setSelected(statusChips()[index].key == _filters.status);
+        static_cast<ChoiceChip *>(_chips[index])->setSelected(statusChips()[index].key == _filters.status);
     _list->parentWidget()->setVisible(!shown.isEmpty());
     _emptyState->setVisible(shown.isEmpty());
     _body->showValue(value, [](const QList<ProductOrder> &) { return false; });

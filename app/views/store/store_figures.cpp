@@ -2,6 +2,7 @@
 
 #include "app/views/constants/kit.h"
 #include "app/views/dash/dash_figures.h"
+#include "app/views/store/product_transactions_figures.h"
 
 #include <QRegularExpression>
 
@@ -66,25 +67,10 @@ QString countText(qsizetype count, const QString &word, bool pluralFromTwo)
 
 MonthTotals monthlyTotals(const QList<Transaction> &transactions, const QDateTime &localNow)
 {
-    const QTimeZone zone = localNow.timeZone();
-    const QDate today = localNow.date();
-    MonthTotals totals;
-    for (const Transaction &transaction : transactions) {
-        const std::optional<QString> &reference
-            = transaction.transactionDate ? transaction.transactionDate : transaction.createdAt;
-        const std::optional<QDateTime> date = dash::parseDate(reference, zone);
-        if (!date)
-            continue;
-        const QDate day = date->toTimeZone(zone).date();
-        if (day.year() != today.year() || day.month() != today.month())
-            continue;
-        const double paid = transaction.paidAmount.value_or(0);
-        if (transaction.direction == u"credit"_s)
-            totals.income += paid;
-        else
-            totals.expenses += paid;
-    }
-    return totals;
+    // The journal's month, so that the home's header and the journal agree.
+    const journal::JournalSummary month = journal::summarize(journal::JournalDates(transactions, localNow.timeZone()),
+        PeriodTest(journal::initialPeriod(localNow), localNow), std::nullopt);
+    return {month.income, month.expense};
 }
 
 double purchaseTotal(const ProductOrder &order)
