@@ -100,6 +100,19 @@ struct Backend
         user.erase("password");
         return {{"token", token}, {"user", user}};
     }
+    /** Waits until every request received has been answered and taken in, and no new one follows: screens
+        that load on their own leave no call suspended when the back end stops. */
+    bool drain()
+    {
+        for (int round = 0; round < 2; ++round) {
+            if (!QTest::qWaitFor([this] { return backend.answered() == int(backend.requests().size()); }, 10000))
+                return false;
+            if (!backend.waitForAnswered(backend.answered()))
+                return false;
+            uitesting::settle();
+        }
+        return backend.answered() == int(backend.requests().size());
+    }
     /** Counts the requests received with this method and path ("/api/auth/login"). */
     int count(const QByteArray &method, const QString &path) const
     {

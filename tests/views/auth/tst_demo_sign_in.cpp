@@ -74,13 +74,8 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<MasterApp *>(window.stack->top()));
         QCOMPARE(server.count("POST", u"/api/auth/login"_s), 1);
         QCOMPARE(window.shownBar(), u"Welcome "_s + credentials->username);
-        // The home screens load on their own after the sign-in: let every answer in before the back end stops,
-        // or calls that are never answered stay suspended when the test ends.
-        for (int round = 0; round < 2; ++round) {
-            QTRY_COMPARE(server.backend.answered(), int(server.backend.requests().size()));
-            QVERIFY(server.backend.waitForAnswered(server.backend.answered()));
-            uitesting::settle();
-        }
+        // The home screens load on their own after the sign-in.
+        QVERIFY(server.drain());
     }
 };
 

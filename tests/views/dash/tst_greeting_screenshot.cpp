@@ -70,7 +70,7 @@ private Q_SLOTS:
 
         QVERIFY(!saveScreenshot(*window.window, u"dash_greeting"_s).isEmpty());
         const QImage drawn = greeting->grab().toImage();
-        QVERIFY2(colouredPixels(drawn) > 20, "the waving hand is not drawn in colour");
+        QVERIFY2(colouredPixels(drawn) > 20, "the waving hand is not drawn in colour");        QVERIFY(server.drain());
     }
 };
 
