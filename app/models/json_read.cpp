@@ -236,12 +236,20 @@ std::optional<ListSpan> longestList(const char *text, std::size_t size)
     for (; at < size; ++at) {
         const char c = text[at];
         if (c == '"') {
-            // A string: skipped to its closing quote, over its escapes.
-            for (++at; at < size && text[at] != '"'; ++at)
-                if (text[at] == '\\')
-                    ++at;
-            if (at >= size)
-                return std::nullopt;
+            // A string, the bulk of the text: skipped to its closing quote, the first one after an even run of
+            // backslashes (memchr finds the quotes many bytes at a time).
+            const std::size_t open = at;
+            for (;;) {
+                const void *quote = std::memchr(text + at + 1, '"', size - at - 1);
+                if (!quote)
+                    return std::nullopt;
+                at = std::size_t(static_cast<const char *>(quote) - text);
+                std::size_t backslashes = 0;
+                while (at - backslashes - 1 > open && text[at - backslashes - 1] == '\\')
+                    ++backslashes;
+                if (backslashes % 2 == 0)
+                    break;
+            }
             continue;
         }
         if (c == '[' || c == '{') {
