@@ -52,8 +52,10 @@ def main():
         text = text.rstrip("\n") + f"\n\n{START}\n{END}\n"
     before, rest = text.split(START, 1)
     after = rest.split(END, 1)[1]
+    # Made before the file is opened for writing: a result file that cannot be read leaves the README whole.
+    figures = table(paths)
     with open(readme, "w", encoding="utf-8") as file:
-        file.write(f"{before}{START}\n{table(paths)}\n{END}{after}")
+        file.write(f"{before}{START}\n{figures}\n{END}{after}")
 
 
 if __name__ == "__main__":

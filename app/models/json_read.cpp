@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -102,6 +104,14 @@ JsonFault JsonFault::within(std::string_view key, std::optional<qsizetype> index
     return JsonFault(std::move(path), _problem);
 }
 
+/// What reads the elements of a long list, one at a time: one thread uses it.
+struct JsonElementReader
+{
+    simdjson::dom::parser parser;
+    /// The document of the last element read, parsed again for the next one once nothing holds it.
+    std::shared_ptr<JsonDocument> spare;
+};
+
 /// A long list read one element at a time: the text it is read from, where each element stands in it, and
 /// the empty list of the document's skeleton that stands for it.
 struct JsonElementwiseList
@@ -110,10 +120,9 @@ struct JsonElementwiseList
     std::vector<std::pair<std::size_t, std::size_t>> elements; ///< [begin, end) of each element's text
     alignas(8) unsigned char placeholder[16] = {};
     std::size_t elementDepth = 0; ///< the nesting left to an element under the parser's limit
-    /// Parses one element at a time (never two threads at once: a document is read by one).
-    mutable simdjson::dom::parser parser;
-    /// The document of the last element read, parsed again for the next one once nothing holds it.
-    mutable std::shared_ptr<JsonDocument> spare;
+    std::size_t longest = 0; ///< the length of the longest element's text
+    /// The reader of the document's own thread (a document is read by one thread at a time).
+    mutable JsonElementReader reader;
 };
 
 // The parser's handles are copied in and out of the views' storage bit for bit.
@@ -184,6 +193,22 @@ namespace {
     throw JsonSyntaxFault(std::string("the answer is not JSON: ") + simdjson::error_message(error));
 }
 
+/// A long list is read in parts of at least this many elements, on at most `mostParts` threads at once.
+constexpr std::size_t leastPerPart = 256;
+constexpr std::size_t mostParts = 4;
+
+std::size_t partsFor(std::size_t elements)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min({mostParts, cores, elements / leastPerPart}));
+}
+
+/// The elements [first, last) of part `part` of `parts` of a list of `elements`.
+std::pair<std::size_t, std::size_t> partRange(std::size_t elements, std::size_t parts, std::size_t part)
+{
+    return {elements * part / parts, elements * (part + 1) / parts};
+}
+
 /// Where the longest list of a text stands, found by a walk that knows only strings and brackets: the list
 /// is the root, or the value of the root object's member of index `member`.
 struct ListSpan
@@ -211,12 +236,20 @@ std::optional<ListSpan> longestList(const char *text, std::size_t size)
     for (; at < size; ++at) {
         const char c = text[at];
         if (c == '"') {
-            // A string: skipped to its closing quote, over its escapes.
-            for (++at; at < size && text[at] != '"'; ++at)
-                if (text[at] == '\\')
-                    ++at;
-            if (at >= size)
-                return std::nullopt;
+            // A string, the bulk of the text: skipped to its closing quote, the first one after an even run of
+            // backslashes (memchr finds the quotes many bytes at a time).
+            const std::size_t open = at;
+            for (;;) {
+                const void *quote = std::memchr(text + at + 1, '"', size - at - 1);
+                if (!quote)
+                    return std::nullopt;
+                at = std::size_t(static_cast<const char *>(quote) - text);
+                std::size_t backslashes = 0;
+                while (at - backslashes - 1 > open && text[at - backslashes - 1] == '\\')
+                    ++backslashes;
+                if (backslashes % 2 == 0)
+                    break;
+            }
             continue;
         }
         if (c == '[' || c == '{') {
@@ -320,18 +353,31 @@ bool JsonDocument::parseElementwise(QByteArray &utf8)
     // The elements stand one or two levels down; one level more is kept back, so that an element at the very
     // limit is left to the whole parse.
     list->elementDepth = simdjson::DEFAULT_MAX_DEPTH - (span->member ? 2 : 1) - 1;
-    std::size_t longest = 0;
     for (const auto &[begin, end] : span->elements)
-        longest = std::max(longest, end - begin);
-    if (list->parser.allocate(longest, list->elementDepth))
+        list->longest = std::max(list->longest, end - begin);
+    if (list->reader.parser.allocate(list->longest, list->elementDepth))
         return false;
-    // Every element is checked now, so that a fault anywhere is the answer's, before anything is read.
-    for (const auto &[begin, end] : span->elements) {
-        simdjson::dom::element element;
-        if (list->parser.parse(reinterpret_cast<const uint8_t *>(utf8.constData() + begin), end - begin, false)
-                .get(element))
-            return false;
-    }
+    // Every element is checked now, so that a fault anywhere is the answer's, before anything is read: in
+    // parts at once, each with a parser of its own.
+    const std::size_t parts = partsFor(span->elements.size());
+    std::vector<char> sound(parts, 0);
+    JsonListParts::runAtOnce(parts, [&](std::size_t part) {
+        simdjson::dom::parser own;
+        simdjson::dom::parser &parser = part == 0 ? list->reader.parser : own;
+        if (part != 0 && parser.allocate(list->longest, list->elementDepth))
+            return;
+        const auto [first, last] = partRange(span->elements.size(), parts, part);
+        for (std::size_t i = first; i < last; ++i) {
+            const auto &[begin, end] = span->elements[i];
+            simdjson::dom::element element;
+            if (parser.parse(reinterpret_cast<const uint8_t *>(utf8.constData() + begin), end - begin, false)
+                    .get(element))
+                return;
+        }
+        sound[part] = 1;
+    });
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end())
+        return false;
     JsonValue::Access::store(list->placeholder, placeholder);
     list->elements = std::move(span->elements);
     list->bytes = std::move(utf8);
@@ -343,15 +389,15 @@ bool JsonDocument::parseElementwise(QByteArray &utf8)
 
 namespace {
 
-/// Parses element `index` of `list` into `document`, reusing its room.
-simdjson::dom::element readElement(
-    const JsonElementwiseList &list, std::size_t index, simdjson::dom::document &document)
+/// Parses element `index` of `list` with `parser` into `document`, reusing its room.
+simdjson::dom::element readElement(const JsonElementwiseList &list, simdjson::dom::parser &parser, std::size_t index,
+    simdjson::dom::document &document)
 {
     const auto &[begin, end] = list.elements[index];
     simdjson::dom::element element;
     // Checked when the document was made: a fault here would be the parser's, not the answer's.
     if (const auto error
-        = list.parser
+        = parser
               .parse_into_document(
                   document, reinterpret_cast<const uint8_t *>(list.bytes.constData() + begin), end - begin, false)
               .get(element))
@@ -361,9 +407,10 @@ simdjson::dom::element readElement(
 
 } // namespace
 
-JsonDocument::JsonDocument(const JsonElementwiseList &list, std::size_t index) : _parser(std::make_unique<Parser>())
+JsonDocument::JsonDocument(const JsonElementwiseList &list, JsonElementReader &reader, std::size_t index)
+    : _parser(std::make_unique<Parser>())
 {
-    JsonValue::Access::store(_root._element, readElement(list, index, _parser->document));
+    JsonValue::Access::store(_root._element, readElement(list, reader.parser, index, _parser->document));
 }
 
 JsonDocument::~JsonDocument() = default;
@@ -552,7 +599,7 @@ std::string JsonValue::describe() const
         // The start of the list as the whole parse would write it.
         text = "[";
         for (std::size_t i = 0; i < list->elements.size() && text.size() <= shown; ++i) {
-            const JsonDocument element(*list, i);
+            const JsonDocument element(*list, list->reader, i);
             text += simdjson::to_string(Access::element(element.root())) + ',';
         }
         text.back() = ']';
@@ -569,12 +616,13 @@ JsonValue JsonArrayIterator::operator*() const
     if (_list) {
         // The element parsed now, into a document of its own that its value keeps alive: the last element's,
         // reused, when its values are all gone.
-        std::shared_ptr<JsonDocument> &document = _list->spare;
+        JsonElementReader &reader = _reader ? *_reader : _list->reader;
+        std::shared_ptr<JsonDocument> &document = reader.spare;
         if (document && document.use_count() == 1)
             JsonValue::Access::store(
-                document->_root._element, readElement(*_list, _index, document->_parser->document));
+                document->_root._element, readElement(*_list, reader.parser, _index, document->_parser->document));
         else
-            document = std::shared_ptr<JsonDocument>(new JsonDocument(*_list, _index));
+            document = std::shared_ptr<JsonDocument>(new JsonDocument(*_list, reader, _index));
         JsonValue value = document->root();
         value._owner = document;
         return value;
@@ -751,4 +799,59 @@ JsonRecordReader::NestingGuard::NestingGuard(std::string_view key)
 JsonRecordReader::NestingGuard::~NestingGuard()
 {
     --nestingDepth;
+}
+
+std::size_t JsonListParts::count(const JsonValue &array)
+{
+    if (const JsonElementwiseList *list = JsonValue::Access::elementwise(array))
+        return partsFor(list->elements.size());
+    return 1;
+}
+
+void JsonListParts::runAtOnce(std::size_t parts, const std::function<void(std::size_t part)> &work)
+{
+    // Records nested in what a part reads count from the caller's depth.
+    const int depth = nestingDepth;
+    std::vector<std::thread> threads;
+    threads.reserve(parts);
+    std::size_t started = 1;
+    try {
+        for (; started < parts; ++started)
+            threads.emplace_back([&work, depth, started] {
+                nestingDepth = depth;
+                work(started);
+            });
+    } catch (const std::system_error &) {
+        // No thread to be had: the parts not started are read here.
+    }
+    work(0);
+    for (std::size_t part = started; part < parts; ++part)
+        work(part);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+void JsonListParts::read(const JsonValue &array, std::size_t parts, const Reader &read)
+{
+    const JsonElementwiseList *list = JsonValue::Access::elementwise(array);
+    if (!list) {
+        read(0, array.begin(), array.end(), 0);
+        return;
+    }
+    runAtOnce(parts, [&](std::size_t part) {
+        JsonElementReader own;
+        JsonElementReader *reader = &list->reader;
+        if (part != 0) {
+            // Out of memory here, the part's first parse fails, and with it the list.
+            [[maybe_unused]] const auto error = own.parser.allocate(list->longest, list->elementDepth);
+            reader = &own;
+        }
+        const auto [first, last] = partRange(list->elements.size(), parts, part);
+        JsonArrayIterator begin, end;
+        begin._list = end._list = list;
+        begin._index = first;
+        end._index = last;
+        begin._reader = end._reader = reader;
+        read(part, begin, end, first);
+    });
 }

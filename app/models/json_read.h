@@ -12,20 +12,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /** A JSON value built in code: request bodies and the stored user, which keep key order. */
 using Json = nlohmann::ordered_json;
 
 class JsonDocument;
 class JsonArrayIterator;
+class JsonListParts;
 struct JsonElementwiseList;
+struct JsonElementReader;
 
 /**
  * One value of a parsed JSON document: a small view that is valid while its document lives. Integers
@@ -75,6 +80,7 @@ private:
     friend class JsonDocument;
     friend class JsonArrayIterator;
     friend class JsonRecordReader;
+    friend class JsonListParts;
     struct Access;
     JsonValue() = default;
 
@@ -96,11 +102,35 @@ public:
 
 private:
     friend class JsonValue;
+    friend class JsonListParts;
     friend struct JsonValue::Access;
     alignas(8) unsigned char _position[16] = {};
-    // For a list read one element at a time: the list and the element's index.
+    // For a list read one element at a time: the list, the element's index, and the parser it is read with
+    // (the list's own, or one of a part of the list read on a thread of its own).
     const JsonElementwiseList *_list = nullptr;
     std::size_t _index = 0;
+    JsonElementReader *_reader = nullptr;
+};
+
+/**
+ * A long list read one element at a time is read in parts, each on a thread of its own: its elements are
+ * parsed one by one already, so that parts share nothing but the text.
+ */
+class JsonListParts
+{
+public:
+    /// What reads one part: its index, its elements [begin, end), and the index of its first element.
+    using Reader
+        = std::function<void(std::size_t part, JsonArrayIterator begin, JsonArrayIterator end, std::size_t first)>;
+
+    /// How many parts the elements of `array` are read in: one, unless it is a long list read one element at a time.
+    static std::size_t count(const JsonValue &array);
+    /// Runs `read` on each of `parts` parts at once, the first on the caller's thread, and waits for all; `read`
+    /// must not throw. The records nested in each element are counted from the caller's depth.
+    static void read(const JsonValue &array, std::size_t parts, const Reader &read);
+    /// Runs `work(part)` for each of `parts` parts at once, the first on the caller's thread, and waits for all;
+    /// `work` must not throw.
+    static void runAtOnce(std::size_t parts, const std::function<void(std::size_t part)> &work);
 };
 
 /** An answer that is not JSON; `what()` says where it broke. */
@@ -139,11 +169,56 @@ private:
     friend class JsonValue;
     struct Parser;
     /// One element of a list read one element at a time.
-    JsonDocument(const JsonElementwiseList &list, std::size_t index);
+    JsonDocument(const JsonElementwiseList &list, JsonElementReader &reader, std::size_t index);
     bool parseElementwise(QByteArray &utf8);
     std::unique_ptr<Parser> _parser;
     JsonValue _root;
 };
+
+/**
+ * The records of the JSON array `array`, `read(element, index)` making each, in the array's order. The first
+ * exception thrown by `read`, in that order, is thrown: no record is given when one element fails. A long list
+ * read one element at a time is read on several threads at once.
+ */
+template<class R, class Read> QList<R> readEach(const JsonValue &array, Read read)
+{
+    const std::size_t parts = JsonListParts::count(array);
+    QList<R> records;
+    if (parts <= 1) {
+        records.reserve(qsizetype(array.arraySize()));
+        qsizetype index = 0;
+        for (const JsonValue element : array)
+            records.append(read(element, index++));
+        return records;
+    }
+    std::vector<QList<R>> lists(parts);
+    std::vector<std::exception_ptr> faults(parts);
+    // The earliest part that failed: the parts after it stop, since the answer is refused with its fault.
+    std::atomic<std::size_t> firstFault {parts};
+    JsonListParts::read(
+        array, parts, [&](std::size_t part, JsonArrayIterator at, JsonArrayIterator end, std::size_t index) {
+            try {
+                for (; at != end; ++at, ++index) {
+                    if (firstFault.load(std::memory_order_relaxed) < part)
+                        return;
+                    lists[part].append(read(*at, qsizetype(index)));
+                }
+            } catch (...) {
+                faults[part] = std::current_exception();
+                std::size_t seen = firstFault.load();
+                while (part < seen && !firstFault.compare_exchange_weak(seen, part)) { }
+            }
+        });
+    for (const std::exception_ptr &fault : faults)
+        if (fault)
+            std::rethrow_exception(fault);
+    records.reserve(qsizetype(array.arraySize()));
+    for (QList<R> &list : lists) {
+        records.append(std::move(list));
+        list = QList<R>();
+    }
+    return records;
+}
 
 /** A value that breaks a reading rule: ends the parse of the record and of everything holding it. */
 class JsonFault : public std::exception

@@ -6,11 +6,18 @@
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 
+#include <QFuture>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
 
 namespace {
 
@@ -25,31 +32,66 @@ public:
         setObjectName(QStringLiteral("splashLogo"));
         // Room for the largest pulse, so that the logo never leaves its box.
         setFixedSize(int(logoHeight * 1.1), int(logoHeight * 1.1));
+        // Decoded on a worker while the rest of the first screen is made, and smooth-scaled there to the size
+        // of the first frames (the pulse starts at its smallest): those frames only copy it.
+        const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
+        _decoding = QtConcurrent::run([ratio] {
+            Decoded decoded;
+            decoded.image.load(QStringLiteral(":/assets/logo-tramelo.png"));
+            if (!decoded.image.isNull()) {
+                // The painter's own format: nothing is converted at each frame.
+                decoded.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+                decoded.first = decoded.image.scaled(
+                    pixelsOf(decoded.image, 0.9, ratio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                decoded.first.setDevicePixelRatio(ratio);
+            }
+            return decoded;
+        });
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        // Decoded at the first paint, not at start-up: with a short delay the splash may never be drawn.
-        if (!_loaded) {
-            _loaded = true;
-            _image.load(QStringLiteral(":/assets/logo-tramelo.png"));
+        if (_decoding.isValid()) {
+            _decoded = _decoding.takeResult(); // waits for the worker when it is not done yet
+            _decoding = {};
         }
-        if (_image.isNull())
+        const QImage &image = _decoded.image;
+        if (image.isNull())
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const qreal height = logoHeight * *_scale;
-        const qreal width = height * _image.width() / _image.height();
+        const qreal width = height * image.width() / image.height();
         const QPointF centre = QRectF(rect()).center();
-        painter.drawPixmap(
-            QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height), _image, QRectF(_image.rect()));
+        const QRectF target(centre.x() - width / 2, centre.y() - height / 2, width, height);
+        const qreal ratio = devicePixelRatioF();
+        if (_decoded.first.devicePixelRatio() == ratio && _decoded.first.size() == pixelsOf(image, *_scale, ratio)) {
+            // On whole device pixels, so that the copy is not filtered again.
+            painter.drawImage(QPointF(std::round(target.x() * ratio) / ratio, std::round(target.y() * ratio) / ratio),
+                _decoded.first);
+            return;
+        }
+        painter.drawImage(target, image, QRectF(image.rect()));
     }
 
 private:
+    struct Decoded
+    {
+        QImage image;
+        QImage first; ///< smooth-scaled to the first frames' size
+    };
+
+    /** The size in device pixels of `image` drawn at `scale` of the logo's height. */
+    static QSize pixelsOf(const QImage &image, qreal scale, qreal ratio)
+    {
+        const qreal height = logoHeight * scale * ratio;
+        return QSize(qRound(height * image.width() / image.height()), qRound(height));
+    }
+
     const qreal *_scale;
-    bool _loaded = false;
-    QPixmap _image;
+    QFuture<Decoded> _decoding;
+    Decoded _decoded;
 };
 
 } // namespace

@@ -9,12 +9,26 @@
 #include <QTest>
 
 #include <limits>
+#include <stdexcept>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr std::size_t whole = std::numeric_limits<std::size_t>::max();
+
+/// {"data":[{"i":0},{"i":1},...]} with `count` elements, element `broken` (if any) replaced by `brokenText`.
+QByteArray numberedList(int count, int broken = -1, const char *brokenText = "")
+{
+    QByteArray text = R"({"data":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += ',';
+        text += i == broken ? QByteArray(brokenText) : R"({"i":)" + QByteArray::number(i) + '}';
+    }
+    return text + "]}";
+}
 
 } // namespace
 
@@ -26,6 +40,10 @@ private Q_SLOTS:
     void readsAsTheWholeParse_data();
     void readsAsTheWholeParse();
     void longAnswerGivesTheSameRecords();
+    void longTextFaultsAsTheWholeParse_data();
+    void longTextFaultsAsTheWholeParse();
+    void partsKeepTheOrderAndTheFirstFault_data();
+    void partsKeepTheOrderAndTheFirstFault();
 };
 
 void TestJsonLongList::readsAsTheWholeParse_data()
@@ -104,6 +122,80 @@ void TestJsonLongList::longAnswerGivesTheSameRecords()
     const auto shortAnswer = read(R"({"customers":[{"id":"seven"}]})");
     QVERIFY(shortAnswer.errorMessage);
     QCOMPARE(refused.errorMessage, shortAnswer.errorMessage);
+
+    // Read in parts at once, the earliest fault is the answer's, whatever a later part meets first.
+    QByteArray twice = list;
+    const QByteArray early = R"("id":3000,)";
+    twice.replace(twice.indexOf(early), early.size(), R"("id":"seven",)");
+    twice = "{\"customers\":" + twice + R"({"id":1,"name":5}]})";
+    const auto refusedTwice = read(twice);
+    QVERIFY(!refusedTwice.data);
+    QCOMPARE(refusedTwice.errorMessage, shortAnswer.errorMessage);
+}
+
+void TestJsonLongList::longTextFaultsAsTheWholeParse_data()
+{
+    // Long enough to be checked in several parts at once: a fault in any part is the whole parse's.
+    QTest::addColumn<int>("broken");
+    QTest::addColumn<QByteArray>("brokenText");
+    QTest::newRow("sound") << -1 << QByteArray();
+    QTest::newRow("first element") << 0 << QByteArray(R"({"i":0 x})");
+    QTest::newRow("in a middle part") << 2100 << QByteArray(R"({"i":"\q"})");
+    QTest::newRow("last element") << 3999 << QByteArray(R"({"i":[})");
+    QTest::newRow("element too deep") << 3000 << QByteArray(1100, '[') + QByteArray(1100, ']');
+}
+
+void TestJsonLongList::longTextFaultsAsTheWholeParse()
+{
+    QFETCH(int, broken);
+    QFETCH(QByteArray, brokenText);
+    const QByteArray text = numberedList(4000, broken, brokenText.constData());
+    const std::string byElement = documentOutline(text, 0);
+    QCOMPARE(byElement, documentOutline(text, whole));
+    QCOMPARE(byElement.rfind("fault: ", 0) == 0, broken >= 0);
+}
+
+void TestJsonLongList::partsKeepTheOrderAndTheFirstFault_data()
+{
+    constexpr int count = 4000;
+    QTest::addColumn<QList<int>>("failing"); // the elements whose reading throws
+    QTest::addColumn<int>("reported"); // the element the thrown fault names; -1 when none fails
+    QTest::newRow("none") << QList<int> {} << -1;
+    QTest::newRow("first element") << QList<int> {0} << 0;
+    QTest::newRow("last element") << QList<int> {count - 1} << count - 1;
+    QTest::newRow("a later part's, then an earlier part's") << QList<int> {count - 5, count / 4 + 1} << count / 4 + 1;
+    QTest::newRow("two in one part") << QList<int> {7, 5} << 5;
+    QTest::newRow("one in every part") << QList<int> {3 * count / 4 + 9, count / 2 + 9, count / 4 + 9, 9} << 9;
+}
+
+void TestJsonLongList::partsKeepTheOrderAndTheFirstFault()
+{
+    QFETCH(QList<int>, failing);
+    QFETCH(int, reported);
+    constexpr int count = 4000;
+    const JsonDocument document(numberedList(count), 0);
+    const JsonValue data = *document.root().member("data");
+    QVERIFY(JsonListParts::count(data) > 1 || std::thread::hardware_concurrency() < 2);
+    int named = -1;
+    QList<qint64> records;
+    try {
+        records = readEach<qint64>(data, [&](const JsonValue &element, qsizetype index) {
+            const qint64 number = JsonRecordReader(element).integerOr0("i");
+            if (number != index)
+                throw std::logic_error("element " + std::to_string(number) + " read as " + std::to_string(index));
+            if (failing.contains(int(index)))
+                throw std::runtime_error(std::to_string(index));
+            return number;
+        });
+    } catch (const std::runtime_error &fault) {
+        named = std::stoi(fault.what());
+    }
+    QCOMPARE(named, reported);
+    if (reported < 0) {
+        QCOMPARE(records.size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(records[i], qint64(i));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJsonLongList)

@@ -10,7 +10,13 @@
 #include "platform/ui/theme.h"
 #include "views/screen_testing.h"
 
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using namespace screentesting;
 
 class TestAppStart : public QObject
@@ -95,6 +101,62 @@ private Q_SLOTS:
         }
         QVERIFY(smallest >= 0.9 && smallest < 0.95);
         QVERIFY(largest > 1.05 && largest <= 1.1);
+    }
+
+    // The logo stands centred in its box at its height times the scale: in the first frame (drawn from the
+    // copy made at that size) and later in the pulse (scaled as it is drawn).
+    void logoIsDrawnCentredAtItsSize()
+    {
+        Window window(QSize(900, 720));
+        auto *splash = new SplashScreen(1h);
+        window.stack->replaceAll(splash);
+        auto *logo = splash->findChild<QWidget *>(u"splashLogo"_s);
+        QVERIFY(logo);
+        QImage picture(u":/assets/logo-tramelo.png"_s);
+        QVERIFY(!picture.isNull());
+        // Where the logo's own opaque pixels stand once drawn at `height` in the middle of the box.
+        const auto expected = [&](qreal height) {
+            QImage drawn(logo->size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const qreal width = height * picture.width() / picture.height();
+            painter.drawImage(QRectF((logo->width() - width) / 2, (logo->height() - height) / 2, width, height),
+                picture, QRectF(picture.rect()));
+            return opaqueBounds(drawn);
+        };
+        const auto near = [](const QRect &a, const QRect &b) {
+            return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
+                && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+        };
+
+        const QRect first = opaqueBounds(logo->grab().toImage());
+        QVERIFY2(!first.isEmpty(), "the first frame has no logo");
+        QVERIFY2(near(first, expected(400 * splash->logoScale())), qPrintable(rectText(first)));
+
+        QTRY_VERIFY(splash->logoScale() > 1.0);
+        const QRect later = opaqueBounds(logo->grab().toImage());
+        QVERIFY2(near(later, expected(400 * splash->logoScale())), qPrintable(rectText(later)));
+        QVERIFY(later.height() > first.height());
+    }
+
+private:
+    /** The smallest rectangle holding every pixel of `image` that is not transparent nor white. */
+    static QRect opaqueBounds(const QImage &image)
+    {
+        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        QRect bounds;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb pixel = pixels.pixel(x, y);
+                if (qAlpha(pixel) > 128 && (qRed(pixel) < 200 || qGreen(pixel) < 200 || qBlue(pixel) < 200))
+                    bounds |= QRect(x, y, 1, 1);
+            }
+        return bounds;
+    }
+    static QString rectText(const QRect &rect)
+    {
+        return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
     }
 };
 

@@ -120,15 +120,11 @@ template<typename R> auto recordUnder(const char *key)
 template<typename R> auto listUnder(const char *key)
 {
     return [key](ApiResponse<QList<R>> &response, const JsonValue &answer) {
-        const JsonValue elements = arrayUnder(answer, key);
-        QList<R> records;
-        records.reserve(qsizetype(elements.arraySize()));
-        for (const JsonValue element : elements) {
+        response.data = readEach<R>(arrayUnder(answer, key), [](const JsonValue &element, qsizetype) {
             if (!element.isObject())
                 throw ExchangeFault("a list element is not an object");
-            records.append(R::fromJson(element));
-        }
-        response.data = std::move(records);
+            return R::fromJson(element);
+        });
     };
 }
 

@@ -13,11 +13,13 @@
 #include "platform/ui/theme.h"
 
 #include <QAbstractListModel>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <vector>
 
@@ -113,7 +115,14 @@ public:
     void setShipments(QList<Shipment> shipments)
     {
         _all = std::move(shipments);
-        _keysBuilt = false; // built by the first search of this list: showing a list does not wait for them
+        // Built on a worker while the list is shown, so that neither the showing nor the first search waits
+        // for them (at a hundred thousand shipments, walking the records takes a few frames).
+        _keysBuilt = false;
+        _pendingKeys = QtConcurrent::run([shipments = _all] {
+            SearchKeys keys;
+            keys.build(shipments);
+            return keys;
+        });
         refilter(false);
     }
 
@@ -153,7 +162,12 @@ private:
     void refilter(bool withinShown)
     {
         if (!_query.isEmpty() && !_keysBuilt) {
-            _keys.build(_all);
+            // Waits for the worker when it is not done yet (or builds them here when it has not started).
+            if (_pendingKeys.isValid())
+                _keys = _pendingKeys.takeResult();
+            else
+                _keys.build(_all);
+            _pendingKeys = {};
             _keysBuilt = true;
         }
         QList<qsizetype> kept;
@@ -176,6 +190,7 @@ private:
     QList<Shipment> _all;
     SearchKeys _keys; ///< of _all, once _keysBuilt
     bool _keysBuilt = false;
+    QFuture<SearchKeys> _pendingKeys; ///< the keys of _all being built, until _keysBuilt
     QList<qsizetype> _shown;
     QString _query;
 };
