@@ -1,7 +1,7 @@
 #include "app/views/store/store_figures.h"
 
 #include "app/views/constants/kit.h"
-#include "app/views/dash/dash_figures.h"
+#include "app/views/finance/finance_figures.h"
 #include "app/views/store/product_transactions_figures.h"
 
 #include <QRegularExpression>
@@ -88,15 +88,16 @@ OrderFilters OrderFilters::initial(const QDateTime &localNow)
 
 QList<int> filterOrders(const QList<ProductOrder> &orders, const OrderFilters &filters, const QDateTime &localNow)
 {
-    const QTimeZone zone = localNow.timeZone();
+    // One reader for the list: a zone's offsets are looked up once per day, not once per order.
+    finance::LocalDateReader dates(localNow.timeZone());
     const PeriodTest period(filters.period, localNow);
     QList<int> rows;
     for (int row = 0; row < orders.size(); ++row) {
         const ProductOrder &order = orders[row];
         if (filters.status && order.status != filters.status)
             continue;
-        const std::optional<QDateTime> date = dash::parseDate(order.orderDate, zone);
-        if (date && period.contains({date->toMSecsSinceEpoch(), date->toTimeZone(zone).date()}))
+        const std::optional<finance::LocalStamp> date = dates.read(order.orderDate);
+        if (date && period.contains(date->stamp))
             rows << row;
     }
     return rows;
