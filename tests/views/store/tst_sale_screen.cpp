@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 using namespace screentesting;
@@ -519,6 +520,31 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<TransactionDetailPage *>(sale.window.stack->top())->transactionId(), 77);
         QCOMPARE(sale.saleBodies().size(), 1);
         QVERIFY(!sale.line(2));
+    }
+
+    void closedWhileSavingStillReloads()
+    {
+        Sale sale;
+        auto *page = sale.open();
+        FakeResponse slow = FakeResponse::json({{"message", "Vente enregistrée."},
+            {"sale",
+                {{"id", 41}, {"sale_date", today().toStdString()}, {"items", Json::array()},
+                    {"transaction", {{"id", 78}, {"direction", "credit"}, {"amount", "1200.00"}}}}}});
+        slow.delayMs = 800;
+        sale.server.backend.script(FakeBackend::Method::Post, saleRoute, slow);
+        sale.tap(1);
+        sale.saveToFirstCustomer();
+        QTRY_VERIFY(sale.find<QWidget>(u"savingSpinner"_s)->isVisible());
+        // The user leaves while the server has not answered yet.
+        const QPointer<AddProductSalePage> guard(page);
+        sale.window.stack->popPage(page);
+        QTRY_VERIFY(!guard);
+        QTRY_VERIFY([&] {
+            const QStringList after = sale.requestsFrom(sale.indexOf("POST", salePath));
+            const qsizetype sales = after.indexOf(u"GET /api/shops/product-sales"_s);
+            return sales > 0 && after.indexOf(u"GET /api/transactions"_s, sales) > sales;
+        }());
+        QVERIFY(!qobject_cast<TransactionDetailPage *>(sale.window.stack->top()));
     }
 
     void refusedSaleKeepsWhatWasTyped_data()
