@@ -540,7 +540,10 @@ private Q_SLOTS:
         sale.window.stack->popPage(page);
         QTRY_VERIFY(!guard);
         QTRY_VERIFY([&] {
-            const QStringList after = sale.requestsFrom(sale.indexOf("POST", salePath));
+            const qsizetype posted = sale.indexOf("POST", salePath);
+            if (posted < 0)
+                return false;
+            const QStringList after = sale.requestsFrom(posted);
             const qsizetype sales = after.indexOf(u"GET /api/shops/product-sales"_s);
             return sales > 0 && after.indexOf(u"GET /api/transactions"_s, sales) > sales;
         }());
