@@ -62,41 +62,9 @@ AddProductOrderPage::AddProductOrderPage(QWidget *parent) : QWidget(parent)
 
 QWidget *AddProductOrderPage::buildAppBar()
 {
-    auto *bar = new QWidget(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 8, 12, 8);
-    row->setSpacing(6);
-    row->addWidget(new BackButtonWidget(bar));
-    _title = ui::text(u"Nouvelle commande"_s, 19, QFont::Bold, ui::Tone::Ink, bar);
-    _title->setObjectName(u"pageTitle"_s);
-    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(_title, 1);
-    _searchController = new ui::SearchField(u"Rechercher..."_s, bar);
-    _searchController->setObjectName(u"productSearchField"_s);
-    _searchController->hide();
-    connect(_searchController, &ui::SearchField::queryChanged, this, [this](const QString &query) {
-        _query = query;
-        build();
-    });
-    row->addWidget(_searchController, 1);
-    _searchButton = ui::flatIconButton(u"search"_s, ui::color::ink, 24, u"startSearchButton"_s, bar);
-    connect(_searchButton, &QToolButton::clicked, this, [this] { _startSearch(); });
-    row->addWidget(_searchButton);
-    _closeSearchButton = ui::flatIconButton(u"close"_s, ui::color::red, 24, u"stopSearchButton"_s, bar);
-    _closeSearchButton->hide();
-    connect(_closeSearchButton, &QToolButton::clicked, this, [this] { _stopSearch(); });
-    row->addWidget(_closeSearchButton);
-    auto *addProduct = new ui::Button(u"Produit"_s, ui::Button::Kind::Text, bar);
-    addProduct->setObjectName(u"newProductButton"_s);
-    addProduct->setIconName(u"add"_s);
-    addProduct->setColor(ui::color::green);
-    addProduct->setFixedWidth(110);
-    connect(addProduct, &QPushButton::clicked, this, [this] {
-        if (auto *stack = ui::NavigationStack::of(this))
-            stack->pushPage(new AddProductPage);
-    });
-    row->addWidget(addProduct);
-    return bar;
+    _searchBar = new ProductSearchBar(u"Nouvelle commande"_s, this);
+    connect(_searchBar, &ProductSearchBar::queryChanged, this, [this] { build(); });
+    return _searchBar;
 }
 
 QWidget *AddProductOrderPage::buildBottomBar()
@@ -123,27 +91,6 @@ QWidget *AddProductOrderPage::buildBottomBar()
     return _bottomBar;
 }
 
-void AddProductOrderPage::_startSearch()
-{
-    _title->hide();
-    _searchButton->hide();
-    _searchController->show();
-    _closeSearchButton->show();
-    _searchController->setFocus();
-}
-
-void AddProductOrderPage::_stopSearch()
-{
-    _searchController->clear();
-    _query.clear();
-    _searchController->clearFocus();
-    _searchController->hide();
-    _closeSearchButton->hide();
-    _title->show();
-    _searchButton->show();
-    build();
-}
-
 void AddProductOrderPage::_openProductSheet(const Product &product)
 {
     ui::BottomSheet::open(
@@ -163,7 +110,7 @@ void AddProductOrderPage::build()
     for (const ProductOrderCartLine &line : cart)
         counts.emplace(line.product.id, line.qtyOrdered);
 
-    showProductList(_body, _grid, _query, std::move(counts), u"Aucun produit enregistré"_s);
+    showProductList(_body, _grid, _searchBar->query(), std::move(counts), u"Aucun produit enregistré"_s);
 
     _bottomBar->setVisible(!cart.isEmpty());
     _countText->setText(store::countText(cart.size(), u"produit"_s, false));

@@ -4,6 +4,7 @@
 // (or corrects its line).
 
 #include "app/providers/store/product_order_cart_provider.h"
+#include "app/views/store/product_grid.h"
 
 #include <QWidget>
 
@@ -31,17 +32,11 @@ public:
 private:
     QWidget *buildAppBar();
     QWidget *buildBottomBar();
-    void _startSearch();
-    void _stopSearch();
     void _openProductSheet(const Product &product);
     void _goToRecap();
     void build();
 
-    QString _query;
-    QLabel *_title;
-    ui::SearchField *_searchController;
-    QToolButton *_searchButton;
-    QToolButton *_closeSearchButton;
+    ProductSearchBar *_searchBar = nullptr;
     ui::AsyncValueView *_body;
     QListView *_grid;
     QWidget *_bottomBar;

@@ -3,6 +3,7 @@
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/views/constants/kit.h"
 #include "app/views/store/add_product_order_page.h"
+#include "app/views/store/add_product_sale_page.h"
 #include "app/views/store/product_categories_page.h"
 #include "app/views/store/product_orders_page.h"
 #include "app/views/store/product_transactions_page.h"
@@ -187,8 +188,7 @@ QWidget *HomeStorePage::_QuickActionsRow()
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     ui::Button *sale = BigActionButton(u"shopping_cart"_s, u"Nouvelle vente"_s, ui::color::green, u"newSaleButton"_s);
-    // The sale screen comes with the shop's second part.
-    sale->setEnabled(false);
+    connect(sale, &QPushButton::clicked, this, [this] { push(new AddProductSalePage); });
     row->addWidget(sale, 1);
     ui::Button *order = BigActionButton(u"shopping_bag"_s, u"Nouvel achat"_s, ui::color::blue, u"newOrderButton"_s);
     connect(order, &QPushButton::clicked, this, [this] { push(new AddProductOrderPage); });

@@ -1,15 +1,23 @@
 #include "app/views/store/product_grid.h"
 
 #include "app/providers/store/product_provider.h"
+#include "app/views/constants/kit.h"
+#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/store/add_product_page.h"
 #include "platform/ui/async_value_view.h"
+#include "platform/ui/button.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"
 #include "platform/ui/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -158,4 +166,64 @@ void showProductList(ui::AsyncValueView *body, QListView *grid, const QString &q
     static_cast<ProductGridModel *>(grid->model())->setProducts(std::move(shown), std::move(counts));
     body->setEmptyText(query.isEmpty() ? emptyText : ui::noResultsText(query));
     body->showValue(value, [none](const QList<Product> &) { return none; });
+}
+
+ProductSearchBar::ProductSearchBar(const QString &title, QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 8, 12, 8);
+    row->setSpacing(6);
+    row->addWidget(new BackButtonWidget(this));
+    _title = ui::text(title, 19, QFont::Bold, ui::Tone::Ink, this);
+    _title->setObjectName(u"pageTitle"_s);
+    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(_title, 1);
+    _field = new ui::SearchField(u"Rechercher..."_s, this);
+    _field->setObjectName(u"productSearchField"_s);
+    _field->hide();
+    connect(_field, &ui::SearchField::queryChanged, this, [this](const QString &query) {
+        _query = query;
+        Q_EMIT queryChanged(_query);
+    });
+    row->addWidget(_field, 1);
+    _searchButton = ui::flatIconButton(u"search"_s, ui::color::ink, 24, u"startSearchButton"_s, this);
+    connect(_searchButton, &QToolButton::clicked, this, &ProductSearchBar::startSearch);
+    row->addWidget(_searchButton);
+    _closeButton = ui::flatIconButton(u"close"_s, ui::color::red, 24, u"stopSearchButton"_s, this);
+    _closeButton->hide();
+    connect(_closeButton, &QToolButton::clicked, this, &ProductSearchBar::stopSearch);
+    row->addWidget(_closeButton);
+    auto *addProduct = new ui::Button(u"Produit"_s, ui::Button::Kind::Text, this);
+    addProduct->setObjectName(u"newProductButton"_s);
+    addProduct->setIconName(u"add"_s);
+    addProduct->setColor(ui::color::green);
+    addProduct->setFixedWidth(110);
+    connect(addProduct, &QPushButton::clicked, this, [this] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new AddProductPage);
+    });
+    row->addWidget(addProduct);
+}
+
+void ProductSearchBar::startSearch()
+{
+    _searching = true;
+    _title->hide();
+    _searchButton->hide();
+    _field->show();
+    _closeButton->show();
+    _field->setFocus();
+}
+
+void ProductSearchBar::stopSearch()
+{
+    _searching = false;
+    _field->clear();
+    _query.clear();
+    _field->clearFocus();
+    _field->hide();
+    _closeButton->hide();
+    _title->show();
+    _searchButton->show();
+    Q_EMIT queryChanged(_query);
 }

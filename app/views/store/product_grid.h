@@ -12,9 +12,13 @@
 #include <map>
 #include <optional>
 
+class QLabel;
+class QToolButton;
+
 namespace ui {
 class AsyncValueView;
 class GridView;
+class SearchField;
 } // namespace ui
 
 /** The products shown, in the order given, each with its cart quantity (none: not in the cart). */
@@ -64,3 +68,32 @@ ui::AsyncValueView *productGridBody(QListView *grid, std::function<void(const Pr
     Aucun résultat pour "<query>" when a search left nothing. */
 void showProductList(ui::AsyncValueView *body, QListView *grid, const QString &query, ProductGridModel::Counts counts,
     const QString &emptyText);
+
+/** The top bar of a page that picks products from the grid: back, the page's title, which the search field
+    replaces while searching (the search button opens it, the red cross closes and empties it), and "Produit",
+    which opens the new product form. */
+class ProductSearchBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProductSearchBar(const QString &title, QWidget *parent);
+
+    /** The query typed, in lower case; empty when not searching. */
+    QString query() const { return _query; }
+    bool isSearching() const { return _searching; }
+    void startSearch();
+    void stopSearch();
+
+Q_SIGNALS:
+    /** The query changed, including to empty when the search closes. */
+    void queryChanged(const QString &query);
+
+private:
+    QString _query;
+    bool _searching = false;
+    QLabel *_title;
+    ui::SearchField *_field;
+    QToolButton *_searchButton;
+    QToolButton *_closeButton;
+};
