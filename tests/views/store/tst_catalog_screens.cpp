@@ -12,6 +12,7 @@
 #include "app/views/master_app.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/add_product_page.h"
+#include "app/views/store/add_product_sale_page.h"
 #include "app/views/store/home_store_page.h"
 #include "app/views/store/product_categories_page.h"
 #include "app/views/store/product_grid.h"
@@ -201,6 +202,13 @@ private Q_SLOTS:
         QTRY_COMPARE(shop.rowTexts(u"productGrid"_s).value(2), u"Savon de Marseille"_s);
         QCOMPARE(shop.find<QListView>(u"productGrid"_s)->model()->index(2, 0).data(ProductGridModel::StockRole),
             QVariant(qint64(5000)));
+
+        // And on the sale's grid, whose "Produit" leads to the same form.
+        auto *sale = shop.open(new AddProductSalePage);
+        QTRY_COMPARE(shop.rowTexts(u"productGrid"_s),
+            (QStringList {u"Riz parfumé 25 kg"_s, u"Clous 5 cm"_s, u"Savon de Marseille"_s}));
+        shop.click(sale->findChild<QWidget *>(u"newProductButton"_s));
+        QTRY_VERIFY(qobject_cast<AddProductPage *>(shop.window.stack->top()));
     }
 
     void productFormReadsOrRefusesEachField_data()
