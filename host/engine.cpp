@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,11 +64,18 @@ void Engine::forceRedraw()
     // Queued like a frame the engine schedules; the context makes it vanish with the view.
     if (!_view)
         return;
-    QTimer::singleShot(0, _view, [view = _view] {
-        if (view->isVisible())
+    QTimer::singleShot(0, _view, [this, view = _view] {
+        if (view->isVisible()) {
             view->repaint();
-        else
-            (void)view->grab(); // draws the view, laid out at its size, into an image of its own
+            return;
+        }
+        // A hidden view has no screen to draw on, and a frame drawn aside into an image of its own would be
+        // thrown away: Qt draws a window afresh when it is first shown. The view is made ready for that frame
+        // instead (polished, laid out at its size), and the frame callbacks run: the window they show draws it.
+        view->ensurePolished();
+        if (QLayout *layout = view->layout())
+            layout->activate();
+        runFrameCallbacks();
     });
 }
 
@@ -79,15 +87,19 @@ void Engine::reloadSystemFonts()
     _view->update();
 }
 
+void Engine::runFrameCallbacks()
+{
+    QTimer::singleShot(0, this, [this, callbacks = std::exchange(_nextFrameCallbacks, {})] {
+        for (const auto &callback : callbacks)
+            callback();
+    });
+}
+
 bool Engine::eventFilter(QObject *watched, QEvent *event)
 {
     // The filter sees the paint before the view draws; the callbacks run once that frame is done.
-    if (watched == _view && event->type() == QEvent::Paint && !_nextFrameCallbacks.empty()) {
-        QTimer::singleShot(0, this, [this, callbacks = std::exchange(_nextFrameCallbacks, {})] {
-            for (const auto &callback : callbacks)
-                callback();
-        });
-    }
+    if (watched == _view && event->type() == QEvent::Paint && !_nextFrameCallbacks.empty())
+        runFrameCallbacks();
     return QObject::eventFilter(watched, event);
 }
 

@@ -30,9 +30,10 @@ public:
     // Runs the entry point once: the root view, or none when the application gives none.
     QWidget *createView();
 
-    // Runs callback once, after the view's next frame has been drawn.
+    // Runs callback once, after the view's next frame has been drawn (or, hidden, made ready: forceRedraw).
     void setNextFrameCallback(std::function<void()> callback);
-    // Draws a frame of the view now, even while its window is hidden, so that a first frame exists.
+    // Draws a frame of the view now. While its window is hidden, the view is made ready for its first frame,
+    // which the window draws when shown, and the frame callbacks run.
     void forceRedraw();
     void reloadSystemFonts();
 
@@ -40,6 +41,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs the callbacks set so far, queued, once; those set later wait for the next frame.
+    void runFrameCallbacks();
+
     using EntryPoint = QWidget *(*)();
 
     EngineProject _project;

@@ -22,6 +22,29 @@
 namespace {
 
 constexpr int logoHeight = 400;
+/** The scale of the first frames: the pulse starts at its smallest. */
+constexpr qreal firstScale = 0.9;
+
+/** The size in device pixels of an image of `aspect` (width / height) drawn at `scale` of the logo's height. */
+QSize pixelsOf(qreal aspect, qreal scale, qreal ratio)
+{
+    const qreal height = logoHeight * scale * ratio;
+    return QSize(qRound(height * aspect), qRound(height));
+}
+
+qreal aspectOf(const QImage &image)
+{
+    return qreal(image.width()) / image.height();
+}
+
+/** The big logo in the painter's own format, so that nothing is converted at each frame. */
+QImage decodeBig()
+{
+    QImage image(QStringLiteral(":/assets/logo-tramelo.png"));
+    if (!image.isNull())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
 
 /** The logo, drawn at its height times the screen's scale, about its centre. */
 class Logo : public QWidget
@@ -32,19 +55,25 @@ public:
         setObjectName(QStringLiteral("splashLogo"));
         // Room for the largest pulse, so that the logo never leaves its box.
         setFixedSize(int(logoHeight * 1.1), int(logoHeight * 1.1));
-        // Decoded on a worker while the rest of the first screen is made, and smooth-scaled there to the size
-        // of the first frames (the pulse starts at its smallest): those frames only copy it.
+        // The first frames draw the logo at one size only: a copy made at that size from the big one (by
+        // assets/make_first_logo.cpp) is read on a worker while the rest of the first screen is made, a
+        // twentieth of the big one's decode. On a screen whose pixels it does not match, the big one is read
+        // and smooth-scaled there instead. The big one is read once the first frame is out, for the pulse.
         const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
-        _decoding = QtConcurrent::run([ratio] {
+        _firstDecoding = QtConcurrent::run([ratio] {
             Decoded decoded;
-            decoded.image.load(QStringLiteral(":/assets/logo-tramelo.png"));
-            if (!decoded.image.isNull()) {
-                // The painter's own format: nothing is converted at each frame.
-                decoded.image.convertTo(QImage::Format_ARGB32_Premultiplied);
-                decoded.first = decoded.image.scaled(
-                    pixelsOf(decoded.image, 0.9, ratio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                decoded.first.setDevicePixelRatio(ratio);
+            decoded.first.load(QStringLiteral(":/assets/logo-tramelo-first.png"));
+            if (!decoded.first.isNull()
+                && decoded.first.size() == pixelsOf(aspectOf(decoded.first), firstScale, ratio)) {
+                decoded.first.convertTo(QImage::Format_ARGB32_Premultiplied);
+            } else {
+                decoded.big = decodeBig();
+                decoded.first = decoded.big.isNull()
+                    ? QImage()
+                    : decoded.big.scaled(pixelsOf(aspectOf(decoded.big), firstScale, ratio), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
             }
+            decoded.first.setDevicePixelRatio(ratio);
             return decoded;
         });
     }
@@ -52,45 +81,58 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (_decoding.isValid()) {
-            _decoded = _decoding.takeResult(); // waits for the worker when it is not done yet
-            _decoding = {};
+        if (_firstDecoding.isValid()) {
+            _decoded = _firstDecoding.takeResult(); // waits for the worker when it is not done yet
+            _firstDecoding = {};
         }
-        const QImage &image = _decoded.image;
-        if (image.isNull())
+        if (isVisible() && !_bigAsked) {
+            _bigAsked = true;
+            // Once this first shown frame is out: the pulse leaves the first frames' size a few frames later.
+            QTimer::singleShot(0, this, [this] {
+                if (!_bigTaken && _decoded.big.isNull())
+                    _bigDecoding = QtConcurrent::run(decodeBig);
+            });
+        }
+        const QImage &first = _decoded.first;
+        if (first.isNull())
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const qreal aspect = aspectOf(first);
         const qreal height = logoHeight * *_scale;
-        const qreal width = height * image.width() / image.height();
+        const qreal width = height * aspect;
         const QPointF centre = QRectF(rect()).center();
         const QRectF target(centre.x() - width / 2, centre.y() - height / 2, width, height);
         const qreal ratio = devicePixelRatioF();
-        if (_decoded.first.devicePixelRatio() == ratio && _decoded.first.size() == pixelsOf(image, *_scale, ratio)) {
+        if (first.devicePixelRatio() == ratio && first.size() == pixelsOf(aspect, *_scale, ratio)) {
             // On whole device pixels, so that the copy is not filtered again.
-            painter.drawImage(QPointF(std::round(target.x() * ratio) / ratio, std::round(target.y() * ratio) / ratio),
-                _decoded.first);
+            painter.drawImage(
+                QPointF(std::round(target.x() * ratio) / ratio, std::round(target.y() * ratio) / ratio), first);
             return;
         }
+        if (!_bigTaken) {
+            if (_decoded.big.isNull())
+                _decoded.big = _bigDecoding.isValid() ? _bigDecoding.takeResult() : decodeBig();
+            _bigDecoding = {};
+            _bigTaken = true;
+        }
+        // Were the big one unreadable, the first copy stands in for it.
+        const QImage &image = _decoded.big.isNull() ? first : _decoded.big;
         painter.drawImage(target, image, QRectF(image.rect()));
     }
 
 private:
     struct Decoded
     {
-        QImage image;
-        QImage first; ///< smooth-scaled to the first frames' size
+        QImage big;
+        QImage first; ///< at the first frames' size
     };
 
-    /** The size in device pixels of `image` drawn at `scale` of the logo's height. */
-    static QSize pixelsOf(const QImage &image, qreal scale, qreal ratio)
-    {
-        const qreal height = logoHeight * scale * ratio;
-        return QSize(qRound(height * image.width() / image.height()), qRound(height));
-    }
-
     const qreal *_scale;
-    QFuture<Decoded> _decoding;
+    QFuture<Decoded> _firstDecoding;
+    QFuture<QImage> _bigDecoding;
+    bool _bigAsked = false;
+    bool _bigTaken = false;
     Decoded _decoded;
 };
 

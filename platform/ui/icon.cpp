@@ -186,6 +186,7 @@ bool loadIconFont(const QStringList &files)
 
 QString iconFontFamily()
 {
+    loadIconFont();
     return iconFont().family;
 }
 

@@ -20,11 +20,11 @@ namespace ui {
 /// program (how it ships on Windows), then the file of Debian's fonts-material-design-icons-iconfont.
 QStringList iconFontFiles();
 
-/// Loads the icon font from the first of the files that loads. Only the first call looks, whether it is made here,
-/// by applyTheme or by the first icon drawn; later calls give its result. Warns once when no file loads.
+/// Loads the icon font from the first of the files that loads. Only the first call looks, whether it is made here
+/// or by the first icon asked for; later calls give its result. Warns once when no file loads.
 bool loadIconFont(const QStringList &files = iconFontFiles());
 
-/// The family name of the loaded icon font; empty when none is loaded.
+/// The family name of the icon font (it loads the font if nobody has yet); empty when none loads.
 QString iconFontFamily();
 
 /// Whether the font has an icon of this name (it loads the font if nobody has yet). Warns once per unknown name.

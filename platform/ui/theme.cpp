@@ -311,7 +311,9 @@ void applyTheme(QApplication &application)
         return;
     applied = true;
 
-    loadIconFont();
+    // The icon font is not loaded here: reading it sets up the font machinery (fontconfig reads its whole
+    // configuration), which a first screen without text or icons, like the splash screen, never needs. The
+    // first icon loads it.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         application.setStyle(fusion);
     application.setPalette(lightPalette());

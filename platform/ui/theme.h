@@ -158,10 +158,10 @@ QString applicationStyleSheet();
 /// Has a widget take its look from the style sheet again after one of its dynamic properties changed.
 void repolish(QWidget *widget);
 
-/// Applies the look to the whole application: the icon font, the Fusion style (so that the palette is honoured
+/// Applies the look to the whole application: the Fusion style (so that the palette is honoured
 /// on every platform), a light palette with ink text, the ordinary font, the application style sheet and the
-/// keyboard of a desktop program (ui::installKeyboard). Only the first call does anything, so that a later
-/// palette or font change made by the application is kept.
+/// keyboard of a desktop program (ui::installKeyboard). The icon font is loaded by the first icon, not here. Only
+/// the first call does anything, so that a later palette or font change made by the application is kept.
 void applyTheme(QApplication &application);
 
 } // namespace ui

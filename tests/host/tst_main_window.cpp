@@ -25,25 +25,31 @@ namespace {
 const QPoint origin(10, 10);
 const QSize size(1280, 720);
 
-// Counts the view's paints and notes how many there were when the window was shown.
+// Counts the paints of the view and of everything in it (a container covered by its children gets none) and
+// notes how many there were when the window was shown, with the view's geometry and that of its first child
+// (placed by the view's layout) then.
 class FrameWatch : public QObject
 {
 public:
-    FrameWatch(QWidget *window, QWidget *view) : _window(window), _view(view)
-    {
-        window->installEventFilter(this);
-        view->installEventFilter(this);
-    }
+    FrameWatch(QWidget *window, QWidget *view) : _window(window), _view(view) { qApp->installEventFilter(this); }
+    ~FrameWatch() override { qApp->removeEventFilter(this); }
     int paints = 0;
     int paintsWhenShown = -1;
+    QRect geometryWhenShown;
+    QRect contentWhenShown;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == _view && event->type() == QEvent::Paint)
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == _view || _view->isAncestorOf(widget)))
             ++paints;
-        if (watched == _window && event->type() == QEvent::Show && paintsWhenShown < 0)
+        if (watched == _window && event->type() == QEvent::Show && paintsWhenShown < 0) {
             paintsWhenShown = paints;
+            geometryWhenShown = _view->geometry();
+            if (QWidget *content = _view->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                contentWhenShown = content->geometry();
+        }
         return false;
     }
 
@@ -175,7 +181,9 @@ private Q_SLOTS:
         QVERIFY(!registry->isRegistered());
     }
 
-    void showsTheViewAfterItsFirstFrame()
+    // Shown once the application's view is ready, laid out at the window's size; its first frame is the shown
+    // window's own, not one drawn aside while hidden and thrown away.
+    void showsTheViewWhenItsFirstFrameIsReady()
     {
         ViewHostWindow window {EngineProject(QStringLiteral("data"))};
         QVERIFY(window.Create(QStringLiteral("trameloapp"), origin, size));
@@ -186,7 +194,11 @@ private Q_SLOTS:
         QVERIFY(!handle->isVisible());
 
         QTRY_VERIFY(handle->isVisible());
-        QVERIFY2(watch.paintsWhenShown > 0, "shown before the view had drawn a frame");
+        QCOMPARE(watch.paintsWhenShown, 0);
+        QCOMPARE(watch.geometryWhenShown, handle->rect());
+        // The root view's content fills it (no margins): its layout has run.
+        QCOMPARE(watch.contentWhenShown, handle->rect());
+        QTRY_VERIFY(watch.paints > 0);
         QCOMPARE(handle->windowState(), Qt::WindowNoState);
         QCOMPARE(view->geometry(), handle->rect());
 
