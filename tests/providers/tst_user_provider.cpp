@@ -109,6 +109,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // A holder's own load (the user's details) may still be on its way: let it in before the back end stops,
+        // or its call stays suspended when the test ends.
+        if (QTest::qWaitFor([this] { return _backend->answered() == int(_backend->requests().size()); }, 2000))
+            (void)_backend->waitForAnswered(_backend->answered(), 500);
         _scope.reset();
         _backend.reset();
     }
