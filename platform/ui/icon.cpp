@@ -218,4 +218,12 @@ void drawIcon(QPainter &painter, const QRectF &rect, const QString &name, const 
     drawGlyph(painter, rect, glyphFor(name), color);
 }
 
+void drawIconDisc(QPainter &painter, const QRectF &disc, const QString &name, const QColor &color, qreal inset)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(color, 0.1));
+    painter.drawEllipse(disc);
+    drawIcon(painter, disc.adjusted(inset, inset, -inset, -inset), name, color);
+}
+
 } // namespace ui

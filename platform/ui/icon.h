@@ -41,4 +41,8 @@ QPixmap iconPixmap(const QString &name, const QColor &color, int size = 24, qrea
 /// Paints the icon centred in rect, as large as the rect's shorter side. Paints nothing for an unknown name.
 void drawIcon(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color);
 
+/// Paints a disc of the colour at a tenth of its opacity over disc, with the icon in the colour inside it, inset
+/// by inset on every side (the round badge of a list row). Leaves the painter without a pen.
+void drawIconDisc(QPainter &painter, const QRectF &disc, const QString &name, const QColor &color, qreal inset);
+
 } // namespace ui

@@ -149,6 +149,21 @@ QString localDateTimeText(const QDateTime &dateTime, int microseconds)
     return text;
 }
 
+QString paymentStatusLabel(const std::optional<QString> &status, const QString &none)
+{
+    if (!status)
+        return none;
+    if (*status == u"pending")
+        return u"Non payé"_s;
+    if (*status == u"partially_paid")
+        return u"Partiellement payé"_s;
+    if (*status == u"paid")
+        return u"Payé"_s;
+    if (*status == u"canceled")
+        return u"Annulé"_s;
+    return *status;
+}
+
 QString categoryLabel(const std::optional<QString> &category)
 {
     struct Label

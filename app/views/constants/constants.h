@@ -47,6 +47,10 @@ QString localDateTimeText(const QDateTime &dateTime, int microseconds = 0);
  *  key, compared exactly, as it is. */
 QString categoryLabel(const std::optional<QString> &category);
 
+/** The French label of a payment status key: "Non payé", "Partiellement payé", "Payé", "Annulé"; `none` for
+ *  none; any other key as it is. */
+QString paymentStatusLabel(const std::optional<QString> &status, const QString &none = QStringLiteral("—"));
+
 /** The second line of a transaction row: the customer's name, else the notes, the employee's name or the
  *  reference kind, else "—". */
 QString descriptionFor(const Transaction &transaction);

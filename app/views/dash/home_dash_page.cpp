@@ -397,10 +397,7 @@ void HomeDashPage::openMenu(const QString &label)
 
 void HomeDashPage::_openTransaction(const Transaction &transaction)
 {
-    if (!transaction.id)
-        return;
-    if (auto *stack = ui::NavigationStack::of(this))
-        stack->pushPage(new TransactionDetailPage(*transaction.id));
+    openTransactionDetail(this, transaction);
 }
 
 void HomeDashPage::_openTransactions()

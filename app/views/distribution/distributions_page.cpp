@@ -58,10 +58,7 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF badge(r.left(), r.center().y() - 22, 44, 44);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(ui::withAlpha(ui::color::brandGreen, 0.1));
-        painter->drawEllipse(badge);
-        ui::drawIcon(*painter, badge.adjusted(11, 11, -11, -11), u"call_split"_s, ui::color::brandGreen);
+        ui::drawIconDisc(*painter, badge, u"call_split"_s, ui::color::brandGreen, 11);
 
         const QString date = index.data(DistributionListModel::DateRole).toString();
         const QString amount = index.data(DistributionListModel::AmountRole).toString();

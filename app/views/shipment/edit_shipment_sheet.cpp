@@ -166,19 +166,6 @@ QString shipmentStatusLabel(const std::optional<QString> &status)
     return *status;
 }
 
-QString paymentStatusLabel(const std::optional<QString> &status)
-{
-    if (!status)
-        return u"—"_s;
-    if (*status == u"pending")
-        return u"Non payé"_s;
-    if (*status == u"partially_paid")
-        return u"Partiellement payé"_s;
-    if (*status == u"paid")
-        return u"Payé"_s;
-    return *status;
-}
-
 VehicleOrDriverField::VehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint,
     QLineEdit *controller, std::function<void()> onPick, std::function<void()> onToggleMode,
     std::function<void()> onChanged, QWidget *parent)
@@ -428,7 +415,9 @@ void EditShipmentSheet::refresh()
           };
     rebuild(_statusChips, u"statusChips"_s, statusKeys, selectedStatus, shipmentStatusLabel,
         &EditShipmentSheet::selectedStatus);
-    rebuild(_paymentChips, u"paymentChips"_s, paymentKeys, selectedPaymentStatus, paymentStatusLabel,
+    rebuild(
+        _paymentChips, u"paymentChips"_s, paymentKeys, selectedPaymentStatus,
+        [](const std::optional<QString> &status) { return paymentStatusLabel(status); },
         &EditShipmentSheet::selectedPaymentStatus);
 
     const bool enabled = _canSave();

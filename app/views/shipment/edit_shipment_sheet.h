@@ -25,8 +25,6 @@ class Button;
 
 /** "En route", "Arrivé", "Contrôlé", "Distribué"; "—" for none; any other key as it is. */
 QString shipmentStatusLabel(const std::optional<QString> &status);
-/** "Non payé", "Partiellement payé", "Payé"; "—" for none; any other key as it is. */
-QString paymentStatusLabel(const std::optional<QString> &status);
 
 /** A vehicle or a driver: the picker box over the directory, or a free text; a link switches between them. The
     owner keeps the values and sets the mode, the shown value and the spinner. */

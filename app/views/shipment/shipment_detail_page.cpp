@@ -648,12 +648,8 @@ QCoro::Task<> ShipmentDetailPage::_openQuantityControl(Shipment shipment)
 
 void ShipmentDetailPage::_openTransaction(const Transaction &transaction)
 {
-    if (!transaction.id) {
+    if (!openTransactionDetail(this, transaction))
         showBar(this, u"Transaction invalide."_s, ui::color::red, ui::color::black);
-        return;
-    }
-    if (auto *stack = ui::NavigationStack::of(this))
-        stack->pushPage(new TransactionDetailPage(*transaction.id));
 }
 
 QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine line)

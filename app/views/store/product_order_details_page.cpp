@@ -530,10 +530,6 @@ QCoro::Task<> ProductOrderDetailsPage::_openControlSheet(ProductOrder order)
 
 void ProductOrderDetailsPage::_openTransaction(const Transaction &transaction)
 {
-    if (!transaction.id) {
+    if (!openTransactionDetail(this, transaction))
         showSnackBar(this, simpleSnackBarMethod(u"Transaction invalide."_s, ui::color::red, ui::color::black));
-        return;
-    }
-    if (auto *stack = ui::NavigationStack::of(this))
-        stack->pushPage(new TransactionDetailPage(*transaction.id));
 }

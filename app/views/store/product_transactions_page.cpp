@@ -166,13 +166,8 @@ void ProductTransactionsPage::_setDirection(const std::optional<QString> &key)
 
 void ProductTransactionsPage::_openTransaction(const QModelIndex &index)
 {
-    if (!index.isValid())
-        return;
-    const Transaction &transaction = _model->transactionAt(index.row());
-    if (!transaction.id)
-        return;
-    if (auto *stack = ui::NavigationStack::of(this))
-        stack->pushPage(new TransactionDetailPage(*transaction.id));
+    if (index.isValid())
+        openTransactionDetail(this, _model->transactionAt(index.row()));
 }
 
 QCoro::Task<> ProductTransactionsPage::openDateFilterSheet()

@@ -46,21 +46,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString _statusLabel(const std::optional<QString> &status)
-{
-    if (!status)
-        return u"Inconnu"_s;
-    if (*status == u"pending")
-        return u"Non payé"_s;
-    if (*status == u"partially_paid")
-        return u"Partiellement payé"_s;
-    if (*status == u"paid")
-        return u"Payé"_s;
-    if (*status == u"canceled")
-        return u"Annulé"_s;
-    return *status;
-}
-
 QColor _statusColor(const std::optional<QString> &status)
 {
     if (status == u"pending"_s)
@@ -287,10 +272,7 @@ public:
         painter->setBrush(ui::color::white);
         painter->drawRoundedRect(QRectF(c).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         const QRectF badge(c.left() + 12, c.center().y() - 18, 36, 36);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(ui::withAlpha(ui::color::green, 0.1));
-        painter->drawEllipse(badge);
-        ui::drawIcon(*painter, badge.adjusted(8, 8, -8, -8), u"check"_s, ui::color::green);
+        ui::drawIconDisc(*painter, badge, u"check"_s, ui::color::green, 8);
         const int x = int(badge.right()) + 12;
         painter->setPen(ui::color::ink);
         painter->setFont(ui::font(14, QFont::Bold));
@@ -553,6 +535,15 @@ QString transactionDateText(const std::optional<QString> &date)
     return day.toString(u"dd/MM/yyyy"_s);
 }
 
+bool openTransactionDetail(QWidget *from, const Transaction &transaction)
+{
+    if (!transaction.id)
+        return false;
+    if (auto *stack = ui::NavigationStack::of(from))
+        stack->pushPage(new TransactionDetailPage(*transaction.id));
+    return true;
+}
+
 TransactionDetailPage::TransactionDetailPage(qint64 transactionId, QWidget *parent)
     : QWidget(parent)
     , _transactionId(transactionId)
@@ -639,7 +630,8 @@ QWidget *TransactionDetailPage::_buildHeader(const Transaction &transaction)
         ui::text(u"Transaction #"_s + QString::number(transaction.id.value_or(0)), 12, QFont::Normal, ui::Tone::Grey));
     top->addLayout(titles, 1);
     top->addWidget(
-        new StatusBadge(_statusLabel(transaction.status), _statusColor(transaction.status)), 0, Qt::AlignTop);
+        new StatusBadge(paymentStatusLabel(transaction.status, u"Inconnu"_s), _statusColor(transaction.status)), 0,
+        Qt::AlignTop);
     column->addLayout(top);
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(new ui::IconLabel(u"calendar_today"_s, ui::color::grey, 16));

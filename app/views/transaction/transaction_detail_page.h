@@ -47,3 +47,7 @@ private:
 /** A date text as "dd/MM/yyyy" of the value as written (no conversion between UTC and local time); "—" for none
     or an empty text; a text that does not read as a date and time, unchanged. */
 QString transactionDateText(const std::optional<QString> &date);
+
+/** Pushes the transaction's detail page on the stack of `from`; false, and nothing pushed, for a transaction without
+    an id (the caller says so or not). */
+bool openTransactionDetail(QWidget *from, const Transaction &transaction);
