@@ -57,27 +57,12 @@ void shown(benchmark::State &state)
     Screen screen(bench::windowSize(state), list);
     const int listed = screen.view->model()->rowCount();
     bench::PlainList floor(screen.scroll->size(), bench::numberedRows(listed));
-    const QStringList floorRows = floor.model.stringList();
-
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        // A reload: the holder shows loading, then the answer comes.
-        transactionProvider().setState(TransactionNotifier::State::loading());
-        floor.model.setStringList({});
-        floors.push_back(bench::millisecondsOf([&] {
-            floor.model.setStringList(floorRows);
-            floor.view.repaint();
-        }));
-        const double mine = bench::millisecondsOf([&] {
-            transactionProvider().setState(TransactionNotifier::State::data(list));
-            screen.scroll->repaint();
-        });
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    if (screen.view->model()->rowCount() != listed || !screen.scroll->isVisible())
-        state.SkipWithError("the list was not shown");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    // A reload: the holder shows loading, then the answer comes.
+    bench::shownFigure(
+        state, *screen.scroll, floor, [] { transactionProvider().setState(TransactionNotifier::State::loading()); },
+        [&] { transactionProvider().setState(TransactionNotifier::State::data(list)); },
+        [&] { return screen.view->model()->rowCount() == listed && screen.scroll->isVisible(); },
+        bench::frameTarget(rows));
 }
 
 /** Opens the period sheet, then taps the option: the milliseconds from the tap to the frame. */
@@ -93,27 +78,10 @@ void periodChange(benchmark::State &state)
     const QList<Transaction> &list = bench::decodedTransactions(rows);
     World world;
     Screen screen(bench::windowSize(state), list);
-    bench::PlainList floor(screen.scroll->size(), bench::numberedRows(screen.view->model()->rowCount()));
-    const std::vector<QDate> days = bench::writtenDays(list);
-    const QStringList texts = bench::numberedRows(list.size());
-    const QDate today = QDate::currentDate();
-
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        floors.push_back(bench::millisecondsOf([&] {
-            QStringList kept;
-            for (std::size_t i = 0; i < days.size(); ++i)
-                if (days[i] == today)
-                    kept.push_back(texts[qsizetype(i)]);
-            floor.model.setStringList(kept);
-            floor.view.repaint();
-        }));
-        const double mine = choosePeriod(screen, u"Aujourd'hui"_s, FinanceFilter::today);
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-        choosePeriod(screen, u"Ce mois-ci"_s, FinanceFilter::month);
-    }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    bench::periodChangeFigure(
+        state, list, screen.scroll, screen.view->model()->rowCount(),
+        [&] { return choosePeriod(screen, u"Aujourd'hui"_s, FinanceFilter::today); },
+        [&] { choosePeriod(screen, u"Ce mois-ci"_s, FinanceFilter::month); });
 }
 
 void scrollStep(benchmark::State &state)

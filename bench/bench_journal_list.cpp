@@ -73,27 +73,10 @@ void periodChange(benchmark::State &state)
     const QList<Transaction> &list = bench::decodedTransactions(rows);
     World world;
     Screen screen(bench::windowSize(state), list);
-    bench::PlainList floor(screen.scroll->size(), bench::numberedRows(screen.view->model()->rowCount()));
-    const std::vector<QDate> days = bench::writtenDays(list);
-    const QStringList texts = bench::numberedRows(list.size());
-    const QDate today = QDate::currentDate();
-
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        floors.push_back(bench::millisecondsOf([&] {
-            QStringList kept;
-            for (std::size_t i = 0; i < days.size(); ++i)
-                if (days[i] == today)
-                    kept.push_back(texts[qsizetype(i)]);
-            floor.model.setStringList(kept);
-            floor.view.repaint();
-        }));
-        const double mine = choosePeriod(screen, u"Aujourd'hui"_s, FinanceFilter::today);
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-        choosePeriod(screen, u"Mois en cours"_s, FinanceFilter::month);
-    }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    bench::periodChangeFigure(
+        state, list, screen.scroll, screen.view->model()->rowCount(),
+        [&] { return choosePeriod(screen, u"Aujourd'hui"_s, FinanceFilter::today); },
+        [&] { choosePeriod(screen, u"Mois en cours"_s, FinanceFilter::month); });
 }
 
 void directionChange(benchmark::State &state)

@@ -110,26 +110,10 @@ void shown(benchmark::State &state)
     World world;
     Screen screen(bench::windowSize(state), list);
     bench::PlainList floor(screen.view->size(), statuses(list));
-    const QStringList floorRows = floor.model.stringList();
-
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        productOrderProvider().setState(ProductOrderNotifier::State::loading());
-        floor.model.setStringList({});
-        floors.push_back(bench::millisecondsOf([&] {
-            floor.model.setStringList(floorRows);
-            floor.view.repaint();
-        }));
-        const double mine = bench::millisecondsOf([&] {
-            productOrderProvider().setState(ProductOrderNotifier::State::data(list));
-            screen.view->repaint();
-        });
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    if (screen.view->model()->rowCount() != rows || !screen.view->isVisible())
-        state.SkipWithError("the list was not shown");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    bench::shownFigure(
+        state, *screen.view, floor, [] { productOrderProvider().setState(ProductOrderNotifier::State::loading()); },
+        [&] { productOrderProvider().setState(ProductOrderNotifier::State::data(list)); },
+        [&] { return screen.view->model()->rowCount() == rows && screen.view->isVisible(); }, bench::frameTarget(rows));
 }
 
 void status(benchmark::State &state)
@@ -174,31 +158,7 @@ void scrollStep(benchmark::State &state)
     World world;
     Screen screen(bench::windowSize(state), list);
     bench::PlainList floor(screen.view->size(), statuses(list));
-    floor.view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    floor.view.verticalScrollBar()->setSingleStep(screen.view->verticalScrollBar()->singleStep());
-
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        for (QListView *view : {screen.view, &floor.view})
-            if (view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum())
-                view->verticalScrollBar()->setValue(0);
-        floors.push_back(bench::millisecondsOf([&] {
-            bench::wheelDown(floor.view.viewport(), QRectF(floor.view.viewport()->rect()).center());
-            floor.view.repaint();
-        }));
-        const int before = screen.view->verticalScrollBar()->value();
-        const double mine = bench::millisecondsOf([&] {
-            bench::wheelDown(screen.view->viewport(), QRectF(screen.view->viewport()->rect()).center());
-            screen.view->repaint();
-        });
-        if (screen.view->verticalScrollBar()->value() == before) {
-            state.SkipWithError("the wheel did not scroll the list");
-            break;
-        }
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    bench::scrollSteps(state, *screen.view, floor, bench::scrollTarget());
 }
 
 BENCHMARK(shown)->Name("productOrders/shown")->Apply(bench::listSizes);

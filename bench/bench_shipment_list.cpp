@@ -122,27 +122,11 @@ void shown(benchmark::State &state)
     World world;
     Screen screen(bench::windowSize(state), list);
     bench::PlainList floor(screen.view->size(), titles(list));
-    const QStringList floorRows = floor.model.stringList();
-
-    std::vector<double> floors, ours;
-    for (auto _ : state) {
-        // A reload: the holder shows loading (the list is hidden), then the answer comes.
-        shipmentProvider().setState(ShipmentNotifier::State::loading());
-        floor.model.setStringList({});
-        floors.push_back(bench::millisecondsOf([&] {
-            floor.model.setStringList(floorRows);
-            floor.view.repaint();
-        }));
-        const double mine = bench::millisecondsOf([&] {
-            shipmentProvider().setState(ShipmentNotifier::State::data(list));
-            screen.view->repaint();
-        });
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    if (screen.view->model()->rowCount() != rows || !screen.view->isVisible())
-        state.SkipWithError("the list was not shown");
-    bench::report(state, bench::median(floors), bench::median(ours), "ms", bench::frameTarget(rows));
+    // A reload: the holder shows loading (the list is hidden), then the answer comes.
+    bench::shownFigure(
+        state, *screen.view, floor, [] { shipmentProvider().setState(ShipmentNotifier::State::loading()); },
+        [&] { shipmentProvider().setState(ShipmentNotifier::State::data(list)); },
+        [&] { return screen.view->model()->rowCount() == rows && screen.view->isVisible(); }, bench::frameTarget(rows));
 }
 
 void keystroke(benchmark::State &state)

@@ -80,6 +80,34 @@ inline void wheelDown(QWidget *target, QPointF at)
     QApplication::sendEvent(target, &event);
 }
 
+/** The shown figure of a page's list, as a reload shows it: `loading` puts the holder in its loading state, untimed,
+    then `loaded` gives it the list, timed to the repainted frame of `frame`. Floor: the plain list emptied, then
+    given its rows back, to its frame. The run fails when `shown` does not hold at the end. */
+template<typename Loading, typename Loaded, typename Shown>
+void shownFigure(benchmark::State &state, QWidget &frame, PlainList &floor, Loading &&loading, Loaded &&loaded,
+    Shown &&shown, Target target)
+{
+    const QStringList floorRows = floor.model.stringList();
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        loading();
+        floor.model.setStringList({});
+        floors.push_back(millisecondsOf([&] {
+            floor.model.setStringList(floorRows);
+            floor.view.repaint();
+        }));
+        const double mine = millisecondsOf([&] {
+            loaded();
+            frame.repaint();
+        });
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    if (!shown())
+        state.SkipWithError("the list was not shown");
+    report(state, median(floors), median(ours), "ms", target);
+}
+
 /** The keystroke figure of a page's search: `word` typed letter by letter with real key events into `search`,
     each letter to the repainted frame of `view`; the field is emptied, untimed, once the word is complete. Floor:
     the same query over `keys` (the rows' search texts, lower-cased beforehand), the kept rows given to the plain

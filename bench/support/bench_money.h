@@ -176,4 +176,34 @@ inline void measureScrollSteps(benchmark::State &state, QAbstractScrollArea *col
     report(state, median(floors), median(ours), "ms", scrollTarget());
 }
 
+/** The period-change figure of a money screen showing `listed` rows of `list` in `column`: `toToday` taps the
+    sheet's "today" choice and returns the milliseconds from the tap to the frame; `back`, untimed, returns to the
+    month. Floor: the rows written today, their days read beforehand, given to the plain list and painted. */
+template<typename ToToday, typename Back>
+void periodChangeFigure(benchmark::State &state, const QList<Transaction> &list, QAbstractScrollArea *column,
+    int listed, ToToday &&toToday, Back &&back)
+{
+    PlainList floor(column->size(), numberedRows(listed));
+    const std::vector<QDate> days = writtenDays(list);
+    const QStringList texts = numberedRows(list.size());
+    const QDate today = QDate::currentDate();
+
+    std::vector<double> floors, ours;
+    for (auto _ : state) {
+        floors.push_back(millisecondsOf([&] {
+            QStringList kept;
+            for (std::size_t i = 0; i < days.size(); ++i)
+                if (days[i] == today)
+                    kept.push_back(texts[qsizetype(i)]);
+            floor.model.setStringList(kept);
+            floor.view.repaint();
+        }));
+        const double mine = toToday();
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+        back();
+    }
+    report(state, median(floors), median(ours), "ms", frameTarget(int(state.range(0))));
+}
+
 } // namespace bench
