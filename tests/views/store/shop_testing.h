@@ -4,9 +4,11 @@
 
 #include "app/models/user.h"
 #include "app/services/bases/base_service.h"
+#include "app/views/master_app.h"
 #include "platform/ui/overlay.h"
 #include "views/screen_testing.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -59,6 +61,17 @@ struct SignedInShop
                 QTest::keyClick(widget, letter.toLatin1());
             else
                 QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    }
+    /** The main screen, on its "Shop" tab. */
+    MasterApp *openShopTab()
+    {
+        auto *master = new MasterApp;
+        window.stack->replaceAll(master);
+        uitesting::settle();
+        for (auto *button : master->findChildren<QAbstractButton *>(QStringLiteral("navDestination")))
+            if (button->text() == QStringLiteral("Shop") && button->isVisible())
+                click(button);
+        return master;
     }
     /** The method and path of every request received since the given one. */
     QStringList requestsFrom(qsizetype first) const

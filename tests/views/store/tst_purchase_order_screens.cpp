@@ -9,7 +9,6 @@
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/services/bases/base_service.h"
 #include "app/views/constants/widgets/back_button_widget.h"
-#include "app/views/master_app.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/add_product_order_recap_page.h"
 #include "app/views/store/home_store_page.h"
@@ -133,12 +132,7 @@ private Q_SLOTS:
     void purchaseOrderFromTheShopTabToItsTransaction()
     {
         Shop shop;
-        auto *master = new MasterApp;
-        shop.window.stack->replaceAll(master);
-        settle();
-        for (auto *button : master->findChildren<QAbstractButton *>(u"navDestination"_s))
-            if (button->text() == u"Shop"_s && button->isVisible())
-                shop.click(button);
+        shop.openShopTab();
         shop.click(u"newOrderButton"_s);
         QTRY_COMPARE(shop.productGrid()->model()->rowCount(), 2);
         auto *grid = shop.find<AddProductOrderPage>(u"addProductOrderPage"_s);

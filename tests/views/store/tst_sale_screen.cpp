@@ -9,7 +9,6 @@
 #include "app/views/customer/customer_list_model.h"
 #include "app/views/customer/customers_page.h"
 #include "app/views/customer/shop_customers_page.h"
-#include "app/views/master_app.h"
 #include "app/views/store/add_product_sale_page.h"
 #include "app/views/store/product_grid.h"
 #include "app/views/transaction/transaction_detail_page.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/theme.h"
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
+#include "views/store/shop_testing.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -46,23 +46,10 @@ QString today()
 
 /** A signed-in shop with the two products of the fixtures (1: "Riz parfumé 25 kg" at 14500, 2: "Clous 5 cm" at
     1200), a window, and the steps of a sale. */
-struct Sale
+struct Sale : shoptesting::SignedInShop
 {
-    Sale() { QVERIFY(awaitFor(saveSignIn(u"demo-token-1"_s, User::fromJson(server.signInAnswer()["user"])))); }
-    ~Sale()
-    {
-        ui::Overlay::closeAll(window.window.get());
-        settle();
-    }
+    Sale() : SignedInShop(QSize(480, 1100)) { }
 
-    template<class T = QWidget> T *find(const QString &name) const { return findOrFail<T>(window.window.get(), name); }
-    void click(QWidget *widget) const
-    {
-        QVERIFY(widget);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        settle();
-    }
-    void click(const QString &name) const { click(find(name)); }
     static void type(QLineEdit *edit, const QString &text)
     {
         QVERIFY(edit);
@@ -142,15 +129,6 @@ struct Sale
                 bodies << Json::parse(request.body.toStdString());
         return bodies;
     }
-    /** The method and path of every request received since the given one. */
-    QStringList requestsFrom(qsizetype first) const
-    {
-        QStringList lines;
-        const QList<FakeRequest> &requests = server.backend.requests();
-        for (qsizetype at = first; at < requests.size(); ++at)
-            lines << QString::fromLatin1(requests[at].method) + u' ' + requests[at].path;
-        return lines;
-    }
     qsizetype indexOf(const QByteArray &method, const QString &path) const
     {
         const QList<FakeRequest> &requests = server.backend.requests();
@@ -159,9 +137,6 @@ struct Sale
                 return at;
         return -1;
     }
-
-    Backend server;
-    Window window {QSize(480, 1100)};
 };
 
 } // namespace
@@ -182,12 +157,7 @@ private Q_SLOTS:
     void saleToANewCustomerFromTheShopHome()
     {
         Sale sale;
-        auto *master = new MasterApp;
-        sale.window.stack->replaceAll(master);
-        settle();
-        for (auto *button : master->findChildren<QAbstractButton *>(u"navDestination"_s))
-            if (button->text() == u"Shop"_s && button->isVisible())
-                sale.click(button);
+        sale.openShopTab();
         sale.click(u"newSaleButton"_s);
         QTRY_COMPARE(sale.grid()->model()->rowCount(), 2);
         auto *page = qobject_cast<AddProductSalePage *>(sale.window.stack->top());
