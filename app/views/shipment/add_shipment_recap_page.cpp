@@ -11,6 +11,7 @@
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/shipment/directory_pickers.h"
+#include "app/views/shipment/edit_shipment_sheet.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -97,62 +98,6 @@ std::optional<double> ParcelDraft::unitPrice() const
 {
     return readAmount(unitPriceController);
 }
-
-/** The vehicle or the driver: a picker box over the directory, or a free text; a link switches the mode. */
-class RecapVehicleOrDriverField : public QWidget
-{
-public:
-    RecapVehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint,
-        QLineEdit *textController, std::function<void()> onPick, std::function<void()> onToggle, QWidget *parent)
-        : QWidget(parent), _text(textController)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        _picker = new PickerField(label, std::nullopt, iconName, false, std::move(onPick), this);
-        column->addWidget(_picker);
-        _manualBox = new QWidget(this);
-        auto *manual = new QVBoxLayout(_manualBox);
-        manual->setContentsMargins(0, 0, 0, 0);
-        manual->setSpacing(2);
-        manual->addWidget(ui::text(label, 12, QFont::DemiBold, ui::Tone::Grey, _manualBox));
-        _text->setParent(_manualBox);
-        _text->setPlaceholderText(hint);
-        _text->setMinimumHeight(42);
-        ui::setFieldLook(_text, ui::FieldLook::FilledAmber);
-        manual->addWidget(_text);
-        column->addWidget(_manualBox);
-        // A link that wraps, so that the two fields stay side by side in a narrow window.
-        _toggle = new QLabel(this);
-        _toggle->setObjectName(QStringLiteral("toggleModeLink"));
-        _toggle->setWordWrap(true);
-        _toggle->setFont(ui::font(12, QFont::DemiBold));
-        _toggle->setCursor(Qt::PointingHandCursor);
-        _toggle->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        _toggle->setContentsMargins(4, 2, 4, 2);
-        connect(_toggle, &QLabel::linkActivated, this, std::move(onToggle));
-        column->addWidget(_toggle);
-        setManual(false);
-    }
-
-    void setManual(bool manual)
-    {
-        _picker->setVisible(!manual);
-        _manualBox->setVisible(manual);
-        const QString text
-            = manual ? QStringLiteral("Choisir dans la liste") : QStringLiteral("Non enregistré ? Saisir manuellement");
-        _toggle->setText(QStringLiteral("<a href=\"toggle\" style=\"color: %1; text-decoration: none;\">%2</a>")
-                             .arg(ui::color::green.name(), text.toHtmlEscaped()));
-    }
-    void setValue(std::optional<QString> value) { _picker->setValue(std::move(value)); }
-    void setLoading(bool loading) { _picker->setLoading(loading); }
-
-private:
-    PickerField *_picker;
-    QWidget *_manualBox;
-    QLineEdit *_text;
-    QLabel *_toggle;
-};
 
 /** One cart line: its article with the delete icon, the departure quantity and unit price as typed, and the
     line's total. Kept for its article while the cart changes, so that its typed texts stay with it. */
@@ -345,14 +290,17 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
 
     auto *people = new QHBoxLayout;
     people->setSpacing(12);
-    _vehicleField = new RecapVehicleOrDriverField(
+    // The new shipment's fields are amber, their link green; the link wraps, so that the two fields stay side by
+    // side in a narrow window.
+    const VehicleOrDriverField::Look look {ui::FieldLook::FilledAmber, ui::color::green};
+    _vehicleField = new VehicleOrDriverField(
         QStringLiteral("Véhicule"), QStringLiteral("local_shipping"), QStringLiteral("Immatriculation / info libre"),
-        vehicleInfoController, [this] { _pickVehicule(); }, [this] { _toggleVehicleMode(); }, content);
+        vehicleInfoController, [this] { _pickVehicule(); }, [this] { _toggleVehicleMode(); }, {}, content, look);
     _vehicleField->setObjectName(QStringLiteral("vehicleField"));
     people->addWidget(_vehicleField, 1, Qt::AlignTop);
-    _driverField = new RecapVehicleOrDriverField(
+    _driverField = new VehicleOrDriverField(
         QStringLiteral("Chauffeur"), QStringLiteral("person"), QStringLiteral("Nom du chauffeur"), driverInfoController,
-        [this] { _pickDriver(); }, [this] { _toggleDriverMode(); }, content);
+        [this] { _pickDriver(); }, [this] { _toggleDriverMode(); }, {}, content, look);
     _driverField->setObjectName(QStringLiteral("driverField"));
     people->addWidget(_driverField, 1, Qt::AlignTop);
     column->addLayout(people);

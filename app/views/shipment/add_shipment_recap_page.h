@@ -46,7 +46,7 @@ struct ParcelDraft
 
 class CartLineCard;
 class ParcelLineCard;
-class RecapVehicleOrDriverField;
+class VehicleOrDriverField;
 
 /** Pushed without arguments over the article grid; reads and corrects the shipment cart. */
 class AddShipmentRecapPage : public QWidget
@@ -94,8 +94,8 @@ private:
     std::vector<std::unique_ptr<ParcelDraft>> parcels;
     std::optional<Shipment> createdShipment;
 
-    RecapVehicleOrDriverField *_vehicleField;
-    RecapVehicleOrDriverField *_driverField;
+    VehicleOrDriverField *_vehicleField;
+    VehicleOrDriverField *_driverField;
     QWidget *_loadingDateField;
     QWidget *_unloadingDateField;
     QVBoxLayout *_cartColumn;

@@ -168,8 +168,8 @@ QString shipmentStatusLabel(const std::optional<QString> &status)
 
 VehicleOrDriverField::VehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint,
     QLineEdit *controller, std::function<void()> onPick, std::function<void()> onToggleMode,
-    std::function<void()> onChanged, QWidget *parent)
-    : QWidget(parent)
+    std::function<void()> onChanged, QWidget *parent, Look look)
+    : QWidget(parent), _look(std::move(look))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -185,8 +185,9 @@ VehicleOrDriverField::VehicleOrDriverField(const QString &label, const QString &
     controller->setParent(_manualBox);
     controller->setPlaceholderText(hint);
     controller->setMinimumHeight(42);
-    ui::setFieldLook(controller, ui::FieldLook::Filled);
-    connect(controller, &QLineEdit::textChanged, this, [onChanged = std::move(onChanged)] { onChanged(); });
+    ui::setFieldLook(controller, _look.field);
+    if (onChanged)
+        connect(controller, &QLineEdit::textChanged, this, [onChanged = std::move(onChanged)] { onChanged(); });
     manual->addWidget(controller);
     column->addWidget(_manualBox);
     _toggle = new QLabel(this);
@@ -208,7 +209,7 @@ void VehicleOrDriverField::setManual(bool manual)
     _manualBox->setVisible(manual);
     const QString text = manual ? u"Choisir dans la liste"_s : u"Non enregistré ? Saisir manuellement"_s;
     _toggle->setText(u"<a href=\"toggle\" style=\"color: %1; text-decoration: none;\">%2</a>"_s.arg(
-        ui::color::brandGreen.name(), text.toHtmlEscaped()));
+        _look.link.name(), text.toHtmlEscaped()));
 }
 
 void VehicleOrDriverField::setValue(std::optional<QString> value)

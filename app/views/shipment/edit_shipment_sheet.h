@@ -5,6 +5,8 @@
 #include "app/models/driver.h"
 #include "app/models/shipment.h"
 #include "app/models/vehicle.h"
+#include "platform/ui/kit.h"
+#include "platform/ui/theme.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -26,6 +28,13 @@ class Button;
 /** "En route", "Arrivé", "Contrôlé", "Distribué"; "—" for none; any other key as it is. */
 QString shipmentStatusLabel(const std::optional<QString> &status);
 
+/** How a VehicleOrDriverField looks where it stands: the edit sheet's filled box and brand-green link by default. */
+struct VehicleOrDriverLook
+{
+    ui::FieldLook field = ui::FieldLook::Filled;
+    QColor link = ui::color::brandGreen;
+};
+
 /** A vehicle or a driver: the picker box over the directory, or a free text; a link switches between them. The
     owner keeps the values and sets the mode, the shown value and the spinner. */
 class VehicleOrDriverField : public QWidget
@@ -33,9 +42,12 @@ class VehicleOrDriverField : public QWidget
     Q_OBJECT
 
 public:
+    using Look = VehicleOrDriverLook;
+
+    /** onChanged (none: nothing) hears every change of the free text. */
     VehicleOrDriverField(const QString &label, const QString &iconName, const QString &hint, QLineEdit *controller,
         std::function<void()> onPick, std::function<void()> onToggleMode, std::function<void()> onChanged,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, Look look = {});
 
     bool isManual() const { return _manual; }
     void setManual(bool manual);
@@ -44,6 +56,7 @@ public:
 
 private:
     bool _manual = false;
+    Look _look;
     PickerField *_picker;
     QWidget *_manualBox;
     QLabel *_toggle;
