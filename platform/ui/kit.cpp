@@ -5,8 +5,8 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,6 +78,12 @@ QLabel *elidedText(const QString &content, TextStyle style, Tone tone, QWidget *
     label->setProperty("tone", toneName(tone));
     label->setToolTip(content);
     return label;
+}
+
+QString linkMarkup(const QString &href, const QString &text, const QColor &color)
+{
+    return QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: none;\">%3</a>")
+        .arg(href.toHtmlEscaped(), color.name(), text.toHtmlEscaped());
 }
 
 QLabel *text(const QString &content, TextStyle style, Tone tone, QWidget *parent)

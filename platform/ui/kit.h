@@ -41,6 +41,8 @@ QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, Tone t
 /** A one-line label in a style and a tone that ends a text too long for it with an ellipsis; the whole text stays
     in its tooltip. */
 QLabel *elidedText(const QString &content, TextStyle style, Tone tone = Tone::Ink, QWidget *parent = nullptr);
+/** The rich text of a link for a label: `text` (escaped) in the colour, not underlined, that activates `href`. */
+QString linkMarkup(const QString &href, const QString &text, const QColor &color);
 /** Sets the tone of a label (or of anything the style sheet colours by tone) and redraws it. */
 void setTone(QWidget *widget, Tone tone);
 /** The tone of a colour of the theme; colours outside the tones fall back to ink (and are reported in debug). */

@@ -208,8 +208,7 @@ void VehicleOrDriverField::setManual(bool manual)
     _picker->setVisible(!manual);
     _manualBox->setVisible(manual);
     const QString text = manual ? u"Choisir dans la liste"_s : u"Non enregistré ? Saisir manuellement"_s;
-    _toggle->setText(u"<a href=\"toggle\" style=\"color: %1; text-decoration: none;\">%2</a>"_s.arg(
-        _look.link.name(), text.toHtmlEscaped()));
+    _toggle->setText(ui::linkMarkup(u"toggle"_s, text, _look.link));
 }
 
 void VehicleOrDriverField::setValue(std::optional<QString> value)
