@@ -7,6 +7,7 @@
 #include "app/services/article_service.h"
 #include "app/services/bases/base_service.h"
 #include "app/services/bases/request.h"
+#include "app/services/shipment/shipment_line_service.h"
 #include "app/services/shipment/shipment_service.h"
 #include "support/fake_backend.h"
 
@@ -75,6 +76,68 @@ public:
         answer = response.errorMessage;
     }
     std::optional<QString> answer;
+};
+
+/**
+ * A raw HTTP/1.1 server that keeps its connections open after an answer, as a back end behind a proxy does. It
+ * answers every request with an empty list, except the one whose request line is `closing`: that one it reads
+ * whole, then closes its connection without a byte of answer (a proxy that passed the request on and lost the
+ * answer). It notes every request line it reads and every connection it is offered.
+ */
+class ClosingServer : public QTcpServer
+{
+public:
+    explicit ClosingServer(QByteArray closing) : _closing(std::move(closing))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                ++connections;
+                auto *received = new QByteArray;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    *received += socket->readAll();
+                    takeRequests(*socket, *received);
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, [socket, received] {
+                    delete received;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+
+    int connections = 0;
+    QByteArrayList requestLines;
+
+    qsizetype count(const QByteArray &requestLine) const { return requestLines.count(requestLine); }
+
+private:
+    void takeRequests(QTcpSocket &socket, QByteArray &received)
+    {
+        for (;;) {
+            const qsizetype headEnd = received.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            const QByteArray head = received.left(headEnd);
+            qsizetype length = 0;
+            for (const QByteArray &line : head.split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            if (received.size() < headEnd + 4 + length)
+                return;
+            const QByteArray requestLine = head.left(head.indexOf("\r\n"));
+            received.remove(0, headEnd + 4 + length);
+            requestLines.append(requestLine);
+            if (requestLine == _closing) {
+                socket.disconnectFromHost();
+                return;
+            }
+            const QByteArray body = R"({"articles":[],"shipments":[]})";
+            socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        }
+    }
+
+    QByteArray _closing;
 };
 
 } // namespace
@@ -275,6 +338,53 @@ private Q_SLOTS:
         api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(port));
         QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
         QCOMPARE(QCoro::waitFor(addArticle(u"Riz"_s, 1)).errorMessage, std::optional(ApiTexts::connection));
+    }
+
+    // A request the server received, then closed its connection on without answering, is not sent again: a
+    // write may already have been stored (one click, one record), and a read reports its failure after one
+    // attempt. The connection a first answer left open is not taken for the next request either: each request
+    // has a connection of its own.
+    void requestLostWithItsAnswerIsNotSentAgain_data()
+    {
+        QTest::addColumn<QByteArray>("requestLine");
+        QTest::addColumn<int>("call");
+        QTest::newRow("POST") << QByteArray("POST /api/articles HTTP/1.1") << 0;
+        QTest::newRow("PUT") << QByteArray("PUT /api/articles/3 HTTP/1.1") << 1;
+        QTest::newRow("DELETE") << QByteArray("DELETE /api/shipments/1/lines/2 HTTP/1.1") << 2;
+        QTest::newRow("GET") << QByteArray("GET /api/shipments HTTP/1.1") << 3;
+    }
+
+    void requestLostWithItsAnswerIsNotSentAgain()
+    {
+        QFETCH(QByteArray, requestLine);
+        QFETCH(int, call);
+        ClosingServer server(requestLine);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
+
+        // A first exchange, answered, leaves its connection open on the server's side.
+        QCOMPARE(QCoro::waitFor(getArticles()).errorMessage, std::nullopt);
+
+        std::optional<QString> error;
+        switch (call) {
+        case 0:
+            error = QCoro::waitFor(addArticle(u"Riz"_s, 1500)).errorMessage;
+            break;
+        case 1:
+            error = QCoro::waitFor(updateArticle(3, u"Riz"_s, 1500)).errorMessage;
+            break;
+        case 2:
+            error = QCoro::waitFor(deleteShipmentLine(1, 2)).errorMessage;
+            break;
+        default:
+            error = QCoro::waitFor(getShipments()).errorMessage;
+            break;
+        }
+        QCOMPARE(error, std::optional(ApiTexts::connection));
+        QTest::qWait(200); // room for a request sent again
+        QCOMPARE(server.count(requestLine), 1);
+        QCOMPARE(server.requestLines.size(), 2);
+        QCOMPARE(server.connections, 2);
     }
 
     // The status line, the headers and part of the body arrive, then the server closes the connection.

@@ -2,20 +2,15 @@
 
 #include "app/services/bases/base_service.h"
 #include "app/services/bases/request_encoding.h"
+#include "app/services/bases/transfer.h"
 
-#include <QCoreApplication>
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
+#include <QCoroFuture>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrl>
 
-#include <algorithm>
 #include <memory>
 
 namespace api {
@@ -28,20 +23,41 @@ QString &baseUrlSetting()
     return baseUrl;
 }
 
-QList<QSslCertificate> &extraTrustedCertificates()
+/// The certificate authorities trusted in PEM, the system's and a test's own; empty: the system's alone.
+QByteArray &trustedAuthorities()
 {
-    static QList<QSslCertificate> certificates;
-    return certificates;
+    static QByteArray authorities;
+    return authorities;
 }
 
-/** A cookie jar that keeps nothing: the back end's cookies are neither stored nor sent back. */
-class NoCookieJar : public QNetworkCookieJar
+/// The proxy Qt's network stack would go through for the URL (the application's, or the system's where the
+/// application asked for it), as libcurl names it; empty for none. The environment's proxy variables are not
+/// read otherwise.
+QByteArray proxyFor(const QUrl &url)
 {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    if (proxies.isEmpty())
+        return {};
+    const QNetworkProxy &proxy = proxies.first();
+    QByteArray scheme;
+    switch (proxy.type()) {
+    case QNetworkProxy::HttpProxy:
+        scheme = "http";
+        break;
+    case QNetworkProxy::Socks5Proxy:
+        scheme = "socks5h";
+        break;
+    default:
+        return {};
+    }
+    QUrl address;
+    address.setScheme(QString::fromLatin1(scheme));
+    address.setHost(proxy.hostName());
+    address.setPort(proxy.port());
+    address.setUserName(proxy.user());
+    address.setPassword(proxy.password());
+    return address.toEncoded();
+}
 
 bool usesCompanyId(const QList<WireValue> &values)
 {
@@ -90,13 +106,7 @@ TextFields textFields(const QList<Field> &fields, qint64 companyId)
     return texts;
 }
 
-struct Built
-{
-    QNetworkRequest request;
-    QByteArray body;
-};
-
-Built build(const Request &request, const QString &token, qint64 companyId)
+WireRequest build(const Request &request, const QString &token, qint64 companyId)
 {
     QString pathText;
     for (const auto &piece : request.path.pieces)
@@ -104,14 +114,27 @@ Built build(const Request &request, const QString &token, qint64 companyId)
     const QUrl url(joinUrl(apiBaseUrl(), pathText), QUrl::StrictMode);
     if (!url.isValid())
         throw ExchangeFault(QStringLiteral("invalid URL: ") + url.errorString());
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        throw ExchangeFault(QStringLiteral("invalid URL: not HTTP"));
 
-    Built built {QNetworkRequest(url), {}};
-    built.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    built.request.setTransferTimeout(0);
-    if (!extraTrustedCertificates().isEmpty()) {
-        QSslConfiguration tls = built.request.sslConfiguration();
-        tls.addCaCertificates(extraTrustedCertificates());
-        built.request.setSslConfiguration(tls);
+    WireRequest built;
+    built.url = url.toEncoded();
+    built.proxy = proxyFor(url);
+    built.trustedAuthorities = trustedAuthorities();
+    switch (request.method) {
+    case Method::Get:
+        built.method = "GET";
+        break;
+    case Method::Post:
+        built.method = "POST";
+        break;
+    case Method::Put:
+        built.method = "PUT";
+        break;
+    case Method::Delete:
+        built.method = "DELETE";
+        break;
     }
 
     HeaderList headers = headersFor(request.headers, token);
@@ -124,6 +147,9 @@ Built build(const Request &request, const QString &token, qint64 companyId)
         headers.append({QByteArrayLiteral("Content-Type"), contentType});
     };
 
+    // A POST or a PUT always carries a body, empty when the request has none; a GET or a DELETE never does.
+    if (request.method == Method::Post || request.method == Method::Put)
+        built.body = QByteArray();
     if (const auto *json = std::get_if<JsonBody>(&request.body)) {
         built.body = jsonBody(json->value);
         setContentType(QByteArrayLiteral("application/json; charset=utf-8"));
@@ -135,42 +161,8 @@ Built build(const Request &request, const QString &token, qint64 companyId)
         built.body = encoded.body;
         setContentType(encoded.contentType());
     }
-    for (const auto &[name, value] : headers)
-        built.request.setRawHeader(name, value);
+    built.headers = std::move(headers);
     return built;
-}
-
-QNetworkReply *send(const Built &built, Method method)
-{
-    QNetworkAccessManager &manager = networkManager();
-    switch (method) {
-    case Method::Get:
-        return manager.get(built.request);
-    case Method::Post:
-        return manager.post(built.request, built.body);
-    case Method::Put:
-        return manager.put(built.request, built.body);
-    case Method::Delete:
-        return manager.deleteResource(built.request);
-    }
-    return nullptr;
-}
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        // Nothing more is taken into the body of an exchange that is over, or abandoned by its caller.
-        QObject::disconnect(reply, &QNetworkReply::readyRead, nullptr, nullptr);
-        reply->deleteLater();
-    }
-};
-
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    // Qt's codes below 200 are failures to connect or transfer; the others describe an HTTP status, whose
-    // answer is read like any other.
-    return error != QNetworkReply::NoError && int(error) < int(QNetworkReply::ContentAccessDenied);
 }
 
 } // namespace
@@ -192,50 +184,13 @@ void setApiBaseUrlForTesting(const QString &baseUrl)
 
 void setExtraTrustedCertificatesForTesting(const QList<QSslCertificate> &certificates)
 {
-    extraTrustedCertificates() = certificates;
+    QByteArray pem;
+    if (!certificates.isEmpty())
+        for (const QList<QSslCertificate> &set : {QSslConfiguration::systemCaCertificates(), certificates})
+            for (const QSslCertificate &certificate : set)
+                pem += certificate.toPem();
+    trustedAuthorities() = pem;
 }
-
-QNetworkAccessManager &networkManager()
-{
-    // Owned by the application object, so that it outlives every reply and is never destroyed inside one.
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setCookieJar(new NoCookieJar(manager));
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        manager->setTransferTimeout(0);
-    }
-    return *manager;
-}
-
-/// The longest declared answer that room is made for ahead; a longer one grows as it arrives.
-constexpr qint64 maxReservedAnswer = qint64(512) << 20;
-/// The most the reply holds between two turns of the event loop, so that taking it costs a bounded time.
-constexpr qint64 readChunk = qint64(256) << 10;
-/// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
-constexpr qsizetype readerPadding = 64;
-
-namespace {
-
-/// Moves what the reply holds to the end of `body`, without a copy of its own in between.
-void takeArrived(QNetworkReply &reply, QByteArray &body)
-{
-    const qint64 available = reply.bytesAvailable();
-    if (available <= 0)
-        return;
-    if (body.isEmpty()) {
-        bool known = false;
-        const qint64 declared = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && declared > 0 && declared <= maxReservedAnswer)
-            body.reserve(qsizetype(declared) + readerPadding);
-    }
-    const qsizetype at = body.size();
-    body.resize(at + qsizetype(available));
-    const qint64 read = reply.read(body.data() + at, available);
-    body.resize(at + qsizetype(std::max<qint64>(read, 0)));
-}
-
-} // namespace
 
 QCoro::Task<Exchange> exchange(Request request)
 {
@@ -250,28 +205,10 @@ QCoro::Task<Exchange> exchange(Request request)
         qint64 companyId = 0;
         if (usesCompanyId(request))
             companyId = co_await getCompanyId();
-        const Built built = build(request, token, companyId);
-
-        // The body is taken as it arrives, in slices of at most readChunk, into room made once from its
-        // declared length, so that no turn of the event loop copies a long answer whole. Declared before the
-        // reply, whose end disconnects the taking, so that it outlives every call of it.
-        QByteArray body;
-        std::unique_ptr<QNetworkReply, ReplyDeleter> reply(send(built, request.method));
-        if (!reply)
-            throw ExchangeFault("the request could not be sent");
-        reply->setReadBufferSize(readChunk);
-        QNetworkReply *arriving = reply.get();
-        QObject::connect(
-            arriving, &QNetworkReply::readyRead, arriving, [arriving, &body] { takeArrived(*arriving, body); });
-        co_await reply.get();
-
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (isTransportError(reply->error()) || !status.isValid())
-            throw ExchangeFault(reply->errorString());
-        result.answer.status = status.toInt();
-        takeArrived(*reply, body);
-        result.answer.body = std::move(body);
-        result.answer.contentType = reply->rawHeader("Content-Type");
+        // The exchange runs on the transport's thread; this one only takes the finished answer, whose bytes
+        // are handed over without a copy.
+        const std::shared_ptr<Exchange> done = co_await transfer(build(request, token, companyId));
+        result = std::move(*done);
     } catch (...) {
         result.fault = currentFaultDescription();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The one request layer every client function goes through: it reads the sign-in store, builds the URL,
-// the headers and the body, sends the request on the application's one network manager and hands back the
-// answer, or the description of the fault that stopped it. It never throws.
+// the headers and the body, sends the request through the transport (libcurl on a thread of its own, one
+// connection per request, no cookies kept, no redirect followed, no time-out) and hands back the answer, or
+// the description of the fault that stopped it. It never throws.
 
 #include "app/models/api_response.h"
 #include "app/services/bases/answer_reading.h"
@@ -15,7 +16,6 @@
 
 #include <variant>
 
-class QNetworkAccessManager;
 class QSslCertificate;
 
 namespace api {
@@ -93,8 +93,5 @@ void setApiBaseUrlForTesting(const QString &baseUrl);
 /// Trusts these certificate authorities too, besides the system's, when the back end's certificate is verified
 /// (verification stays on); an empty list trusts the system's alone again. For tests only.
 void setExtraTrustedCertificatesForTesting(const QList<QSslCertificate> &certificates);
-
-/// The application's one network manager: no cookies kept, redirects not followed, no time-out.
-QNetworkAccessManager &networkManager();
 
 } // namespace api

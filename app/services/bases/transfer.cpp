@@ -1,0 +1,348 @@
+#include "app/services/bases/transfer.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPromise>
+
+#include <curl/curl.h>
+
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace api {
+
+namespace {
+
+/// The longest declared answer that room is made for ahead; a longer one grows as it arrives.
+constexpr qint64 maxReservedAnswer = qint64(512) << 20;
+/// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
+constexpr qsizetype readerPadding = 64;
+
+/** One request under way: what libcurl reads from and writes into. */
+struct Transfer
+{
+    WireRequest request;
+    QPromise<std::shared_ptr<Exchange>> promise;
+    std::shared_ptr<Exchange> exchange = std::make_shared<Exchange>();
+    CURL *easy = nullptr;
+    curl_slist *headers = nullptr;
+    char error[CURL_ERROR_SIZE] = {};
+    qint64 declaredLength = -1;
+    bool hasContentType = false;
+
+    ~Transfer()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+
+    void finish()
+    {
+        promise.addResult(std::move(exchange));
+        promise.finish();
+    }
+
+    void fail(const QString &description)
+    {
+        exchange->fault = description;
+        exchange->answer = Answer();
+        finish();
+    }
+};
+
+// The headers of the answer. Those of an interim answer ("100 Continue") are dropped when the next status line
+// comes, so that only the final answer's are kept.
+size_t takeHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    const size_t length = size * count;
+    const QByteArrayView line = QByteArrayView(data, qsizetype(length)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        transfer->exchange->answer.contentType.clear();
+        transfer->hasContentType = false;
+        transfer->declaredLength = -1;
+        return length;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+        return length;
+    const QByteArrayView name = line.first(colon).trimmed();
+    const QByteArrayView value = line.sliced(colon + 1).trimmed();
+    if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) {
+        // A repeated header reads as its values joined, as HTTP allows.
+        QByteArray &contentType = transfer->exchange->answer.contentType;
+        if (transfer->hasContentType)
+            contentType += ", ";
+        contentType += value;
+        transfer->hasContentType = true;
+    } else if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+        bool known = false;
+        const qint64 declared = value.toByteArray().toLongLong(&known);
+        transfer->declaredLength = known ? declared : -1;
+    }
+    return length;
+}
+
+// The body as it arrives, into room made once from its declared length.
+size_t takeBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    const size_t length = size * count;
+    QByteArray &body = transfer->exchange->answer.body;
+    try {
+        if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer)
+            body.reserve(qsizetype(transfer->declaredLength) + readerPadding);
+        body.append(data, qsizetype(length));
+    } catch (...) {
+        return 0; // no room: the transfer ends in a fault
+    }
+    return length;
+}
+
+/// The languages Qt's own network stack asked for, from the system's locale.
+QByteArray acceptedLanguages()
+{
+    const QByteArray locale = QLocale::system().name().replace(u'_', u'-').toLatin1();
+    if (locale == "C")
+        return "en,*";
+    if (locale.startsWith("en-"))
+        return locale + ",*";
+    return locale + ",en,*";
+}
+
+bool hasHeader(const WireRequest &request, QByteArrayView name)
+{
+    for (const auto &header : request.headers)
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+/// Sets the handle up for the request; the description of what failed, or none.
+std::optional<QString> setUp(Transfer &transfer)
+{
+    const WireRequest &request = transfer.request;
+    CURL *easy = transfer.easy;
+    CURLcode failed = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (failed == CURLE_OK)
+            failed = curl_easy_setopt(easy, option, value);
+    };
+    set(CURLOPT_PRIVATE, static_cast<void *>(&transfer));
+    set(CURLOPT_ERRORBUFFER, transfer.error);
+    set(CURLOPT_URL, request.url.constData());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    set(CURLOPT_NOSIGNAL, 1L);
+    // A connection of its own, closed after the answer: libcurl sends a request again, by itself, only on a
+    // reused connection that closed before answering, and the server may already have acted on it.
+    set(CURLOPT_FRESH_CONNECT, 1L);
+    set(CURLOPT_FORBID_REUSE, 1L);
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_PROXY, request.proxy.constData());
+    // No time-out of our own (libcurl's default gives up connecting after 300 s): the system's ends a
+    // connection that never opens, as it did for Qt's stack.
+    set(CURLOPT_CONNECTTIMEOUT_MS, long(INT_MAX));
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.trustedAuthorities.isEmpty()) {
+        curl_blob authorities {const_cast<char *>(request.trustedAuthorities.constData()),
+            size_t(request.trustedAuthorities.size()), CURL_BLOB_COPY};
+        set(CURLOPT_CAINFO_BLOB, &authorities);
+    }
+    // The headers Qt's stack sent besides the request's own, and none that libcurl adds of itself.
+    set(CURLOPT_USERAGENT, "Mozilla/5.0");
+    set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    const auto append = [&](const QByteArray &line) {
+        if (curl_slist *more = curl_slist_append(transfer.headers, line.constData()))
+            transfer.headers = more;
+        else
+            failed = CURLE_OUT_OF_MEMORY;
+    };
+    for (const auto &[name, value] : request.headers)
+        append(name + ": " + value);
+    if (!hasHeader(request, "Accept-Language"))
+        append("Accept-Language: " + acceptedLanguages());
+    // "Name:" with nothing after it keeps libcurl from sending a header of its own.
+    if (!hasHeader(request, "Accept"))
+        append("Accept:");
+    if (request.body && !hasHeader(request, "Content-Type"))
+        append("Content-Type:");
+    append("Expect:");
+    set(CURLOPT_HTTPHEADER, transfer.headers);
+    set(CURLOPT_HEADERFUNCTION, &takeHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void *>(&transfer));
+    set(CURLOPT_WRITEFUNCTION, &takeBody);
+    set(CURLOPT_WRITEDATA, static_cast<void *>(&transfer));
+
+    if (request.body) {
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body->size()));
+        set(CURLOPT_POSTFIELDS, request.body->constData());
+        if (request.method != "POST")
+            set(CURLOPT_CUSTOMREQUEST, request.method.constData());
+    } else {
+        set(CURLOPT_HTTPGET, 1L);
+        if (request.method != "GET")
+            set(CURLOPT_CUSTOMREQUEST, request.method.constData());
+    }
+    if (failed != CURLE_OK)
+        return QString::fromUtf8(curl_easy_strerror(failed));
+    return std::nullopt;
+}
+
+/**
+ * The thread that carries every exchange: one libcurl multi handle, fed from a queue. It runs from the first
+ * request until the application ends.
+ */
+class Carrier
+{
+public:
+    Carrier()
+    {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        _multi = curl_multi_init();
+        _thread = std::thread([this] { run(); });
+    }
+
+    ~Carrier()
+    {
+        {
+            const std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        curl_multi_wakeup(_multi);
+        _thread.join();
+        curl_multi_cleanup(_multi);
+    }
+
+    QFuture<std::shared_ptr<Exchange>> add(WireRequest request)
+    {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->request = std::move(request);
+        transfer->promise.start();
+        QFuture<std::shared_ptr<Exchange>> future = transfer->promise.future();
+        {
+            const std::lock_guard lock(_mutex);
+            _queued.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(_multi);
+        return future;
+    }
+
+private:
+    void start(std::unique_ptr<Transfer> transfer)
+    {
+        transfer->easy = curl_easy_init();
+        if (!transfer->easy) {
+            transfer->fail(QStringLiteral("the request could not be sent"));
+            return;
+        }
+        if (const std::optional<QString> fault = setUp(*transfer)) {
+            transfer->fail(*fault);
+            return;
+        }
+        if (const CURLMcode added = curl_multi_add_handle(_multi, transfer->easy); added != CURLM_OK) {
+            transfer->fail(QString::fromUtf8(curl_multi_strerror(added)));
+            return;
+        }
+        CURL *easy = transfer->easy;
+        _running.emplace(easy, std::move(transfer));
+    }
+
+    void end(CURL *easy, CURLcode result)
+    {
+        const auto found = _running.find(easy);
+        if (found == _running.end())
+            return;
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        _running.erase(found);
+        curl_multi_remove_handle(_multi, easy);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (result != CURLE_OK) {
+            transfer->fail(transfer->error[0] ? QString::fromUtf8(transfer->error)
+                                              : QString::fromUtf8(curl_easy_strerror(result)));
+            return;
+        }
+        if (status <= 0) {
+            transfer->fail(QStringLiteral("the server sent no HTTP answer"));
+            return;
+        }
+        transfer->exchange->answer.status = int(status);
+        transfer->finish();
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> arrived;
+            {
+                const std::lock_guard lock(_mutex);
+                if (_stopping)
+                    break;
+                arrived.swap(_queued);
+            }
+            for (auto &transfer : arrived)
+                start(std::move(transfer));
+            int active = 0;
+            curl_multi_perform(_multi, &active);
+            int left = 0;
+            while (CURLMsg *message = curl_multi_info_read(_multi, &left))
+                if (message->msg == CURLMSG_DONE)
+                    end(message->easy_handle, message->data.result);
+            curl_multi_poll(_multi, nullptr, 0, 60 * 1000, nullptr);
+        }
+        // The application ends: what is still under way ends with a fault, so that every future has its result.
+        for (auto &[easy, transfer] : _running) {
+            curl_multi_remove_handle(_multi, easy);
+            transfer->fail(QStringLiteral("the application is closing"));
+        }
+        _running.clear();
+        const std::lock_guard lock(_mutex);
+        for (auto &transfer : _queued)
+            transfer->fail(QStringLiteral("the application is closing"));
+        _queued.clear();
+    }
+
+    CURLM *_multi = nullptr;
+    std::thread _thread;
+    std::mutex _mutex;
+    bool _stopping = false;
+    std::vector<std::unique_ptr<Transfer>> _queued;
+    std::unordered_map<CURL *, std::unique_ptr<Transfer>> _running; // the carrier's thread alone
+};
+
+std::mutex carrierMutex;
+std::unique_ptr<Carrier> carrierInstance;
+bool stopsWithTheApplication = false;
+
+void stopCarrier()
+{
+    const std::lock_guard lock(carrierMutex);
+    carrierInstance.reset();
+}
+
+} // namespace
+
+QFuture<std::shared_ptr<Exchange>> transfer(WireRequest request)
+{
+    const std::lock_guard lock(carrierMutex);
+    if (!carrierInstance) {
+        carrierInstance = std::make_unique<Carrier>();
+        // Stopped with the application, while Qt's own objects still stand.
+        if (!stopsWithTheApplication && QCoreApplication::instance()) {
+            qAddPostRoutine(stopCarrier);
+            stopsWithTheApplication = true;
+        }
+    }
+    return carrierInstance->add(std::move(request));
+}
+
+} // namespace api
