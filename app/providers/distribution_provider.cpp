@@ -5,6 +5,8 @@
 #include "app/providers/transaction_provider.h"
 #include "app/services/shipment/distribution_service.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 /** Empties the draft once its distribution is saved: a plain step among the reloads that follow the save. */
@@ -25,17 +27,22 @@ DistributionNotifier::DistributionNotifier(state::Scope &scope)
 
 QCoro::Task<ApiResponse<Distribution>> DistributionNotifier::addDistribution(nlohmann::ordered_json payload)
 {
-    return afterSuccess(::addDistribution(std::move(payload)),
-        {reloads::of(*this), reloads::later<ShipmentNotifier>(*this, _scope),
-            reloads::later<TransactionNotifier>(*this, _scope), emptyDraft(*this, _scope)});
+    // The draft is the one thing saved, by a creation or a sync: a second save of it while one runs is refused.
+    return _running.once<Distribution>(u"draft"_s, [this, payload = std::move(payload)]() mutable {
+        return afterSuccess(::addDistribution(std::move(payload)),
+            {reloads::of(*this), reloads::later<ShipmentNotifier>(*this, _scope),
+                reloads::later<TransactionNotifier>(*this, _scope), emptyDraft(*this, _scope)});
+    });
 }
 
 QCoro::Task<ApiResponse<Distribution>> DistributionNotifier::syncDistributionLines(
     qint64 distributionId, nlohmann::ordered_json payload)
 {
-    return afterSuccess(::syncDistributionLines(distributionId, std::move(payload)),
-        {reloads::of(*this), reloads::later<ShipmentNotifier>(*this, _scope),
-            reloads::later<TransactionNotifier>(*this, _scope), emptyDraft(*this, _scope)});
+    return _running.once<Distribution>(u"draft"_s, [this, distributionId, payload = std::move(payload)]() mutable {
+        return afterSuccess(::syncDistributionLines(distributionId, std::move(payload)),
+            {reloads::of(*this), reloads::later<ShipmentNotifier>(*this, _scope),
+                reloads::later<TransactionNotifier>(*this, _scope), emptyDraft(*this, _scope)});
+    });
 }
 
 SingleDistributionNotifier::SingleDistributionNotifier(state::Scope &scope, qint64 id)

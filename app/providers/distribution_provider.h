@@ -28,6 +28,7 @@ public:
 
 private:
     state::Scope &_scope;
+    writes::Running _running;
 };
 
 inline DistributionNotifier &distributionProvider(state::Scope &scope = state::Scope::current())

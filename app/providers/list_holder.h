@@ -7,9 +7,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -133,6 +136,51 @@ template<class T> QCoro::Task<ApiResponse<T>> answerOf(QCoro::Task<ApiResponse<T
     }
     co_return response;
 }
+
+/** What a write refused because the same write is running already answers: nothing was sent. */
+inline const QString alreadyRunning = QStringLiteral("Enregistrement déjà en cours, veuillez patienter.");
+
+namespace detail {
+template<class T>
+QCoro::Task<ApiResponse<T>> holdingKey(std::shared_ptr<QSet<QString>> keys, QString key, QCoro::Task<ApiResponse<T>> write)
+{
+    ApiResponse<T> response = co_await answerOf(std::move(write));
+    keys->remove(key);
+    co_return response;
+}
+} // namespace detail
+
+/**
+ * The writes of one holder that are running, each by a key naming what it writes (the cart's order, the check of
+ * one order): a write whose key runs already is refused at once and sends nothing, so that a screen left while
+ * its save runs and opened again cannot save the same thing twice. The key goes when the write has answered; by
+ * then the reloads that follow a success have started, and the lists they reload no longer offer the same write.
+ * The keys are shared with each running write, which may outlive the holder.
+ */
+class Running
+{
+public:
+    /** Starts the write (`start()` gives its task) unless one of this key runs; then answers alreadyRunning. */
+    template<class T> QCoro::Task<ApiResponse<T>> once(QString key, std::function<QCoro::Task<ApiResponse<T>>()> start)
+    {
+        if (_keys->contains(key))
+            return refused<T>();
+        QCoro::Task<ApiResponse<T>> write = start();
+        _keys->insert(key);
+        return detail::holdingKey<T>(_keys, std::move(key), std::move(write));
+    }
+    bool isRunning(const QString &key) const { return _keys->contains(key); }
+
+private:
+    template<class T> static QCoro::Task<ApiResponse<T>> refused()
+    {
+        ApiResponse<T> response;
+        response.errorMessage = alreadyRunning;
+        co_return response;
+    }
+
+    std::shared_ptr<QSet<QString>> _keys = std::make_shared<QSet<QString>>();
+};
 } // namespace writes
 
 /** Awaits a write; once the server accepted it (no errorMessage), starts every reload at once in the order

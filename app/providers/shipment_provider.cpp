@@ -5,6 +5,8 @@
 #include "app/services/shipment/shipment_line_service.h"
 #include "app/services/shipment/shipment_service.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 /** Empties the cart once its shipment is saved: a plain step among the reloads that follow the save. */
@@ -25,13 +27,19 @@ ShipmentNotifier::ShipmentNotifier(state::Scope &scope)
 
 QCoro::Task<ApiResponse<Shipment>> ShipmentNotifier::addShipment(nlohmann::ordered_json payload)
 {
-    return afterSuccess(::addShipment(std::move(payload)), {emptyCart(*this, _scope), reloads::of(*this)});
+    // The cart is the one thing saved: a second save of it while the first runs is refused.
+    return _running.once<Shipment>(u"shipmentCart"_s, [this, payload = std::move(payload)]() mutable {
+        return afterSuccess(::addShipment(std::move(payload)), {emptyCart(*this, _scope), reloads::of(*this)});
+    });
 }
 
 QCoro::Task<ApiResponse<>> ShipmentNotifier::addShipmentLine(qint64 shipmentId, nlohmann::ordered_json payload)
 {
-    return afterSuccessChained(::addShipmentLine(shipmentId, std::move(payload)),
-        {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
+    // One check per shipment: the shipment stays "arrival" until the answer, so a new sheet would check it again.
+    return _running.once<std::monostate>(u"check %1"_s.arg(shipmentId), [this, shipmentId, payload = std::move(payload)]() mutable {
+        return afterSuccessChained(::addShipmentLine(shipmentId, std::move(payload)),
+            {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
+    });
 }
 
 QCoro::Task<ApiResponse<>> ShipmentNotifier::deleteShipmentLine(qint64 shipmentId, qint64 lineId)
@@ -47,8 +55,10 @@ QCoro::Task<ApiResponse<>> ShipmentNotifier::updateShipment(qint64 shipmentId, n
 
 QCoro::Task<ApiResponse<>> ShipmentNotifier::addNewShipmentLine(qint64 shipmentId, nlohmann::ordered_json payload)
 {
-    return afterSuccessReloaded(
-        ::addNewShipmentLine(shipmentId, std::move(payload)), {reloads::of(*this), emptyCart(*this, _scope)});
+    return _running.once<std::monostate>(u"shipmentCart"_s, [this, shipmentId, payload = std::move(payload)]() mutable {
+        return afterSuccessReloaded(
+            ::addNewShipmentLine(shipmentId, std::move(payload)), {reloads::of(*this), emptyCart(*this, _scope)});
+    });
 }
 
 QCoro::Task<ApiResponse<>> ShipmentNotifier::estimateShipmentLineParcel(

@@ -43,6 +43,7 @@ public:
 
 private:
     state::Scope &_scope;
+    writes::Running _running;
 };
 
 inline ShipmentNotifier &shipmentProvider(state::Scope &scope = state::Scope::current())

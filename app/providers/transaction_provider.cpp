@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 TransactionNotifier::TransactionNotifier(state::Scope &scope)
     : LoadingHolder([] { return state::mapped(TransactionService::getTransactions(), &listState<Transaction>); })
     , _scope(scope)
@@ -30,8 +32,14 @@ QCoro::Task<ApiResponse<>> TransactionNotifier::addPayment(
         then.push_back(reloads::later<ProductOrderNotifier>(*this, _scope));
     if (order == ReloadOrder::referenceListFirst)
         std::rotate(then.begin(), then.begin() + 1, then.end());
-    return afterSuccess(
-        ::addPayment(transactionId, std::move(paymentMethod), std::move(paymentDate), amount), std::move(then));
+    // The same payment on the same transaction while it is being saved is refused: the remainder is paid once.
+    QString key = u"payment %1 %2 %3 %4"_s.arg(transactionId).arg(paymentMethod, paymentDate).arg(amount, 0, 'g', 17);
+    return _running.once<std::monostate>(std::move(key),
+        [transactionId, amount, paymentMethod = std::move(paymentMethod), paymentDate = std::move(paymentDate),
+            then = std::move(then)]() mutable {
+            return afterSuccess(
+                ::addPayment(transactionId, std::move(paymentMethod), std::move(paymentDate), amount), std::move(then));
+        });
 }
 
 QCoro::Task<ApiResponse<Transaction>> TransactionNotifier::addTransaction(std::optional<QString> refType,

@@ -38,6 +38,7 @@ public:
 
 private:
     state::Scope &_scope;
+    writes::Running _running;
 };
 
 inline TransactionNotifier &transactionProvider(state::Scope &scope = state::Scope::current())

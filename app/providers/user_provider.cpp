@@ -43,6 +43,9 @@ void UserNotifier::ensureStarted()
     if (_started)
         return;
     _started = true;
+    // Signed out: there is no user to read, now or once signed in again (the sign-in publishes its own).
+    if (_scope.loadsHeld())
+        return;
     build();
 }
 
@@ -130,12 +133,17 @@ QCoro::Task<std::optional<User>> UserNotifier::fetchUser()
 
 void UserNotifier::setUser(User user)
 {
+    // Signed in again: the lists may load.
+    _scope.releaseLoads();
     setState(Value::data(std::move(user)));
 }
 
 QCoro::Task<> UserNotifier::logoutUser()
 {
     QPointer<state::HolderBase> self(this);
+    // Held before the token goes: from here on a screen that redraws, or a reload that follows a write, must not
+    // reach the server without it.
+    _scope.holdLoads();
     try {
         co_await logout();
     } catch (...) {
@@ -144,6 +152,13 @@ QCoro::Task<> UserNotifier::logoutUser()
     if (!self)
         co_return;
     _scope.reset(); // this holder included: no user
+}
+
+QCoro::Task<> UserNotifier::signOutLocally()
+{
+    state::Scope &scope = state::Scope::current();
+    scope.holdLoads();
+    return scope.get<UserNotifier>().logoutUser();
 }
 
 QCoro::Task<ApiResponse<User>> UserNotifier::signIn(QString username, QString password)
@@ -193,7 +208,7 @@ QCoro::Task<UserNotifier::SignOutAnswer> UserNotifier::endSession()
         answer.response.errorMessage = ApiTexts::connection;
     }
     if (!answer.response.errorMessage || answer.tokenRefused)
-        userProvider().logoutUser(); // clears the store and resets the holders; not waited for
+        signOutLocally(); // clears the store and resets the holders; not waited for
     co_return answer;
 }
 

@@ -38,6 +38,9 @@ public:
      * Sends nothing to the server.
      */
     QCoro::Task<> logoutUser();
+    /** logoutUser on the current scope's holder, which may not be made yet: the loads are held first, so that
+        making it for the sign-out starts no read of the user from the server. */
+    static QCoro::Task<> signOutLocally();
 
     // The writes of the session. They are static so that the holder is used (and its initial load started)
     // only once the server has answered, as when the screens used to call the server themselves; what they

@@ -3,6 +3,7 @@
 
 #include <QObject>
 
+#include <memory>
 #include <utility>
 
 namespace state {
@@ -28,6 +29,12 @@ public:
         valid), bumps the revision and emits changed. A holder that loads also forgets its loads. */
     virtual void reset() = 0;
 
+    /** Whether the scope that owns the holder holds every load for now (Scope::holdLoads): a holder that loads
+        then starts none, and fetches on its first use once they are let go. */
+    bool loadsHeld() const { return _loadsHeld && *_loadsHeld; }
+    /** The scope's gate, shared by all of its holders. */
+    void setLoadGate(std::shared_ptr<const bool> held) { _loadsHeld = std::move(held); }
+
     /** Emitted after every replacement of the state, the new state already in place. */
     Q_SIGNAL void changed();
 
@@ -43,6 +50,7 @@ protected:
 
 private:
     quint64 _revision = 0;
+    std::shared_ptr<const bool> _loadsHeld;
 };
 
 /** A holder of a plain value of type T (a cart, a selection, a record), replaced whole by setState().

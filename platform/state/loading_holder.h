@@ -85,6 +85,9 @@ public:
         this load's outcome is applied or dropped; callers need not await it. */
     QCoro::Task<> load()
     {
+        // Held by the scope: nothing is fetched, and the holder stays as it is, to load on its next use.
+        if (this->loadsHeld())
+            co_return;
         _started = true;
         const quint64 generation = ++_generation;
         QPointer<HolderBase> self(this);

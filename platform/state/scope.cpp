@@ -67,6 +67,16 @@ void Scope::reset()
         _families.at(key)->reset();
 }
 
+void Scope::holdLoads()
+{
+    *_loadsHeld = true;
+}
+
+void Scope::releaseLoads()
+{
+    *_loadsHeld = false;
+}
+
 HolderBase *Scope::lookup(std::type_index key) const
 {
     const auto found = _index.find(key);
@@ -75,6 +85,7 @@ HolderBase *Scope::lookup(std::type_index key) const
 
 void Scope::adopt(std::type_index key, std::unique_ptr<HolderBase> holder)
 {
+    holder->setLoadGate(_loadsHeld);
     _index.emplace(key, holder.get());
     _holders.push_back(std::move(holder));
 }

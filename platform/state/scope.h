@@ -84,6 +84,14 @@ public:
         watchers stay connected, and each holder that loads restarts on its next use. */
     void reset();
 
+    /** From now until releaseLoads(), no holder of the scope loads: a first use, a watcher redrawing or a
+        reload asked for sends nothing and leaves the holder loading. A holder made meanwhile is held too. After
+        a sign-out nothing may go to the server without a token, whatever screen still watches a holder. */
+    void holdLoads();
+    /** Lets the loads go again; each holder that loads fetches on its next use. */
+    void releaseLoads();
+    bool loadsHeld() const { return *_loadsHeld; }
+
 private:
     /** Marks a holder type as being made, so that asking for it from its own constructor is caught
         (fatal) instead of making it twice. */
@@ -103,6 +111,7 @@ private:
     HolderBase *lookup(std::type_index key) const;
     void adopt(std::type_index key, std::unique_ptr<HolderBase> holder);
 
+    std::shared_ptr<bool> _loadsHeld = std::make_shared<bool>(false);
     std::unordered_map<std::type_index, HolderBase *> _index;
     std::vector<std::unique_ptr<HolderBase>> _holders; // in order of creation
     std::vector<std::type_index> _making;

@@ -6,14 +6,19 @@
 #include "platform/ui/theme.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -21,6 +26,7 @@ namespace {
 
 const char primaryProperty[] = "primaryAction";
 const char opensRowProperty[] = "opensRowOnEnter";
+const char nextFieldProperty[] = "enterMovesToNextField";
 const char ringName[] = "focusRing";
 
 Overlay *topOverlay(const QWidget *inside)
@@ -108,6 +114,8 @@ FocusRing *ringOf(QWidget *window, bool create)
     return ring;
 }
 
+QAbstractButton *primaryIn(const QWidget *scope);
+
 class Keyboard : public QObject
 {
 public:
@@ -194,9 +202,69 @@ private:
         // Enter on a button presses it, as Space does.
         if (auto *button = qobject_cast<QAbstractButton *>(origin))
             return press(button);
+        if (QWidget *editor = editorOf(origin))
+            return nextField(editor, origin);
         if (QAbstractButton *primary = primaryAction(origin))
             return press(primary);
         return false;
+    }
+
+    /** The page or sheet marked with setEnterMovesToNextField that holds the widget, or nullptr. */
+    static QWidget *editorOf(QWidget *origin)
+    {
+        for (QWidget *widget = origin; widget; widget = widget->parentWidget()) {
+            if (entersMoveToNextField(widget))
+                return widget;
+            if (widget->isWindow() || qobject_cast<Overlay *>(widget))
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    static bool isField(const QWidget *widget)
+    {
+        return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+    }
+
+    /** The editor's next field in reading order after the origin (row by row, each row left to right, as the
+        fields stand on screen: the cells of a table are made in any order); after its last, its main button. The
+        key is spent either way: it never reaches a button the user did not choose. */
+    static bool nextField(QWidget *editor, QWidget *origin)
+    {
+        struct Placed
+        {
+            QWidget *widget;
+            QRect rect;
+        };
+        std::vector<Placed> placed;
+        for (QWidget *widget : editor->findChildren<QWidget *>()) {
+            // A widget that hands its focus on (a spin box to its own line edit) is reached through that one.
+            if (isField(widget) && !widget->focusProxy() && usable(widget, editor->window()))
+                placed.push_back({widget, QRect(widget->mapTo(editor, QPoint(0, 0)), widget->size())});
+        }
+        std::stable_sort(placed.begin(), placed.end(),
+            [](const Placed &a, const Placed &b) { return a.rect.center().y() < b.rect.center().y(); });
+        // Fields whose middles lie within half a field's height of the row's first one share its row.
+        QList<QWidget *> fields;
+        for (std::size_t start = 0; start < placed.size();) {
+            std::size_t end = start + 1;
+            while (end < placed.size()
+                && placed[end].rect.center().y() - placed[start].rect.center().y() <= placed[start].rect.height() / 2)
+                ++end;
+            std::stable_sort(placed.begin() + std::ptrdiff_t(start), placed.begin() + std::ptrdiff_t(end),
+                [](const Placed &a, const Placed &b) { return a.rect.left() < b.rect.left(); });
+            for (std::size_t i = start; i < end; ++i)
+                fields.append(placed[i].widget);
+            start = end;
+        }
+        const qsizetype at = fields.indexOf(origin);
+        if (at >= 0 && at + 1 < fields.size()) {
+            fields.at(at + 1)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (QAbstractButton *primary = primaryIn(editor))
+            primary->setFocus(Qt::TabFocusReason);
+        return true;
     }
 
     static bool press(QAbstractButton *button)
@@ -264,6 +332,16 @@ QAbstractButton *primaryAction(const QWidget *inside)
     if (NavigationStack *stack = stackOf(inside))
         return primaryIn(stack->top());
     return inside ? primaryIn(inside->window()) : nullptr;
+}
+
+void setEnterMovesToNextField(QWidget *editor, bool moves)
+{
+    editor->setProperty(nextFieldProperty, moves);
+}
+
+bool entersMoveToNextField(const QWidget *editor)
+{
+    return editor && editor->property(nextFieldProperty).toBool();
 }
 
 void setOpensRowOnEnter(QWidget *view)

@@ -6,9 +6,11 @@
 #include "app/providers/select_customer_provider.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
+#include "app/providers/transaction_provider.h"
 #include "app/providers/store/product_order_cart_provider.h"
 #include "app/providers/user_provider.h"
 #include "app/services/bases/request.h"
+#include "platform/state/watch.h"
 #include "platform/store/key_value_store.h"
 #include "support/fake_backend.h"
 
@@ -279,6 +281,9 @@ private Q_SLOTS:
         QTRY_COMPARE(_backend->requests().size(), 3); // the user, the list and its reload
         const int answeredBeforeSignOut = _backend->answered();
         _backend->clearRequests();
+        // A screen that still watches the list redraws from it when the sign-out resets it.
+        QObject screen;
+        state::watch(shipments, &screen, [] { shipmentProvider().state(); });
 
         QCoro::waitFor(user.logoutUser());
 
@@ -298,13 +303,24 @@ private Q_SLOTS:
         QVERIFY(detail.state().isLoading());
         QVERIFY(_backend->requests().isEmpty()); // nothing loads by itself, and the user is not read again
 
+        // Signed out, nothing goes to the server without a token: not the screen above, not a first use, not a
+        // reload asked for.
+        QCOMPARE(&shipmentProvider(), &shipments);
+        shipments.getAllShipments();
+        QCoro::waitFor(transactionProvider().getAllTransactions()); // made while signed out
+        QTest::qWait(50);
+        QVERIFY(_backend->requests().isEmpty());
+        QVERIFY(shipments.state().isLoading());
+
+        // The next sign-in lets them go: the next use loads afresh.
+        user.setUser(User::fromJson(userJson(2, "Binta")));
         _backend->script(Verb::Get, u"/shipments"_s,
             FakeResponse::json(Json {{"shipments", Json::array({{{"id", 2}, {"sheet_number", "F-2"}}})}}));
-        QCOMPARE(&shipmentProvider(), &shipments); // the next use loads afresh
+        QCOMPARE(&shipmentProvider(), &shipments);
         QTRY_VERIFY(shipments.state().hasData());
         QCOMPARE(shipments.state().value().at(0).sheetNumber, u"F-2"_s);
         QCOMPARE(_backend->requests().size(), 1);
-        QCOMPARE(describe(userProvider().state()), u"none"_s);
+        QCOMPARE(describe(userProvider().state()), u"Binta"_s);
     }
 
     void signOutWithAnEmptyStore()

@@ -37,6 +37,12 @@ template<class T> QCoro::Task<bool> failed(QCoro::Task<ApiResponse<T>> write)
     co_return response.errorMessage.has_value();
 }
 
+QCoro::Task<bool> saleWrite()
+{
+    return failed(productTransactionProvider().creatTransaction(
+        u"2025-03-07"_s, {{{"product_id", 3}, {"qty", 2}, {"unit_sale_price", "1500"}}}, 8, 3000, 3000));
+}
+
 nlohmann::ordered_json checkBody()
 {
     return {{"validate_all", true}, {"lines", nlohmann::ordered_json::array()}, {"force", true}};
@@ -81,6 +87,14 @@ private:
         for (const FakeRequest &request : _backend->requests())
             seen << QString::fromLatin1(request.method) + u' ' + request.path.mid(4);
         return seen;
+    }
+
+    /** The writes among them: every request but the reads. */
+    QStringList sent() const
+    {
+        QStringList writes = received();
+        writes.removeIf([](const QString &request) { return request.startsWith(u"GET "_s); });
+        return writes;
     }
 
 private Q_SLOTS:
@@ -167,6 +181,27 @@ private Q_SLOTS:
             << QStringList {u"GET /transactions"_s, u"GET /shops/product-orders"_s};
         QTest::newRow("payment, salary") << payment("employee") << Verb::Post << u"/transactions/payments"_s
                                          << QStringList {u"GET /transactions"_s};
+        // The sale answers once both reloads have ended, the shop's sales first.
+        QTest::newRow("sale") << StartWrite(saleWrite) << Verb::Post << u"/shops/product-sales"_s
+                              << QStringList {u"GET /shops/product-sales"_s, u"GET /transactions"_s};
+        QTest::newRow("purchase order") << StartWrite([] {
+            return failed(productOrderProvider().addProductOrder({{"currency", "EUR"}}));
+        }) << Verb::Post << u"/shops/product-orders"_s
+                                        << QStringList {u"GET /shops/product-orders"_s};
+        QTest::newRow("order check") << StartWrite([] {
+            return failed(productOrderProvider().controlProductOrder(4, u"2025-03-07"_s, {}));
+        }) << Verb::Post << u"/shops/product-orders/4/check"_s
+                                     << QStringList {u"GET /shops/product-orders"_s, u"GET /transactions"_s};
+        QTest::newRow("distribution") << StartWrite([] {
+            return failed(distributionProvider().addDistribution({{"shipment_id", 1}}));
+        }) << Verb::Post << u"/distributions"_s
+                                      << QStringList {u"GET /distributions"_s, u"GET /shipments"_s,
+                                             u"GET /transactions"_s};
+        QTest::newRow("distribution sync") << StartWrite([] {
+            return failed(distributionProvider().syncDistributionLines(2, {{"lines", nlohmann::ordered_json::array()}}));
+        }) << Verb::Post << u"/distributions/2/sync-lines"_s
+                                           << QStringList {u"GET /distributions"_s, u"GET /shipments"_s,
+                                                  u"GET /transactions"_s};
     }
 
     // The screen that asked is gone as soon as the write is sent: nobody awaits the task, and the reloads
@@ -181,6 +216,8 @@ private Q_SLOTS:
         nlohmann::ordered_json answer = {{"message", "ok"}};
         for (const char *kind : {"customer", "driver", "vehicle", "article"})
             answer[kind] = {{"id", 1}, {"name", "x"}};
+        for (const char *kind : {"sale", "order", "distribution"})
+            answer[kind] = {{"id", 1}};
         _backend->script(verb, path, FakeResponse::json(answer).delayed(20));
 
         write(); // dropped at once
@@ -257,6 +294,99 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(failed(shipmentProvider().deleteShipmentLine(1, 2))));
         QVERIFY(shipmentProvider().state().hasData());
         QVERIFY(transactionProvider().state().hasData());
+    }
+
+    void theSameWriteIsNotStartedTwiceWhileItRuns_data()
+    {
+        QTest::addColumn<StartWrite>("first");
+        QTest::addColumn<StartWrite>("again");
+        QTest::addColumn<bool>("refused"); // the second is the same write
+        QTest::addColumn<Verb>("verb");
+        QTest::addColumn<QString>("path");
+        const auto orderCheck = [](qint64 orderId) {
+            return StartWrite([orderId] {
+                return failed(productOrderProvider().controlProductOrder(orderId, u"2025-03-07"_s, {}));
+            });
+        };
+        const auto order = [](const char *currency) {
+            return StartWrite([currency] {
+                return failed(productOrderProvider().addProductOrder({{"currency", currency}}));
+            });
+        };
+        const auto quantityCheck = [](qint64 shipmentId) {
+            return StartWrite([shipmentId] { return failed(shipmentProvider().addShipmentLine(shipmentId, checkBody())); });
+        };
+        const auto payment = [](double amount) {
+            return StartWrite([amount] {
+                return failed(transactionProvider().addPayment(
+                    5, u"distribution"_s, u"cash"_s, u"2026-12-15 10:00:00"_s, amount));
+            });
+        };
+        const StartWrite creation([] { return failed(distributionProvider().addDistribution({{"shipment_id", 1}})); });
+        const StartWrite sync([] {
+            return failed(distributionProvider().syncDistributionLines(2, {{"lines", nlohmann::ordered_json::array()}}));
+        });
+        // The cart's order is one order, whatever the recap made of it.
+        QTest::newRow("the cart's order") << order("EUR") << order("USD") << true << Verb::Post
+                                          << u"/shops/product-orders"_s;
+        QTest::newRow("an order's check") << orderCheck(4) << orderCheck(4) << true << Verb::Post
+                                          << u"/shops/product-orders/4/check"_s;
+        QTest::newRow("two orders' checks") << orderCheck(4) << orderCheck(5) << false << Verb::Post
+                                            << u"/shops/product-orders/4/check"_s;
+        QTest::newRow("a shipment's check") << quantityCheck(1) << quantityCheck(1) << true << Verb::Post
+                                            << u"/shipments/1/lines/validate"_s;
+        QTest::newRow("the draft, created then synced")
+            << creation << sync << true << Verb::Post << u"/distributions"_s;
+        QTest::newRow("the draft, created twice") << creation << creation << true << Verb::Post << u"/distributions"_s;
+        QTest::newRow("the same sale") << StartWrite(saleWrite) << StartWrite(saleWrite) << true << Verb::Post
+                                       << u"/shops/product-sales"_s;
+        QTest::newRow("the same payment") << payment(1000) << payment(1000) << true << Verb::Post
+                                          << u"/transactions/payments"_s;
+        QTest::newRow("two payments") << payment(1000) << payment(500) << false << Verb::Post
+                                      << u"/transactions/payments"_s;
+        QTest::newRow("the shipment cart") << StartWrite([] {
+            return failed(shipmentProvider().addShipment({{"lines", nlohmann::ordered_json::array()}}));
+        }) << StartWrite([] {
+            return failed(shipmentProvider().addNewShipmentLine(1, {{"lines", nlohmann::ordered_json::array()}}));
+        }) << true << Verb::Post << u"/shipments"_s;
+    }
+
+    // A screen left while its save runs, opened again on the same cart or the same pending order: the holder
+    // refuses the second save at once and sends nothing, and takes the next one once the first has answered.
+    void theSameWriteIsNotStartedTwiceWhileItRuns()
+    {
+        QFETCH(StartWrite, first);
+        QFETCH(StartWrite, again);
+        QFETCH(bool, refused);
+        QFETCH(Verb, verb);
+        QFETCH(QString, path);
+        _backend->script(verb, path, FakeResponse::message(u"Refusé"_s, 422).delayed(200));
+
+        QCoro::Task<bool> running = first();
+        QCoro::Task<bool> second = again();
+        if (refused) {
+            QVERIFY(second.isReady());
+            QVERIFY(QCoro::waitFor(std::move(second)));
+        }
+        QVERIFY(QCoro::waitFor(std::move(running)));
+        if (!refused)
+            QCoro::waitFor(std::move(second));
+        QCOMPARE(sent().size(), refused ? 1 : 2);
+        QCOMPARE(sent().first(), QString::fromLatin1(verb == Verb::Put ? "PUT" : "POST") + u' ' + path);
+
+        // Answered (here refused), the write may be tried again.
+        QCoro::waitFor(again());
+        QCOMPARE(sent().size(), refused ? 2 : 3);
+    }
+
+    void aRefusedSecondSaveSaysSo()
+    {
+        _backend->script(Verb::Post, u"/shops/product-orders"_s, FakeResponse::message(u"Refusé"_s, 422).delayed(100));
+        QCoro::Task<ApiResponse<ProductOrder>> first = productOrderProvider().addProductOrder({{"currency", "EUR"}});
+        const ApiResponse<ProductOrder> second = QCoro::waitFor(productOrderProvider().addProductOrder({{"currency", "EUR"}}));
+        QCOMPARE(second.errorMessage, std::optional<QString>(writes::alreadyRunning));
+        const std::optional<QString> firstError = QCoro::waitFor(std::move(first)).errorMessage;
+        QVERIFY(firstError && *firstError != writes::alreadyRunning); // the server's own refusal
     }
 
     // What a detail screen reads through the four states: loading during every reload (never "not found"), the

@@ -4,6 +4,8 @@
 #include "app/providers/transaction_provider.h"
 #include "app/services/store/product_order_service.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 /** Empties the cart once its order is saved: a plain step among the reloads that follow the save. */
@@ -24,14 +26,21 @@ ProductOrderNotifier::ProductOrderNotifier(state::Scope &scope)
 
 QCoro::Task<ApiResponse<ProductOrder>> ProductOrderNotifier::addProductOrder(nlohmann::ordered_json payload)
 {
-    return afterSuccess(::addProductOrder(std::move(payload)), {emptyCart(*this, _scope), reloads::of(*this)});
+    // The cart is the one thing saved: a second save of it while the first runs is refused.
+    return _running.once<ProductOrder>(u"orderCart"_s, [this, payload = std::move(payload)]() mutable {
+        return afterSuccess(::addProductOrder(std::move(payload)), {emptyCart(*this, _scope), reloads::of(*this)});
+    });
 }
 
 QCoro::Task<ApiResponse<>> ProductOrderNotifier::controlProductOrder(
     qint64 orderId, QString receivedDate, QList<nlohmann::ordered_json> lines)
 {
-    return afterSuccess(::controlProductOrder(orderId, std::move(receivedDate), std::move(lines)),
-        {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
+    // One check per order: the order stays "pending" until the answer, so a new sheet would check it again.
+    return _running.once<std::monostate>(u"control %1"_s.arg(orderId),
+        [this, orderId, receivedDate = std::move(receivedDate), lines = std::move(lines)]() mutable {
+            return afterSuccess(::controlProductOrder(orderId, std::move(receivedDate), std::move(lines)),
+                {reloads::of(*this), reloads::later<TransactionNotifier>(*this, _scope)});
+        });
 }
 
 SingleProductOrderNotifier::SingleProductOrderNotifier(state::Scope &scope, qint64 id)

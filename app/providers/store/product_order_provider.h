@@ -29,6 +29,7 @@ public:
 
 private:
     state::Scope &_scope;
+    writes::Running _running;
 };
 
 inline ProductOrderNotifier &productOrderProvider(state::Scope &scope = state::Scope::current())

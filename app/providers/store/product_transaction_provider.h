@@ -30,6 +30,7 @@ public:
 
 private:
     state::Scope &_scope;
+    writes::Running _running;
 };
 
 inline ProductTransactionNotifier &productTransactionProvider(state::Scope &scope = state::Scope::current())

@@ -48,7 +48,7 @@ QCoro::Task<> signInAgain(QWidget *screen)
 {
     QPointer guard(screen);
     try {
-        co_await userProvider().logoutUser();
+        co_await UserNotifier::signOutLocally();
         if (!guard)
             co_return;
         if (ui::NavigationStack *stack = ui::NavigationStack::of(guard))

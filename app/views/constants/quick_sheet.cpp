@@ -94,6 +94,20 @@ QuickAddSheet::QuickAddSheet(const QString &objectName, const QString &title, co
     connect(_button, &QPushButton::clicked, this, [this] { _submit(); });
 }
 
+void QuickAddSheet::keepDraft(QuickDraft draft)
+{
+    _draft = std::move(draft);
+    if (!_draft)
+        return;
+    while (_draft->size() < _fields.size())
+        _draft->append(QString());
+    for (qsizetype i = 0; i < _fields.size(); ++i) {
+        _fields[i]->setText(_draft->at(i));
+        connect(_fields[i]->lineEdit(), &QLineEdit::textChanged, this,
+            [draft = _draft, i](const QString &text) { (*draft)[i] = text; });
+    }
+}
+
 QStringList QuickAddSheet::texts() const
 {
     QStringList texts;
@@ -120,12 +134,22 @@ QCoro::Task<> QuickAddSheet::_submit()
     if (!valid || !_save)
         co_return;
     QPointer self(this);
+    QPointer<QWidget> shownOn(window());
     try {
         setSaving(true);
+        // The kept texts outlive the sheet: held here, they are emptied after a success even once it is closed.
+        const QuickDraft draft = _draft;
+        const QStringList sent = draft ? *draft : QStringList();
         const QuickSaveAnswer answer = co_await _save(texts());
-        // Dismissed meanwhile: the write went on without the sheet, and the sheet has nothing more to say.
-        if (!self)
+        if (draft && !answer.errorMessage && *draft == sent)
+            draft->fill(QString());
+        // Dismissed meanwhile: the write went on without the sheet; only a refusal is told, on the window, so that
+        // nobody takes it for a save (the kept texts are there for another try).
+        if (!self) {
+            if (answer.errorMessage && shownOn)
+                showSnackBar(shownOn, simpleSnackBarMethod(*answer.errorMessage, ui::color::red, ui::color::black));
             co_return;
+        }
         setSaving(false);
         if (answer.errorMessage) {
             // The sheet stays open with what was typed, so that the user can correct it or try again.

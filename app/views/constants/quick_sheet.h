@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -62,6 +63,10 @@ struct QuickField
     Keyboard keyboard = Keyboard::Text;
 };
 
+/** The texts a page keeps for its quick-add sheet between openings, one per field: a sheet given it starts from
+    them and writes every change back. */
+using QuickDraft = std::shared_ptr<QStringList>;
+
 /** What a save answered, as the sheet shows it. */
 struct QuickSaveAnswer
 {
@@ -84,7 +89,7 @@ template<class T> QCoro::Task<QuickSaveAnswer> quickSaveAnswer(QCoro::Task<ApiRe
  * A refusal keeps the sheet open with what was typed and shows the failure in red on black. A success shows the
  * server's message (or the fallback text) in green on black and empties the fields; then the sheet closes with
  * true (AfterSave::Close) or stays open for the next record (AfterSave::StayOpen). Dismissed while the save runs,
- * the sheet shows nothing of its answer.
+ * the sheet shows only a refusal, on the window, so that nobody takes it for a save.
  */
 class QuickAddSheet : public QWidget
 {
@@ -108,6 +113,11 @@ public:
         };
     }
 
+    /** Fills the fields from the page's kept texts and keeps every change there. A successful save empties them,
+        even when the sheet was closed while it ran, so that reopening offers no record saved already; texts
+        typed again meanwhile in a reopened sheet are left alone. */
+    void keepDraft(QuickDraft draft);
+
     bool isSaving() const { return _isSaving; }
     AfterSave afterSave() const { return _afterSave; }
     QList<TextFormField *> fields() const { return _fields; }
@@ -123,6 +133,7 @@ private:
     Save _save;
     AfterSave _afterSave;
     QString _successFallback;
+    QuickDraft _draft;
     QList<TextFormField *> _fields;
     ui::Button *_button;
     bool _isSaving = false;

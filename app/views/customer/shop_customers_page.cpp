@@ -99,7 +99,7 @@ QCoro::Task<ApiResponse<Customer>> createShopCustomer(
 } // namespace
 
 ShopCustomersPage::ShopCustomersPage(QWidget *parent)
-    : QWidget(parent), _created(std::make_shared<std::optional<Customer>>())
+    : QWidget(parent), _typed(std::make_shared<QStringList>()), _created(std::make_shared<std::optional<Customer>>())
 {
     setObjectName(u"shopCustomersPage"_s);
     ui::fillBackground(this, ui::color::white);
@@ -203,13 +203,7 @@ QCoro::Task<> ShopCustomersPage::_openBottomSheet()
             QuickAddSheet::saving<Customer>(
                 [created = _created](QStringList texts) { return createShopCustomer(created, std::move(texts)); }),
             QuickAddSheet::AfterSave::Close, u"Client enregistré"_s);
-        const QList<TextFormField *> fields = sheet->fields();
-        fields.value(0)->setText(_typedName);
-        fields.value(1)->setText(_typedPhone);
-        connect(fields.value(0)->lineEdit(), &QLineEdit::textChanged, this,
-            [this](const QString &text) { _typedName = text; });
-        connect(fields.value(1)->lineEdit(), &QLineEdit::textChanged, this,
-            [this](const QString &text) { _typedPhone = text; });
+        sheet->keepDraft(_typed);
         const bool saved = co_await showQuickAddSheet(this, sheet);
         if (!self || !saved)
             co_return;

@@ -3,6 +3,7 @@
 // phone, or creates the buyer in its "Ajouter un client" sheet.
 
 #include "app/models/customer.h"
+#include "app/views/constants/quick_sheet.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -52,8 +53,7 @@ private:
 
     QString _query;
     /** What was typed in the sheet, kept between two openings while the page lives. */
-    QString _typedName;
-    QString _typedPhone;
+    QuickDraft _typed;
     /** The customer the sheet created, once the server accepted it; shared with the sheet's write, which may end
         after the page. */
     std::shared_ptr<std::optional<Customer>> _created;

@@ -10,6 +10,7 @@
 #include "platform/ui/date_picker.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_stack.h"
 
 #include <QHBoxLayout>
@@ -212,6 +213,8 @@ AddDistributionLinePage::AddDistributionLinePage(QString title, Shipment shipmen
     , _distributionDate(QDateTime::currentDateTime())
 {
     setObjectName(u"addDistributionLinePage"_s);
+    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
+    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::white);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -504,6 +507,7 @@ QCoro::Task<> AddDistributionLinePage::_validateDistribution()
         co_return;
     }
     QPointer self(this);
+    QPointer<QWidget> shownOn(window());
     isSaving = true;
     _save->setBusy(true);
     // One co_await per statement: GCC 12 frees the answer of a co_await inside a conditional expression too early.
@@ -515,8 +519,12 @@ QCoro::Task<> AddDistributionLinePage::_validateDistribution()
     } else {
         response = co_await distributionProvider().syncDistributionLines(*_distribution->id, draft.buildLinesPayload());
     }
-    if (!self)
+    if (!self) {
+        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+        if (response.errorMessage && shownOn)
+            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::white));
         co_return;
+    }
     isSaving = false;
     _save->setBusy(false);
     if (response.errorMessage) {

@@ -363,24 +363,33 @@ std::optional<Transaction> findCustomerTransaction(const Distribution &distribut
     return std::nullopt;
 }
 
+namespace {
+/** An amount in whole cents: the precision at which the sheet writes and compares amounts. */
+qint64 cents(double amount)
+{
+    return std::llround(amount * 100);
+}
+} // namespace
+
 QString paymentAmountText(double remaining)
 {
-    if (remaining == std::round(remaining))
-        return wholeNumberText(remaining);
-    return QString::number(remaining, 'f', 2).remove(QRegularExpression(u"0+$"_s));
+    // Written at the precision it is checked at: 1500.3 - 500.1 is 1000.1999..., shown and accepted as 1000.2.
+    const double shown = double(cents(remaining)) / 100;
+    if (shown == std::round(shown))
+        return wholeNumberText(shown);
+    return QString::number(shown, 'f', 2).remove(QRegularExpression(u"0+$"_s));
 }
 
 std::variant<double, QString> checkPayment(const QString &amountText, double remaining, const QString &method)
 {
-    bool ok = false;
-    const double amount = QString(amountText).replace(u',', u'.').trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount) || amount <= 0)
+    const std::optional<double> amount = readAmount(amountText);
+    if (!amount || *amount <= 0)
         return u"Veuillez saisir un montant valide."_s;
-    if (amount > remaining)
+    if (cents(*amount) > cents(remaining))
         return u"Le montant ne peut pas dépasser le reste à payer."_s;
     if (method.isEmpty())
         return u"Veuillez sélectionner un mode de paiement."_s;
-    return amount;
+    return *amount;
 }
 
 QCoro::Task<> openPaymentSheet(QWidget *origin, QString customerName, Transaction transaction)

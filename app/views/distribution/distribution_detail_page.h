@@ -26,13 +26,14 @@ QList<std::pair<qint64, QList<DistributionLine>>> groupByCustomer(const QList<Di
     whose reference type is "distribution" and whose reference id is the distribution's id; none otherwise. */
 std::optional<Transaction> findCustomerTransaction(const Distribution &distribution, std::optional<qint64> customerId);
 
-/** The amount a payment sheet starts with: the transaction's remaining amount exactly, without decimals when
-    whole ("15000"), else with its own ("15000.5"), so that the sheet's own check accepts it. */
+/** The amount a payment sheet starts with: the transaction's remaining amount to the cent, without decimals when
+    whole ("15000"), else with its own ("15000.5", "1000.2" for 1000.1999...), so that the sheet's own check accepts
+    it. */
 QString paymentAmountText(double remaining);
 
-/** The checks of a payment, in order: the amount ("," read as the decimal point, blanks trimmed) must be a number
-    above 0 and at most the remaining amount, and a method must be chosen. Gives the amount, or the message that
-    refuses it. */
+/** The checks of a payment, in order: the amount (read as every amount field reads it: "," as the decimal point,
+    blanks ignored, so "5 000" is 5000) must be a number above 0 and, to the cent, at most the remaining amount, and
+    a method must be chosen. Gives the amount, or the message that refuses it. */
 std::variant<double, QString> checkPayment(const QString &amountText, double remaining, const QString &method);
 
 /** Shows the distribution of singleDistributionProvider with the page's id; a spinner while the list loads or

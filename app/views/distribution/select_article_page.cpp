@@ -4,6 +4,7 @@
 #include "app/views/constants/kit.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/search_field.h"
@@ -204,6 +205,8 @@ SelectArticlePage::SelectArticlePage(qint64 customerId, QList<ShipmentLine> ship
     : QWidget(parent), _customerId(customerId), _shipmentLines(std::move(shipmentLines))
 {
     setObjectName(u"selectArticlePage"_s);
+    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
+    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::white);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -270,18 +270,21 @@ QCoro::Task<> AddTransactionPage::_addTransaction()
         const std::optional<QString> refType
             = unloading ? std::nullopt : std::optional<QString>(_title == salaryKind() ? u"employee"_s : QString());
         const std::optional<qint64> refId = unloading ? std::nullopt : std::optional<qint64>(_refId);
-        _isSaving = true;
-        _save->setBusy(true);
+        QPointer<QWidget> shownOn(window());
+        setSaving(true);
         // The holder reloads the transactions (and the personnel for a salary) once the server accepted it,
         // whatever becomes of the page.
         const ApiResponse<Transaction> response = co_await transactionProvider().addTransaction(refType, refId,
             u"debit"_s, _category, _method->currentData().toString(), localDateTimeText(_date),
             personnel::readAmount(_amount->text()).value_or(0), personnel::readAmount(_paid->text()).value_or(0),
             _notes->toPlainText());
-        if (!self)
+        if (!self) {
+            // Left meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+            if (response.errorMessage && shownOn)
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
             co_return;
-        _isSaving = false;
-        _save->setBusy(false);
+        }
+        setSaving(false);
         if (response.errorMessage) {
             showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
             co_return;
@@ -293,4 +296,16 @@ QCoro::Task<> AddTransactionPage::_addTransaction()
     } catch (...) {
         qWarning("the expense save stopped on a fault");
     }
+}
+
+void AddTransactionPage::setSaving(bool saving)
+{
+    _isSaving = saving;
+    _save->setBusy(saving);
+    // What is typed or chosen while the request runs would be lost to the reset after it: the fields, the
+    // employee and the date wait for the answer.
+    for (QWidget *field : std::initializer_list<QWidget *> {
+             _employee, _expenseType, _dateField, _amount, _paid, _method, _notes})
+        if (field)
+            field->setEnabled(!saving);
 }

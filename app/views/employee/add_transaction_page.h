@@ -42,6 +42,7 @@ private:
     void _applyExpenseType(const QString &type);
     void showDate();
     void _reset();
+    void setSaving(bool saving);
     QCoro::Task<> _pickDate();
     QCoro::Task<> _selectEmployee();
     QCoro::Task<> _addTransaction();

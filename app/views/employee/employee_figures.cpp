@@ -68,7 +68,10 @@ std::optional<QDateTime> historyDate(const std::optional<QString> &date)
     }
     static const QRegularExpression dayMonthYear(u"^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"_s);
     if (const auto match = dayMonthYear.match(text); match.hasMatch()) {
-        const QDate day(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+        // A day or a month beyond its range carries over: "31/2/2025" is 3 March, "1/13/2025" January 2026.
+        const QDate day = QDate(match.captured(3).toInt(), 1, 1)
+                              .addMonths(match.captured(2).toInt() - 1)
+                              .addDays(match.captured(1).toInt() - 1);
         if (day.isValid())
             return QDateTime(day, QTime(0, 0));
     }

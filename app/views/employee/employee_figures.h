@@ -24,7 +24,8 @@ int pendingCount(const Employee &employee);
 QString initialOf(const std::optional<QString> &name);
 
 /** The day a transaction date stands for, as the server writes it ("2025-03-07", "2025-03-07 14:05:09",
-    "2025-03-07T14:05:09Z") or as day/month/year ("5/3/2025"); none for a missing or unreadable text. */
+    "2025-03-07T14:05:09Z") or as day/month/year ("5/3/2025", where a day or month beyond its range carries over:
+    "31/2/2025" is 3 March 2025); none for a missing or unreadable text. */
 std::optional<QDateTime> historyDate(const std::optional<QString> &date);
 /** The salary transactions latest first by historyDate; those without a readable date come last; equal
     dates keep the server's order. */

@@ -44,7 +44,7 @@ QString EmployeesPage::pickerTitle()
     return u"Choisir l'employé"_s;
 }
 
-EmployeesPage::EmployeesPage(QString title, QWidget *parent) : QWidget(parent), _title(std::move(title)), _draft(5)
+EmployeesPage::EmployeesPage(QString title, QWidget *parent) : QWidget(parent), _title(std::move(title))
 {
     setObjectName(u"employeesPage"_s);
     ui::fillBackground(this, ui::color::background);
@@ -132,11 +132,6 @@ void EmployeesPage::openAddSheet()
                 u"Salaire (FCFA)"_s)},
         QuickAddSheet::saving<Employee>(saveEmployee), QuickAddSheet::AfterSave::Close, u"Employé enregistré"_s,
         u"Enregistrer l'employé"_s);
-    const QList<TextFormField *> fields = sheet->fields();
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        fields[i]->setText(_draft.value(i));
-        connect(
-            fields[i]->lineEdit(), &QLineEdit::textChanged, this, [this, i](const QString &text) { _draft[i] = text; });
-    }
+    sheet->keepDraft(_draft);
     ui::BottomSheet::open(this, sheet, ui::SheetOptions::draggable(0.9, 0.4, 0.95));
 }

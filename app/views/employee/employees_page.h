@@ -3,6 +3,7 @@
 // "Choisir l'employé" it is the employee picker of the expense form: a press on a card gives that employee back.
 
 #include "app/models/employee.h"
+#include "app/views/constants/quick_sheet.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -35,7 +36,7 @@ private:
     QString _title;
     QString _query;
     /** The sheet's texts, kept by the page: they outlive a closed sheet and go only after a save. */
-    QStringList _draft;
+    QuickDraft _draft = std::make_shared<QStringList>();
     ui::SearchField *_search;
     QListView *_list;
     EmployeeListModel *_model;

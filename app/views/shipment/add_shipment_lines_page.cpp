@@ -9,6 +9,7 @@
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
@@ -430,6 +431,8 @@ AddShipmentLinesPage::AddShipmentLinesPage(Shipment shipment, QWidget *parent)
     : QWidget(parent), shipment(std::move(shipment))
 {
     setObjectName(u"addShipmentLinesPage"_s);
+    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
+    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::background);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -745,12 +748,17 @@ QCoro::Task<> AddShipmentLinesPage::_save()
     }
     const Json body = linesBody(lines, parcels);
     QPointer self(this);
+    QPointer<QWidget> shownOn(window());
     isSaving = true;
     showCount();
     // After a success the holder reloads the shipments and empties the cart, even when the page is gone.
     const auto response = co_await shipmentProvider().addNewShipmentLine(*shipment.id, body);
-    if (!self)
+    if (!self) {
+        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+        if (response.errorMessage && shownOn)
+            showFailure(shownOn, *response.errorMessage);
         co_return;
+    }
     isSaving = false;
     showCount();
     if (response.errorMessage) {

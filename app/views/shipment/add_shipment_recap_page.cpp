@@ -632,9 +632,14 @@ QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines,
         build();
         // Once saved, the holder empties the cart (even when the recap was left meanwhile, so that the same
         // load is not saved twice) and reloads the list.
+        QPointer<QWidget> shownOn(window());
         const ApiResponse<Shipment> response = co_await shipmentProvider().addShipment(shipmentBody(lines, total));
-        if (!self)
+        if (!self) {
+            // Left meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+            if (response.errorMessage && shownOn)
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
             co_return;
+        }
         isSaving = false;
         _saveButton->setBusy(false);
         if (response.errorMessage) {

@@ -517,17 +517,30 @@ Json EditShipmentSheet::body() const
 
 QCoro::Task<> EditShipmentSheet::_submit()
 {
-    if (!shipment.id || !_canSave())
+    if (!_canSave())
         co_return;
+    // A save that cannot be sent says so, rather than sending nothing without a word.
+    if (!shipment.id) {
+        showSnackBar(this,
+            simpleSnackBarMethod(
+                u"Chargement introuvable : les modifications ne peuvent pas être enregistrées."_s, ui::color::white,
+                ui::color::red));
+        co_return;
+    }
     QPointer self(this);
+    QPointer<QWidget> shownOn(window());
     isSaving = true;
     ui::setSheetBusy(this, true);
     refresh();
     // After a success the holder reloads the shipment list, even when the sheet is gone.
     // The bars go to the window's host, so that they stay in sight once the sheet has closed.
     const auto response = co_await shipmentProvider().updateShipment(*shipment.id, body());
-    if (!self)
+    if (!self) {
+        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+        if (response.errorMessage && shownOn)
+            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::white, ui::color::red));
         co_return;
+    }
     isSaving = false;
     ui::setSheetBusy(this, false);
     if (response.errorMessage) {

@@ -146,14 +146,19 @@ QCoro::Task<> ParcelPriceSheet::_submit()
         co_return;
     }
     QPointer self(this);
+    QPointer<QWidget> shownOn(window());
     isSaving = true;
     ui::setSheetBusy(this, true);
     refresh();
     const nlohmann::ordered_json body = estimateBody(*line.id, *price);
     // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
     const auto response = co_await shipmentProvider().estimateShipmentLineParcel(shipment.id.value_or(0), body);
-    if (!self)
+    if (!self) {
+        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+        if (response.errorMessage && shownOn)
+            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
         co_return;
+    }
     isSaving = false;
     ui::setSheetBusy(this, false);
     refresh();

@@ -661,9 +661,14 @@ QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine li
         co_return;
     // After a success the holder reloads the shipments, then the transactions, even when the page is gone,
     // and answers once both have ended.
+    QPointer<QWidget> shownOn(window());
     const auto response = co_await shipmentProvider().deleteShipmentLine(shipment.id.value_or(0), line.id.value_or(0));
-    if (!self)
+    if (!self) {
+        // Left meanwhile: a refusal is shown on the window, so that nobody takes the line for removed.
+        if (response.errorMessage && shownOn)
+            showBar(shownOn, *response.errorMessage, ui::color::red, ui::color::black);
         co_return;
+    }
     if (response.errorMessage) {
         showBar(this, *response.errorMessage, ui::color::red, ui::color::black);
         co_return;

@@ -376,9 +376,14 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
     const nlohmann::ordered_json body = {{"validate_all", true}, {"lines", lines}, {"force", true}};
     const int differences = _discrepanciesCount();
     // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
+    QPointer<QWidget> shownOn(window());
     const auto response = co_await shipmentProvider().addShipmentLine(*shipment.id, body);
-    if (!self)
+    if (!self) {
+        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+        if (response.errorMessage && shownOn)
+            showBar(shownOn, *response.errorMessage, ui::color::red, ui::color::black);
         co_return;
+    }
     if (response.errorMessage) {
         isSaving = false;
         ui::setSheetBusy(this, false);

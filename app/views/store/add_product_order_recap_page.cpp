@@ -358,9 +358,14 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
             _notesController->text(), productOrderCartProvider().state());
         _isSaving = true;
         showFigures();
+        QPointer<QWidget> shownOn(window());
         const ApiResponse<ProductOrder> response = co_await productOrderProvider().addProductOrder(body);
-        if (!self)
-            co_return; // the page is gone; the holder reloaded the orders all the same
+        if (!self) {
+            // The page is gone; the holder reloaded the orders all the same, and a refusal shows on the window.
+            if (response.errorMessage && shownOn)
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+            co_return;
+        }
         _isSaving = false;
         if (response.errorMessage) {
             showFigures();

@@ -237,14 +237,19 @@ QCoro::Task<> AddProductPage::addProductInDataBase()
         if (!valid)
             co_return;
         QPointer self(this);
+        QPointer<QWidget> shownOn(window());
         setSaving(true);
         // The holder reloads the products once the server accepted it, whatever becomes of the page.
         const ApiResponse<Product> response = co_await productProvider().creatProduct(_categoryId,
             _name->text().trimmed(), _description->toPlainText().trimmed(), readStock(_qtyStock->text()).value_or(0),
             readPrice(_transportPrice->text()).value_or(0), readPrice(_purchasePrice->text()).value_or(0),
             readPrice(_salePrice->text()).value_or(0));
-        if (!self)
+        if (!self) {
+            // Left meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+            if (response.errorMessage && shownOn)
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
             co_return;
+        }
         setSaving(false);
         if (response.errorMessage) {
             showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));

@@ -10,6 +10,7 @@
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
@@ -171,6 +172,8 @@ AddProductSalePage::AddProductSalePage(QWidget *parent)
     , _saleDateLabel(_saleDate.date().toString(u"yyyy-MM-dd"_s))
 {
     setObjectName(u"addProductSalePage"_s);
+    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
+    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::white);
 
     auto *column = new QVBoxLayout(this);

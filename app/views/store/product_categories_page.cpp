@@ -200,11 +200,6 @@ void ProductCategoriesPage::_openBottomSheet()
             QuickField(u"categoryDescriptionField"_s, u"Entrez la description"_s)},
         QuickAddSheet::saving<ProductCategory>(saveCategory), QuickAddSheet::AfterSave::StayOpen,
         u"Catégorie enregistrée"_s);
-    const QList<TextFormField *> fields = sheet->fields();
-    for (int at = 0; at < fields.size(); ++at) {
-        fields[at]->setText(_sheetTexts.value(at));
-        connect(fields[at]->lineEdit(), &QLineEdit::textChanged, this,
-            [this, at](const QString &text) { _sheetTexts[at] = text; });
-    }
+    sheet->keepDraft(_sheetTexts);
     openQuickAddSheet(this, sheet);
 }

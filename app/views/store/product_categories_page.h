@@ -3,6 +3,7 @@
 // new-product form, a press on a category hands it back to the form.
 
 #include "app/models/product_category.h"
+#include "app/views/constants/quick_sheet.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -63,7 +64,7 @@ private:
     std::optional<QString> _title;
     QString _query;
     /** The create sheet's name and description: they outlive the sheet while the page lives. */
-    QStringList _sheetTexts {QString(), QString()};
+    QuickDraft _sheetTexts = std::make_shared<QStringList>();
     ui::SearchField *_search = nullptr;
     ui::AsyncValueView *_body = nullptr;
     QListView *_list = nullptr;

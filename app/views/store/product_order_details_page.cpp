@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/icon_label.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
 
@@ -161,6 +162,8 @@ public:
         , _receivedDate(QDateTime::currentDateTime())
     {
         setObjectName(u"controlProductOrderSheet"_s);
+        // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
+        ui::setEnterMovesToNextField(this);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(20, 4, 20, 16);
         column->setSpacing(12);
@@ -298,11 +301,16 @@ private:
             co_return;
         }
         QPointer self(this);
+        QPointer<QWidget> shownOn(window());
         setSaving(true);
         const ApiResponse<> response = co_await productOrderProvider().controlProductOrder(
             _orderId, _receivedDate.date().toString(u"yyyy-MM-dd"_s), lines);
-        if (!self)
-            co_return; // the sheet is gone; the holder reloads after a success all the same
+        if (!self) {
+            // The sheet is gone; the holder reloads after a success all the same, and a refusal shows on the window.
+            if (response.errorMessage && shownOn)
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+            co_return;
+        }
         if (!response.errorMessage) {
             ui::closeSheet(this, true);
             co_return;

@@ -84,6 +84,48 @@ private Q_SLOTS:
     void initTestCase() { ui::applyTheme(*qApp); }
     void cleanup() { QVERIFY(noWindowLeft()); }
 
+    // An editor of several rows of fields: Enter in a field goes on to the next field and, after the last, to the
+    // main button, which only a click or Enter on the button itself presses (a half-filled editor is never
+    // committed from a field); a one-purpose sheet over it still saves on Enter.
+    void enterInAnEditorOfRowsMovesToTheNextField()
+    {
+        Fixture f;
+        Form page(QStringLiteral("editor"));
+        auto *third = new QLineEdit(page.widget);
+        third->setObjectName(QStringLiteral("third"));
+        static_cast<QVBoxLayout *>(page.widget->layout())->insertWidget(2, third);
+        ui::setEnterMovesToNextField(page.widget);
+        f.stack->replaceAll(page.widget);
+        settle();
+        page.first->setFocus();
+        Fixture::press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), page.second);
+        Fixture::press(Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), third);
+        Fixture::press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page.save));
+        QCOMPARE(page.saves, 0);
+        Fixture::press(Qt::Key_Return);
+        QCOMPARE(page.saves, 1);
+
+        // A disabled field is stepped over.
+        page.second->setEnabled(false);
+        page.first->setFocus();
+        Fixture::press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), third);
+        QCOMPARE(page.saves, 1);
+
+        Form sheet(QStringLiteral("sheet"));
+        auto shown = ui::showModalBottomSheet<bool>(page.widget, sheet.widget);
+        settle();
+        sheet.first->setFocus();
+        Fixture::press(Qt::Key_Return);
+        QCOMPARE(sheet.saves, 1);
+        QCOMPARE(page.saves, 1);
+        ui::closeSheet(sheet.widget);
+        QCoro::waitFor(shown);
+    }
+
     void enterRunsTheMainActionOfTheSheetOrThePage()
     {
         Fixture f;

@@ -1,7 +1,9 @@
 // The preview components of the export screens: an info card divides its rows but not after the last, a row
 // without a colour shows its value in ink and one with a colour in that colour, a long file name stays on one
 // line with an ellipsis, name chips wrap rather than overflow, and the success card's "Ouvrir" runs its action.
+// Also the part of an export's file name taken from a record, which must stay one plain name on every system.
 
+#include "app/views/constants/export_page.h"
 #include "app/views/constants/export_preview.h"
 #include "platform/ui/theme.h"
 #include "support/screenshot.h"
@@ -42,6 +44,28 @@ private Q_SLOTS:
     {
         uitesting::failOnAnyWarning();
         ui::applyTheme(*qApp);
+    }
+
+    // Each character that Windows or Linux refuses in a file name, alone and among others: one left in would make
+    // the save fail, or write the file into another folder.
+    void fileNamePartsLoseEveryForbiddenCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("safe");
+        for (const char c : {'<', '>', ':', '"', '/', '\\', '|', '?', '*'})
+            QTest::addRow("%c", c) << QStringLiteral("AB%1CD").arg(QLatin1Char(c)) << QStringLiteral("AB_CD");
+        for (const char16_t c : {u'\x01', u'\t', u'\n', u'\r', u'\x1F', u'\x7F'})
+            QTest::addRow("control U+%04X", unsigned(c)) << QStringLiteral("AB") + QChar(c) + QStringLiteral("CD")
+                                                       << QStringLiteral("AB_CD");
+        QTest::newRow("all at once") << QStringLiteral("<>:\"/\\|?*") + QChar(0) << QStringLiteral("__________");
+        QTest::newRow("what a name may hold is kept")
+            << QStringLiteral("AB 12-Dakar.é_(2)") << QStringLiteral("AB 12-Dakar.é_(2)");
+    }
+    void fileNamePartsLoseEveryForbiddenCharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, safe);
+        QCOMPARE(safeFileNamePart(text), safe);
     }
 
     void infoCardDividesAllButTheLastRow_data()

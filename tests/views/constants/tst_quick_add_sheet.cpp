@@ -1,8 +1,9 @@
 // The quick-add sheet that every directory and picker opens: each field checked when the button is pressed, the
 // trimmed texts handed to the save in the fields' order, one save at a time, a refusal kept open with what was
 // typed, a success reported with the server's message, and a save that never answers that the user can still leave
-// (Escape, the scrim, the handle) while the write goes on. Guards against a user locked in a sheet, a failure shown
-// as a success, and two records made by one press.
+// (Escape, the scrim, the handle) while the write goes on, and the texts a page keeps for its sheet emptied only by a
+// success, even once the sheet is closed. Guards against a user locked in a sheet, a failure shown as a success or
+// not shown at all, and two records made by one press.
 
 #include "app/views/constants/quick_sheet.h"
 #include "platform/ui/bottom_sheet.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
 using namespace screentesting;
 using namespace uitesting;
 
@@ -239,6 +241,61 @@ private Q_SLOTS:
         settle();
         QCOMPARE(f.window.shownBar(), QString());
         QCOMPARE(f.saves.calls, 1);
+    }
+
+    // The page's kept texts: a sheet closed while its save runs empties them once the save succeeds, so that
+    // reopening offers no record saved already (one press would make it twice); a refusal keeps them for the
+    // next try, and texts typed again in a reopened sheet meanwhile are not thrown away.
+    void keptTextsGoOnlyAfterASuccessEvenOnceClosed_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("typedAgain");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("saved") << false << false << QStringList {QString(), QString(), QString()};
+        QTest::newRow("refused") << true << false << QStringList {u"Awa"_s, QString(), u"Dakar"_s};
+        QTest::newRow("saved, typed again meanwhile") << false << true << QStringList {u"Awa B"_s, QString(), u"Dakar"_s};
+    }
+    void keptTextsGoOnlyAfterASuccessEvenOnceClosed()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, typedAgain);
+        QFETCH(QStringList, kept);
+        const QuickDraft draft = std::make_shared<QStringList>();
+        Fixture f;
+        f.sheet->keepDraft(draft);
+        f.saves.gated = true;
+        if (refused)
+            f.saves.errorMessage = u"Ce client existe déjà."_s;
+        f.type("nameField", u"Awa"_s);
+        f.type("cityField", u"Dakar"_s);
+        QCOMPARE(*draft, (QStringList {u"Awa"_s, QString(), u"Dakar"_s}));
+        f.pressSave();
+        QTest::keyClick(f.field("cityField"), Qt::Key_Escape);
+        QTRY_VERIFY(f.sheetGone());
+
+        QPointer<QuickAddSheet> reopened;
+        if (typedAgain) {
+            reopened = new QuickAddSheet(u"addThingSheet"_s, u"Nouveau client"_s,
+                {QuickField(u"nameField"_s, u"Nom"_s), QuickField(u"phoneField"_s, u"Téléphone"_s),
+                    QuickField(u"cityField"_s, u"Ville"_s)},
+                QuickAddSheet::saving<std::monostate>(recordedSave), QuickAddSheet::AfterSave::Close,
+                u"Client enregistré"_s);
+            reopened->keepDraft(draft);
+            openQuickAddSheet(f.page, reopened);
+            settle();
+            QCOMPARE(f.field("nameField")->text(), u"Awa"_s);
+            f.type("nameField", u" B"_s);
+        }
+        Q_EMIT f.saves.gate.opened();
+        QTRY_VERIFY(f.saves.finished);
+        settle();
+        QCOMPARE(*draft, kept);
+        QCOMPARE(f.saves.calls, 1);
+        // A refusal that comes once the sheet is closed is still told, on the window; a success is not.
+        if (refused)
+            QTRY_COMPARE_BAR(f.window.bar(), failureBar(u"Ce client existe déjà."_s));
+        else if (!typedAgain)
+            QCOMPARE(f.window.shownBar(), QString());
     }
 };
 

@@ -272,6 +272,35 @@ private Q_SLOTS:
         QCOMPARE(screen.window.shownBar(), QString());
     }
 
+    // One press, one record: the answer to the save is lost (the connection closes once the server has the
+    // request, on a connection that has already carried the list), and the client must not send it again by itself.
+    // The user sees the connection failure, with what was typed still there for another try.
+    void aSaveWhoseAnswerIsLostIsSentOnce()
+    {
+        Backend backend;
+        Screen screen(backend, false);
+        QTRY_COMPARE(screen.body()->state(), ui::AsyncValueView::State::Data);
+        QTest::mouseClick(screen.window.find<QAbstractButton>(u"addButton"_s), Qt::LeftButton);
+        auto *sheet = screen.window.find<AddCustomerSheet>(u"addCustomerSheet"_s);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<QLabel *>(u"sheetHeading"_s)->text(), u"Nouveau client"_s);
+        auto *name = fieldOf(sheet, u"nameField"_s);
+        auto *phone = fieldOf(sheet, u"phoneField"_s);
+        name->setText(u"Fatou Sow"_s);
+        phone->setText(u"77 999"_s);
+        backend.backend.script(BackendMethod::Post, u"/customers"_s, FakeResponse::dropped());
+        backend.backend.clearRequests();
+        QTest::mouseClick(sheet->findChild<ui::Button *>(u"saveButton"_s), Qt::LeftButton);
+        QTRY_COMPARE_BAR(screen.window.bar(), failureBar(ApiTexts::connection));
+        QTest::qWait(200); // long enough for a resend to arrive
+        QCOMPARE(backend.count("POST", u"/api/customers"_s), 1);
+        QVERIFY(screen.window.find<AddCustomerSheet>(u"addCustomerSheet"_s));
+        QCOMPARE(name->text(), u"Fatou Sow"_s);
+        QCOMPARE(phone->text(), u"77 999"_s);
+        QCOMPARE(backend.count("GET", u"/api/customers"_s), 0); // a failure reloads nothing
+        ui::closeSheet(sheet);
+    }
+
     void screenshots()
     {
         Backend backend;

@@ -173,6 +173,10 @@ private Q_SLOTS:
         QTest::newRow("the exact rest") << u"15000.5"_s << u"cash"_s << QString() << 15000.5;
         QTest::newRow("blanks and comma") << u" 7500,5 "_s << u"check"_s << QString() << 7500.5;
         QTest::newRow("no method") << u"7500"_s << QString() << u"Veuillez sélectionner un mode de paiement."_s << 0.0;
+        QTest::newRow("grouped by blanks") << u"5 000"_s << u"cash"_s << QString() << 5000.0;
+        QTest::newRow("grouped by narrow blanks") << u"12\u202F000,5"_s << u"cash"_s << QString() << 12000.5;
+        QTest::newRow("a cent above the rest") << u"15000.51"_s << u"cash"_s << above << 0.0;
+        QTest::newRow("a letter after the digits") << u"500a"_s << u"cash"_s << invalid << 0.0;
     }
     void paymentChecks()
     {
@@ -196,6 +200,30 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<double>(checkPayment(paymentAmountText(15000.5), 15000.5, u"cash"_s)));
     }
 
+    // A remainder computed from decimal amounts is not the number it is written as: 1500.3 - 500.1 is
+    // 1000.1999..., which the sheet writes "1000.2"; its own check must take what it wrote.
+    void paymentAcceptsItsOwnPrefill_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("prefill");
+        QTest::newRow("1500.3 - 500.1") << 1500.3 << 500.1 << u"1000.2"_s;
+        QTest::newRow("0.3 - 0.1") << 0.3 << 0.1 << u"0.2"_s;
+        QTest::newRow("a whole franc a hair below") << 1000.3 << 0.3000000001 << u"1000"_s;
+        QTest::newRow("1200.7 - 0.2") << 1200.7 << 0.2 << u"1200.5"_s;
+    }
+    void paymentAcceptsItsOwnPrefill()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, paid);
+        QFETCH(QString, prefill);
+        const double remaining = amount - paid;
+        QCOMPARE(paymentAmountText(remaining), prefill);
+        const auto checked = checkPayment(paymentAmountText(remaining), remaining, u"cash"_s);
+        if (const QString *refusal = std::get_if<QString>(&checked))
+            QFAIL(qPrintable(*refusal));
+    }
+
     void numberTexts()
     {
         QCOMPARE(chooserNumberText(1), u"1.0"_s);
@@ -213,6 +241,7 @@ private Q_SLOTS:
     void reopeningThatFailsOffersARetry_data();
     void reopeningThatFailsOffersARetry();
     void aPaymentSendsItsFormAndARefusalKeepsTheSheet();
+    void enterInAFieldNeverCommitsTheEditorOrTheChooser();
 };
 
 namespace {
@@ -551,6 +580,48 @@ void DistributionScreensTest::aRefusedSaveKeepsTheEditor()
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_VERIFY(!road.top<AddDistributionLinePage>());
     QCOMPARE(road.server.count("POST", u"/api"_s + path), 2);
+}
+
+// Enter in a "Qte" or "P.U" cell, or in the chooser's quantity, goes on to the next field: it must not create the
+// distribution (or confirm the chosen articles) while other tabs may still be half filled. Only the button commits.
+void DistributionScreensTest::enterInAFieldNeverCommitsTheEditorOrTheChooser()
+{
+    Road road;
+    QVERIFY(road.openEditor());
+    road.choose({0});
+    auto *editor = road.top<AddDistributionLinePage>();
+    QVERIFY(editor);
+    auto *tabs = editor->findChild<QTabWidget *>(u"customerTabs"_s);
+    auto *quantity = tabs->widget(0)->findChild<QLineEdit *>(u"quantityCell"_s);
+    auto *price = tabs->widget(0)->findChild<QLineEdit *>(u"priceCell"_s);
+    QVERIFY(quantity && price);
+    road.server.backend.clearRequests();
+    quantity->setFocus();
+    QTest::keyClick(quantity, Qt::Key_Return);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), price);
+    QTest::keyClick(price, Qt::Key_Enter, Qt::KeypadModifier);
+    settle();
+    QTest::qWait(100);
+    QCOMPARE(road.top<AddDistributionLinePage>(), editor);
+    QCOMPARE(road.server.count("POST", u"/api/distributions"_s), 0);
+
+    // The chooser: Enter in its quantity confirms nothing.
+    QTest::mouseClick(tabs->currentWidget()->findChild<ui::Button *>(u"addArticlesButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(road.top<SelectArticlePage>());
+    auto *chooser = road.top<SelectArticlePage>();
+    auto *list = chooser->findChild<QListView *>(u"articleChoiceList"_s);
+    Q_EMIT list->clicked(list->model()->index(1, 0));
+    settle();
+    auto *field = chooser->findChild<QLineEdit *>(u"chooserQuantityField"_s);
+    QVERIFY(field);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    QCOMPARE(road.top<SelectArticlePage>(), chooser);
+    // The button still does it.
+    QTest::mouseClick(chooser->findChild<ui::Button *>(u"confirmArticlesButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(road.top<AddDistributionLinePage>(), editor);
 }
 
 // "Client" adds a tab through the customer picker and selects it, the other tabs keeping their lines; a customer

@@ -49,6 +49,13 @@ private Q_SLOTS:
                                          << QList<qint64> {2, 1, 3};
         QTest::newRow("missing and unreadable dates last, in the server's order") << QStringList {
             QString(), u"2025-01-01"_s, u"hier"_s, u""_s, u"2025-02-30"_s} << QList<qint64> {2, 1, 3, 4, 5};
+        // A day or month beyond its range carries over: 31/2/2025 is 3 March 2025, not an unreadable date.
+        QTest::newRow("day beyond the month") << QStringList {QString(), u"2025-02-10"_s, u"31/2/2025"_s, u"5/3/2025"_s}
+                                              << QList<qint64> {4, 3, 2, 1};
+        QTest::newRow("month beyond the year") << QStringList {u"2025-12-20"_s, u"1/13/2025"_s, u"2026-01-02"_s}
+                                               << QList<qint64> {3, 2, 1};
+        QTest::newRow("day 0 is the month's eve") << QStringList {u"2025-02-27"_s, u"0/3/2025"_s}
+                                                  << QList<qint64> {2, 1};
         QTest::newRow("equal dates keep the server's order")
             << QStringList {u"2025-03-05"_s, u"5/3/2025"_s, u"2025-03-05"_s} << QList<qint64> {1, 2, 3};
     }

@@ -12,6 +12,8 @@
 #include "app/views/employee/employee_details_page.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employees_page.h"
+#include "platform/ui/async_value_view.h"
+#include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/theme.h"
 #include "support/screenshot.h"
@@ -214,6 +216,111 @@ private Q_SLOTS:
         QCOMPARE(s.edit(u"employeeSalaryField"_s)->text(), u"cent mille"_s);
     }
 
+    // A refused save keeps the sheet open with what was typed, shows the server's text as a failure, and reloads
+    // nothing: a refusal shown as a success, or a sheet emptied by it, would lose the record.
+    void refusedEmployeeSavesKeepTheSheet_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("new employee (addEmployee)") << true;
+        QTest::newRow("changed employee (updateEmployee)") << false;
+    }
+    void refusedEmployeeSavesKeepTheSheet()
+    {
+        QFETCH(bool, adding);
+        Screens s;
+        auto *page = new EmployeesPage(u"Personnel"_s);
+        s.window.stack->pushPage(page);
+        QTRY_VERIFY(personnelLoaded());
+        QString sheetName = u"addEmployeeSheet"_s;
+        QString nameField = u"employeeNameField"_s;
+        if (adding) {
+            page->openAddSheet();
+            s.backend.backend.script(FakeBackend::Method::Post, u"/employees"_s,
+                FakeResponse::json({{"message", "Ce numéro existe déjà."}}, 400));
+            s.type(u"employeePhoneField"_s, u"+221 77 000 00 09"_s);
+        } else {
+            s.window.stack->pushPage(new EmployeeDetailsPage(1));
+            QTRY_COMPARE(s.label(u"employeeName"_s), u"Fatou Sarr"_s);
+            QTest::mouseClick(
+                uitesting::findOrFail<QAbstractButton>(s.window.window.get(), u"editEmployeeButton"_s), Qt::LeftButton);
+            sheetName = u"editEmployeeSheet"_s;
+            nameField = u"editNameField"_s;
+            s.backend.backend.script(FakeBackend::Method::Put, u"/employees/{id}"_s,
+                FakeResponse::json({{"message", "Ce numéro existe déjà."}}, 400));
+        }
+        auto *sheet = uitesting::findOrFail<QuickAddSheet>(s.window.window.get(), sheetName);
+        QVERIFY(sheet);
+        s.type(nameField, u"Awa Ndiaye"_s);
+        const qsizetype before = s.sent();
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE_BAR(s.window.bar(), failureBar(u"Ce numéro existe déjà."_s));
+        QVERIFY(s.window.find<QuickAddSheet>(sheetName));
+        QVERIFY(!sheet->isSaving());
+        QCOMPARE(s.edit(nameField)->text(), u"Awa Ndiaye"_s);
+        QVERIFY(s.backend.drain());
+        QCOMPARE(s.pathsSince(before).size(), 1); // the write alone, no reload
+        QVERIFY(s.pathsSince(before).at(0).startsWith(adding ? u"POST /api/employees"_s : u"PUT /api/employees/1"_s));
+        QVERIFY(personnelLoaded());
+    }
+
+    // A personnel list that cannot be loaded says so on the list and on the record, never as an empty personnel.
+    void aFailedPersonnelLoadShowsItsError_data()
+    {
+        QTest::addColumn<bool>("record");
+        QTest::newRow("the personnel list") << false;
+        QTest::newRow("an employee's record") << true;
+    }
+    void aFailedPersonnelLoadShowsItsError()
+    {
+        QFETCH(bool, record);
+        Screens s;
+        if (record)
+            s.window.stack->pushPage(new EmployeeDetailsPage(1));
+        else
+            s.window.stack->pushPage(new EmployeesPage(u"Personnel"_s));
+        s.backend.backend.script(FakeBackend::Method::Get, u"/employees/{id}"_s, FakeResponse::message(u"Panne"_s, 500));
+        employeeProvider().getAllEmployees();
+        auto *body = uitesting::findOrFail<ui::AsyncValueView>(s.window.stack->top(), u"employeeBody"_s);
+        QTRY_COMPARE(body->state(), ui::AsyncValueView::State::Error);
+        const QString error = employeeProvider().state().errorText();
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(uitesting::findOrFail<QLabel>(body, u"errorText"_s)->text().contains(error),
+            qPrintable(uitesting::findOrFail<QLabel>(body, u"errorText"_s)->text()));
+
+        // The next load that succeeds shows the personnel again.
+        employeeProvider().getAllEmployees();
+        QTRY_COMPARE(body->state(), ui::AsyncValueView::State::Data);
+    }
+
+    // The sheet closed while its save runs: once the save succeeded, reopening it offers an empty sheet, not the
+    // employee just saved, which one press would create a second time.
+    void aNewEmployeeSavedAfterItsSheetClosedIsNotOfferedAgain()
+    {
+        Screens s;
+        auto *page = new EmployeesPage(u"Personnel"_s);
+        s.window.stack->pushPage(page);
+        QTRY_VERIFY(personnelLoaded());
+        page->openAddSheet();
+        auto *sheet = uitesting::findOrFail<QuickAddSheet>(s.window.window.get(), u"addEmployeeSheet"_s);
+        QVERIFY(sheet);
+        s.type(u"employeeNameField"_s, u"Awa Ndiaye"_s);
+        s.type(u"employeePhoneField"_s, u"+221 77 000 00 09"_s);
+        s.backend.backend.script(FakeBackend::Method::Post, u"/employees"_s,
+            FakeResponse::json({{"message", "Employé ajouté avec succès."}, {"employee", {{"id", 9}, {"name", "Awa Ndiaye"}}}})
+                .delayed(300));
+        const qsizetype before = s.sent();
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QVERIFY(sheet->isSaving());
+        ui::closeSheet(sheet);
+        QTRY_VERIFY(!s.window.find<QWidget>(u"addEmployeeSheet"_s));
+        QTRY_COMPARE(s.pathsSince(before), (QStringList {u"POST /api/employees"_s, u"GET /api/employees/1"_s}));
+        QVERIFY(s.backend.drain());
+        page->openAddSheet();
+        QVERIFY(uitesting::findOrFail<QuickAddSheet>(s.window.window.get(), u"addEmployeeSheet"_s));
+        QCOMPARE(s.edit(u"employeeNameField"_s)->text(), QString());
+        QCOMPARE(s.edit(u"employeePhoneField"_s)->text(), QString());
+    }
+
     void aSalaryChosenThroughThePickerShowsInTheHistory()
     {
         Screens s;
@@ -360,6 +467,50 @@ private Q_SLOTS:
         QCOMPARE(s.sent(), before);
         QCOMPARE(s.edit(u"amountField"_s)->text(), amount);
         QVERIFY(!form->isSaving());
+    }
+
+    // While the expense is saved nothing in the form takes input: what was typed meanwhile would go unsent and
+    // then be wiped by the reset that follows the success.
+    void theExpenseFormIsLockedWhileItSaves_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("fields");
+        const QStringList shared {u"transactionDateField"_s, u"amountField"_s, u"paidAmountField"_s,
+            u"paymentMethodBox"_s, u"notesField"_s};
+        QTest::newRow("salary") << AddTransactionPage::salaryKind() << QStringList {u"employeeField"_s} + shared;
+        QTest::newRow("unloading") << AddTransactionPage::unloadingKind() << shared;
+        QTest::newRow("other") << AddTransactionPage::otherKind() << QStringList {u"expenseTypeBox"_s} + shared;
+    }
+    void theExpenseFormIsLockedWhileItSaves()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, fields);
+        Screens s;
+        auto *form = new AddTransactionPage(kind);
+        s.window.stack->pushPage(form);
+        if (kind == AddTransactionPage::salaryKind()) {
+            QTest::mouseClick(uitesting::findOrFail<PickerField>(form, u"employeeField"_s), Qt::LeftButton);
+            QTRY_VERIFY(qobject_cast<EmployeesPage *>(s.window.stack->top()));
+            QTRY_COMPARE(s.shownNames(u"employeeList"_s).value(0), u"Fatou Sarr"_s);
+            s.clickRow(u"employeeList"_s, 0);
+            QTRY_COMPARE(s.window.stack->top(), static_cast<QWidget *>(form));
+            QTRY_COMPARE(uitesting::findOrFail<PickerField>(form, u"employeeField"_s)->value(), u"Fatou Sarr"_s);
+        }
+        s.type(u"amountField"_s, u"2500"_s);
+        s.type(u"paidAmountField"_s, u"2500"_s);
+        s.backend.backend.script(FakeBackend::Method::Post, u"/transactions"_s,
+            FakeResponse::json({{"message", "Transaction enregistrée."}, {"transaction", {{"id", 90}}}}).delayed(300));
+        QTest::mouseClick(uitesting::findOrFail<QAbstractButton>(form, u"saveTransactionButton"_s), Qt::LeftButton);
+        QVERIFY(form->isSaving());
+        for (const QString &name : fields)
+            QVERIFY2(!uitesting::findOrFail<QWidget>(form, name)->isEnabled(), qPrintable(name));
+
+        QTRY_COMPARE_BAR(s.window.bar(), successBar(u"Transaction enregistrée."_s));
+        QVERIFY(!form->isSaving());
+        for (const QString &name : fields)
+            QVERIFY2(uitesting::findOrFail<QWidget>(form, name)->isEnabled(), qPrintable(name));
+        QCOMPARE(s.edit(u"amountField"_s)->text(), QString());
+        QVERIFY(s.backend.drain());
     }
 
     void aRefusedExpenseKeepsTheForm()

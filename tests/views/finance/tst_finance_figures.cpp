@@ -92,6 +92,57 @@ private Q_SLOTS:
         QCOMPARE(finance::readStamp(given, zone)->day, ownDay);
     }
 
+    // On the days the clock changes, the offset of the morning is not the one of the evening: a date is read with
+    // the offset of its own hour, whether it was written in local time or in UTC, and whether the reader has
+    // already read another hour of that day (it keeps the offsets of the days it has seen).
+    void readsDatesOnTheDaysTheClockChanges()
+    {
+        const QTimeZone paris("Europe/Paris");
+        if (!paris.isValid())
+            QSKIP("no time-zone data for Europe/Paris");
+        struct Case
+        {
+            const char *text;
+            QDateTime instant;
+            QDate day;
+            int minuteOfDay;
+        };
+        const auto utc = [](int month, int day, int hour, int minute) {
+            return QDateTime(QDate(2025, month, day), QTime(hour, minute), QTimeZone::utc());
+        };
+        const Case cases[] = {
+            // 30 March 2025: 02:00 CET becomes 03:00 CEST.
+            {"2025-03-30 01:30:00", utc(3, 30, 0, 30), QDate(2025, 3, 30), 90},
+            {"2025-03-30 03:30:00", utc(3, 30, 1, 30), QDate(2025, 3, 30), 210},
+            {"2025-03-30 23:00:00", utc(3, 30, 21, 0), QDate(2025, 3, 30), 1380},
+            {"2025-03-29T23:30:00Z", utc(3, 29, 23, 30), QDate(2025, 3, 30), 30},
+            {"2025-03-30T00:30:00Z", utc(3, 30, 0, 30), QDate(2025, 3, 30), 90},
+            {"2025-03-30T01:30:00Z", utc(3, 30, 1, 30), QDate(2025, 3, 30), 210},
+            {"2025-03-30T22:30:00Z", utc(3, 30, 22, 30), QDate(2025, 3, 31), 30},
+            // 26 October 2025: 03:00 CEST becomes 02:00 CET.
+            {"2025-10-26 01:30:00", utc(10, 25, 23, 30), QDate(2025, 10, 26), 90},
+            {"2025-10-26 03:30:00", utc(10, 26, 2, 30), QDate(2025, 10, 26), 210},
+            {"2025-10-25T22:30:00Z", utc(10, 25, 22, 30), QDate(2025, 10, 26), 30},
+            {"2025-10-26T00:30:00Z", utc(10, 26, 0, 30), QDate(2025, 10, 26), 150},
+            {"2025-10-26T02:30:00Z", utc(10, 26, 2, 30), QDate(2025, 10, 26), 210},
+            {"2025-10-26T23:30:00Z", utc(10, 26, 23, 30), QDate(2025, 10, 27), 30},
+        };
+        finance::LocalDateReader everyDay(paris);
+        for (const Case &c : cases) {
+            const QString text = QString::fromLatin1(c.text);
+            finance::LocalDateReader fresh(paris);
+            for (finance::LocalDateReader *reader : {&everyDay, &fresh}) {
+                const std::optional<finance::LocalStamp> read = reader->read(text);
+                QVERIFY2(read, c.text);
+                QCOMPARE(QDateTime::fromMSecsSinceEpoch(read->stamp.instant, QTimeZone::utc()), c.instant);
+                QCOMPARE(read->stamp.day, c.day);
+                QCOMPARE(read->minuteOfDay, c.minuteOfDay);
+            }
+            if (!text.endsWith(u'Z'))
+                QCOMPARE(finance::readDate(text, paris)->toMSecsSinceEpoch(), c.instant.toMSecsSinceEpoch());
+        }
+    }
+
     // An empty transactionDate is no date: it does not fall back to createdAt, only an absent one does.
     void transactionDateFallsBackOnlyWhenAbsent()
     {

@@ -15,6 +15,7 @@
 #include "app/views/shipment/parcel_price_sheet.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/files/files.h"
+#include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/overlay.h"
 #include "platform/ui/theme.h"
@@ -504,6 +505,86 @@ private Q_SLOTS:
         QVERIFY(detail.server.backend.requests()[1].body.contains(R"("sc":"B/7")"));
     }
 
+    // A refusal that comes back once the user has closed the screen is shown on the window, in the screen's own
+    // look: said nowhere, it would pass for a save.
+    void aRefusalAfterTheScreenClosedIsShownOnTheWindow_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("status"); // one whose message each write's family shows
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("edit sheet") << u"edit"_s << 400 << u"Refusé. (#ffffffff on #ffa32d2d)"_s;
+        QTest::newRow("parcel price sheet") << u"price"_s << 422 << failureBar(u"Refusé."_s);
+        QTest::newRow("add-lines page") << u"lines"_s << 422 << failureBar(u"Refusé."_s);
+    }
+    void aRefusalAfterTheScreenClosedIsShownOnTheWindow()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, status);
+        QFETCH(QString, bar);
+        const FakeResponse refusal = FakeResponse::message(u"Refusé."_s, status).delayed(200);
+        std::optional<Lines> lines;
+        std::optional<Detail> detail;
+        QPointer<QWidget> closed;
+        Detail *shown = nullptr;
+        if (screen == u"lines") {
+            lines.emplace();
+            QVERIFY(lines->page);
+            lines->addParcel(u"Sacs"_s, u"2"_s, u"0"_s, u"0"_s, 0);
+            lines->detail.forgetRequests();
+            shown = &lines->detail;
+            shown->server.backend.script(FakeMethod::Post, u"/shipments/1/lines/addLines"_s, refusal);
+            lines->save();
+            closed = lines->page.data();
+            QVERIFY(shown->window.stack->pop());
+        } else if (screen == u"edit") {
+            detail.emplace(storedShipment({}));
+            shown = &*detail;
+            closed = shown->openEdit();
+            QVERIFY(closed);
+            shown->server.backend.script(FakeMethod::Put, u"/shipments/1"_s, refusal);
+            QTest::mouseClick(closed->findChild<ui::Button *>(u"saveEditButton"_s), Qt::LeftButton);
+            QTest::keyClick(closed, Qt::Key_Escape);
+        } else {
+            detail.emplace(storedShipment({}), Json::array({storedLine(5, "parcel", 3, 3, 0)}));
+            shown = &*detail;
+            closed = shown->openPrice(0);
+            QVERIFY(closed);
+            shown->server.backend.script(FakeMethod::Post, u"/shipments/1/parcels/estimate"_s, refusal);
+            QTest::keyClicks(closed->findChild<QLineEdit *>(u"estimatedPriceField"_s), u"700"_s);
+            QTest::mouseClick(closed->findChild<ui::Button *>(u"validatePriceButton"_s), Qt::LeftButton);
+            QTest::keyClick(closed->findChild<QLineEdit *>(u"estimatedPriceField"_s), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!closed);
+        QTRY_COMPARE(shown->server.backend.requests().size(), 1);
+        QTRY_COMPARE_BAR(shown->window.bar(), bar);
+    }
+
+    // A shipment without an id cannot be changed: the sheet says so rather than send nothing without a word.
+    void editOfAShipmentWithoutAnIdSaysSo()
+    {
+        Backend server;
+        Window window;
+        window.stack->replaceAll(new QWidget);
+        Json record = storedShipment({{"vehicle_id", nullptr}, {"driver_id", nullptr}, {"vehicle_info", "AB-12"},
+            {"driver_info", "Moussa"}});
+        record.erase("id");
+        auto *sheet = new EditShipmentSheet(Shipment::fromJson(record));
+        auto opened = ui::showModalBottomSheet<bool>(window.stack->top(), sheet);
+        settle();
+        QVERIFY(sheet->_canSave());
+        server.backend.clearRequests();
+        QTest::mouseClick(sheet->findChild<ui::Button *>(u"saveEditButton"_s), Qt::LeftButton);
+        QTRY_COMPARE_BAR(window.bar(),
+            u"Chargement introuvable : les modifications ne peuvent pas être enregistrées. (#ffffffff on #ffa32d2d)"_s);
+        QVERIFY(window.find<EditShipmentSheet>(u"editShipmentSheet"_s));
+        QVERIFY(server.drain());
+        QCOMPARE(server.count("PUT", u"/api/shipments"_s) + server.count("PUT", u"/api/shipments/0"_s), 0);
+        for (const FakeRequest &request : server.backend.requests())
+            QCOMPARE(request.method, QByteArray("GET")); // the directories the sheet picks from, nothing else
+        ui::Overlay::closeAll(window.window.get());
+        QCoro::waitFor(opened);
+    }
+
     void aClosedEditSheetStillReloads()
     {
         Detail detail(storedShipment({}));
@@ -755,6 +836,31 @@ private Q_SLOTS:
         lines.save();
         QTRY_COMPARE_BAR(lines.detail.window.bar(), failureBar(u"Ajoutez au moins une ligne."_s));
         QCOMPARE(lines.detail.server.backend.requests().size(), 0);
+    }
+
+    // Enter in a parcel's field goes on to the next field; "Enregistrer les lignes" waits for its click, so that
+    // lines half entered are not sent.
+    void enterInAFieldDoesNotSaveTheLines()
+    {
+        Lines lines;
+        QVERIFY(lines.page);
+        lines.addParcel(u"Sacs"_s, u"2"_s, u"0"_s, u"500"_s, 0);
+        lines.detail.forgetRequests();
+        QLineEdit *description = lines.fields(u"parcelDescription"_s).first();
+        description->setFocus();
+        QTest::keyClick(description, Qt::Key_Return);
+        settle();
+        QVERIFY(QApplication::focusWidget() != description);
+        QVERIFY(lines.page->isAncestorOf(QApplication::focusWidget()));
+        QLineEdit *price = lines.fields(u"parcelPrice"_s).first();
+        price->setFocus();
+        QTest::keyClick(price, Qt::Key_Return);
+        settle();
+        QTest::qWait(100);
+        QVERIFY(lines.page);
+        QCOMPARE(lines.detail.server.backend.requests().size(), 0);
+        lines.save();
+        QTRY_VERIFY(!lines.page);
     }
 
     void aRefusalKeepsWhatWasEntered()

@@ -465,10 +465,16 @@ private Q_SLOTS:
         if (!offered)
             return;
         QVERIFY(!saveScreenshot(*shop.window.window, u"views_store_product_categories_sign_in_again"_s).isEmpty());
+        QVERIFY(shop.server.drain());
+        const qsizetype before = shop.server.backend.requests().size();
         shop.click(again);
         QTRY_VERIFY(qobject_cast<LoginPage *>(shop.window.stack->top()));
         QCOMPARE(shop.window.stack->depth(), 1);
         QVERIFY(!awaitFor(UserNotifier::hasStoredSignIn()));
+        // Signed out locally, nothing is sent: not the sign-out, not a reload of the categories the page watched
+        // while it went, which would go without a token.
+        QTest::qWait(100);
+        QCOMPARE(shop.requestsFrom(before).join(u", "_s), QString());
     }
 
     void catalogueSearchAndBadges()

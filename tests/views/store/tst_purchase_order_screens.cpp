@@ -561,6 +561,46 @@ private Q_SLOTS:
         QCOMPARE(shop.text(u"checkedText"_s), u"Commande contrôlée le 07-03-2025."_s);
     }
 
+    // The orders that cannot be loaded say so, on the list and on an order's detail, whose "Réessayer" loads them
+    // again and then shows the order; never an empty list or "Commande introuvable.".
+    void aFailedOrderLoadShowsItsError_data()
+    {
+        QTest::addColumn<bool>("detail");
+        QTest::newRow("the order list") << false;
+        QTest::newRow("an order's detail") << true;
+    }
+    void aFailedOrderLoadShowsItsError()
+    {
+        QFETCH(bool, detail);
+        Shop shop;
+        shop.serveOrders(Json::array({{{"id", 5}, {"order_date", "2025-03-05"}, {"currency", "EUR"},
+            {"exchange_rate", 1.5}, {"status", "pending"}, {"lines", {orderLine(1, "Riz", 2, 2, 0)}}}}));
+        shop.server.backend.script(
+            FakeBackend::Method::Get, u"/shops/product-orders"_s, FakeResponse::message(u"Panne"_s, 500));
+        if (detail)
+            shop.window.stack->replaceAll(new ProductOrderDetailsPage(5));
+        else
+            shop.window.stack->replaceAll(new ProductOrdersPage);
+        auto *body = shop.find<ui::AsyncValueView>(detail ? u"orderDetailBody"_s : u"orderBody"_s);
+        QTRY_COMPARE(body->state(), ui::AsyncValueView::State::Error);
+        const QString error = productOrderProvider().state().errorText();
+        QVERIFY(!error.isEmpty());
+        auto *shown = body->findChild<QLabel *>(u"errorText"_s);
+        QVERIFY(shown);
+        QVERIFY2(shown->text().contains(error), qPrintable(shown->text()));
+        if (!detail)
+            return;
+        QVERIFY(shown->text().startsWith(u"Impossible de charger la commande.\n"_s));
+        auto *retry = body->findChild<ui::Button *>(u"retryButton"_s);
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), u"Réessayer"_s);
+        const int loads = shop.server.count("GET", u"/api/shops/product-orders"_s);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(body->state(), ui::AsyncValueView::State::Data);
+        QCOMPARE(shop.server.count("GET", u"/api/shops/product-orders"_s), loads + 1);
+        QTRY_VERIFY(shop.window.find<QWidget>(u"orderHeaderCard"_s));
+    }
+
     void unknownOrderIsNotFound()
     {
         Shop shop;
