@@ -197,7 +197,8 @@ HomeDashPage::HomeDashPage(std::function<void(int)> onTabSelected, DashClock clo
     , onTabSelected(std::move(onTabSelected))
     , _clock(std::move(clock))
     , _dates(
-          this, [zone = _clock.zone](const QList<Transaction> &transactions) { return dash::DashDates(transactions, zone); },
+          this,
+          [zone = _clock.zone](const QList<Transaction> &transactions) { return dash::DashDates(transactions, zone); },
           [this] { build(); })
 {
     setObjectName(u"homeDashPage"_s);
@@ -267,11 +268,11 @@ QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions, co
 
     auto *summary = new QHBoxLayout;
     summary->setSpacing(12);
-    summary->addWidget(financialCard(u"incomeCard"_s, u"Encaissements"_s,
-                           dates.income(now.date()), u"arrow_downward"_s, ui::color::green),
+    summary->addWidget(financialCard(u"incomeCard"_s, u"Encaissements"_s, dates.income(now.date()), u"arrow_downward"_s,
+                           ui::color::green),
         1);
-    summary->addWidget(financialCard(u"expensesCard"_s, u"Dépenses"_s, dates.expenses(now.date()),
-                           u"arrow_upward"_s, ui::color::red),
+    summary->addWidget(
+        financialCard(u"expensesCard"_s, u"Dépenses"_s, dates.expenses(now.date()), u"arrow_upward"_s, ui::color::red),
         1);
     column->addLayout(summary);
 

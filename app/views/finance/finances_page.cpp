@@ -75,9 +75,8 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
     , _period(FinancePeriod::initial(_clock.localNow()))
     , _dates(
           this,
-          [zone = _clock.zone](const QList<Transaction> &transactions) {
-              return finance::FinanceDates(transactions, zone);
-          },
+          [zone = _clock.zone](
+              const QList<Transaction> &transactions) { return finance::FinanceDates(transactions, zone); },
           [this] { rebuild(); })
 {
     setObjectName(u"financesPage"_s);

@@ -243,8 +243,8 @@ void HomeStorePage::showTotals()
         static_cast<QStackedWidget *>(spinner)->setCurrentIndex(value.isLoading() ? 0 : 1);
     if (transactions) {
         const QDateTime now = _clock();
-        const store::MonthTotals totals = now.timeZone() == _zone ? store::monthlyTotals(*dates, now)
-                                                                  : store::monthlyTotals(*transactions, now);
+        const store::MonthTotals totals
+            = now.timeZone() == _zone ? store::monthlyTotals(*dates, now) : store::monthlyTotals(*transactions, now);
         _income->setText(wholeFrancText(totals.income));
         _expenses->setText(wholeFrancText(totals.expenses));
     }
