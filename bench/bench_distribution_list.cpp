@@ -21,6 +21,7 @@
 #include "app/views/distribution/distributions_page.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_lists.h"
+#include "bench/support/bench_records.h"
 #include "bench/support/bench_report.h"
 #include "platform/state/scope.h"
 #include "platform/ui/search_field.h"
@@ -40,43 +41,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/** `count` distributions as GET /distributions gives them, decoded once per count: one per generated shipment,
-    the shipment nested whole (its own distributions left out, as the server does), its lines those of the
-    shipment's first distribution when it has one, else two to five lines made from its articles. */
-const QList<Distribution> &distributions(int count)
-{
-    static std::map<int, QList<Distribution>> decoded;
-    auto found = decoded.find(count);
-    if (found == decoded.end()) {
-        const Json shipments = Json::parse(bench::shipmentsJson(count).toStdString());
-        QList<Distribution> list;
-        list.reserve(qsizetype(shipments.size()));
-        int id = 1;
-        for (Json shipment : shipments) {
-            Json lines = shipment["distributions"].empty() ? Json::array()
-                                                           : shipment["distributions"][0]["distribution_lines"];
-            if (lines.empty())
-                for (const Json &line : shipment["shipment_lines"])
-                    if (line["type"] == "article" && lines.size() < std::size_t(2 + id % 4))
-                        lines.push_back({{"id", id * 10 + int(lines.size())}, {"distribution_id", id},
-                            {"article_id", line["article_id"]}, {"customer_id", 1 + id % 200}, {"qty", 1 + id % 40},
-                            {"unit_price", line["unit_price"]},
-                            {"total", (1 + id % 40) * line["unit_price"].get<double>()}, {"is_paid", false},
-                            {"article", line["article"]},
-                            {"customer", {{"id", 1 + id % 200}, {"name", "Boutique Ndiaye"}}}});
-            shipment["distributions"] = Json::array();
-            const Json distribution
-                = {{"id", id}, {"shipment_id", shipment["id"]}, {"distribution_date", shipment["loading_date"]},
-                    {"status", "completed"}, {"notes", nullptr}, {"total_amount", shipment["total_amount"]},
-                    {"shipment", shipment}, {"distribution_lines", lines}, {"transactions", Json::array()}};
-            list.push_back(Distribution::fromJson(distribution));
-            ++id;
-        }
-        found = decoded.emplace(count, std::move(list)).first;
-    }
-    return found->second;
-}
 
 /** What a row's search covers, lower-cased: the registered driver's name and the plate. */
 QString searchText(const Distribution &distribution)
@@ -138,7 +102,7 @@ QStringList titles(const QList<Distribution> &list)
 void keystroke(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    const QList<Distribution> &list = distributions(rows);
+    const QList<Distribution> &list = bench::distributions(rows);
     World world;
     Screen screen(bench::windowSize(state), list);
     bench::PlainList floor(screen.view->size(), titles(list));
@@ -154,7 +118,7 @@ void keystroke(benchmark::State &state)
 void scrollStep(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    const QList<Distribution> &list = distributions(rows);
+    const QList<Distribution> &list = bench::distributions(rows);
     World world;
     Screen screen(bench::windowSize(state), list);
     bench::PlainList floor(screen.view->size(), titles(list));

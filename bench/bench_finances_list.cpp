@@ -60,7 +60,10 @@ void shown(benchmark::State &state)
     // A reload: the holder shows loading, then the answer comes.
     bench::shownFigure(
         state, *screen.scroll, floor, [] { transactionProvider().setState(TransactionNotifier::State::loading()); },
-        [&] { transactionProvider().setState(TransactionNotifier::State::data(list)); },
+        [&] {
+            transactionProvider().setState(TransactionNotifier::State::data(list));
+            bench::eventsUntil([&] { return screen.view->model()->rowCount() == listed; });
+        },
         [&] { return screen.view->model()->rowCount() == listed && screen.scroll->isVisible(); },
         bench::frameTarget(rows));
 }

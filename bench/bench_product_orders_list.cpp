@@ -12,6 +12,7 @@
 #include "app/services/bases/request.h"
 #include "app/views/store/product_orders_page.h"
 #include "bench/support/bench_lists.h"
+#include "bench/support/bench_records.h"
 #include "bench/support/bench_report.h"
 #include "platform/state/scope.h"
 #include "support/fake_backend.h"
@@ -33,28 +34,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-/** `count` orders of today, half pending and half checked, of two lines each; made once per count. */
-const QList<ProductOrder> &orders(int count)
-{
-    static std::map<int, QList<ProductOrder>> made;
-    auto found = made.find(count);
-    if (found == made.end()) {
-        const QDateTime start(QDate::currentDate(), QTime(0, 0));
-        QList<ProductOrder> list;
-        list.reserve(count);
-        for (int index = 0; index < count; ++index) {
-            const QString date = start.addMSecs(qint64(index) * 86'000'000 / count).toString(Qt::ISODate);
-            const Json line = {{"id", index}, {"product_id", 1}, {"qty_ordered", 1 + index % 7},
-                {"purchase_price_foreign", 2.5}, {"product", {{"id", 1}, {"name", "Riz parfumé 25 kg"}}}};
-            list.push_back(ProductOrder::fromJson(Json {{"id", index + 1}, {"order_date", date.toStdString()},
-                {"currency", "EUR"}, {"exchange_rate", 655.957}, {"status", index % 2 ? "checked" : "pending"},
-                {"lines", {line, line}}}));
-        }
-        found = made.emplace(count, std::move(list)).first;
-    }
-    return found->second;
-}
 
 QStringList statuses(const QList<ProductOrder> &list)
 {
@@ -88,8 +67,8 @@ struct Screen
         page->resize(size);
         page->show();
         productOrderProvider().setState(ProductOrderNotifier::State::data(list));
-        QApplication::processEvents();
         view = page->findChild<QListView *>(u"orderList"_s);
+        bench::eventsUntil([this, &list] { return view->model()->rowCount() == list.size(); });
         pending = page->findChild<QWidget *>(u"statusChip:En attente"_s);
         all = page->findChild<QWidget *>(u"statusChip:Toutes"_s);
         if (!view || !pending || !all || view->model()->rowCount() != list.size())
@@ -106,20 +85,23 @@ struct Screen
 void shown(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    const QList<ProductOrder> &list = orders(rows);
+    const QList<ProductOrder> &list = bench::productOrders(rows);
     World world;
     Screen screen(bench::windowSize(state), list);
     bench::PlainList floor(screen.view->size(), statuses(list));
     bench::shownFigure(
         state, *screen.view, floor, [] { productOrderProvider().setState(ProductOrderNotifier::State::loading()); },
-        [&] { productOrderProvider().setState(ProductOrderNotifier::State::data(list)); },
+        [&] {
+            productOrderProvider().setState(ProductOrderNotifier::State::data(list));
+            bench::eventsUntil([&] { return screen.view->model()->rowCount() == rows; });
+        },
         [&] { return screen.view->model()->rowCount() == rows && screen.view->isVisible(); }, bench::frameTarget(rows));
 }
 
 void status(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    const QList<ProductOrder> &list = orders(rows);
+    const QList<ProductOrder> &list = bench::productOrders(rows);
     World world;
     Screen screen(bench::windowSize(state), list);
     const QStringList keys = statuses(list);
@@ -154,7 +136,7 @@ void status(benchmark::State &state)
 void scrollStep(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    const QList<ProductOrder> &list = orders(rows);
+    const QList<ProductOrder> &list = bench::productOrders(rows);
     World world;
     Screen screen(bench::windowSize(state), list);
     bench::PlainList floor(screen.view->size(), statuses(list));

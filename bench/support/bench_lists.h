@@ -6,6 +6,7 @@
 #include "bench/support/bench_report.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -78,6 +79,20 @@ inline void wheelDown(QWidget *target, QPointF at)
     QWheelEvent event(
         at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+/** Turns the events until `done` holds, at most five seconds: a long list's page reads what it needs of the list
+    on a worker and shows its rows once that is done, which a frame timed from the list's arrival must include. */
+template<typename Done> bool eventsUntil(Done &&done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
 }
 
 /** The shown figure of a page's list, as a reload shows it: `loading` puts the holder in its loading state, untimed,

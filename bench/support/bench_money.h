@@ -65,8 +65,8 @@ template<class Page> struct MoneyScreen
         page->resize(size);
         page->show();
         showList();
-        QApplication::processEvents();
         view = page->template findChild<QListView *>(prefix + QStringLiteral("TransactionList"));
+        eventsUntil([this] { return view && view->model()->rowCount() > 0; });
         scroll = page->template findChild<QAbstractScrollArea *>(prefix + QStringLiteral("Scroll"));
         if (!view || !scroll || view->model()->rowCount() == 0)
             qFatal("the screen does not show its list");

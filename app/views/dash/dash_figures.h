@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 /** The clock and the time zone the dashboard reads "now" and "local time" from. */
 struct DashClock
@@ -55,6 +56,41 @@ std::optional<QDateTime> latestPaymentDate(const Transaction &transaction, const
 /** At most three transactions, the most recently paid first; those without a dated payment after all the
     others, in the list's order. */
 QList<Transaction> lastTransactions(const QList<Transaction> &transactions, const QTimeZone &zone);
+
+/**
+ * The payment dates of one transaction list read once, in one zone: the month totals and the latest three of any
+ * day are then worked out from the values read. Each figure is the one monthTotal and lastTransactions give for
+ * the same list and zone (the same dates read the same way, the same sums in the same order).
+ */
+class DashDates
+{
+public:
+    DashDates() = default;
+    DashDates(const QList<Transaction> &transactions, const QTimeZone &zone);
+
+    /** monthTotal(transactions, "credit", localNow) for a localNow in the zone read whose day is `localToday`. */
+    double income(const QDate &localToday) const { return total(credit, localToday); }
+    /** The same for "debit". */
+    double expenses(const QDate &localToday) const { return total(debit, localToday); }
+    /** The positions in the list of the transactions lastTransactions gives, in its order. */
+    const QList<int> &latest() const { return _latest; }
+
+private:
+    static constexpr signed char credit = 1;
+    static constexpr signed char debit = -1;
+    /** A dated payment of a transaction of either direction: its direction, the month of its date in the zone
+        (year * 12 + month - 1) and its amount. */
+    struct MonthPayment
+    {
+        signed char direction;
+        int month;
+        double amount;
+    };
+    double total(signed char direction, const QDate &localToday) const;
+
+    std::vector<MonthPayment> _payments;
+    QList<int> _latest;
+};
 
 /** The payment status of a row, from the amount due and the amount paid. */
 struct PaymentStatus

@@ -193,7 +193,13 @@ QWidget *titleRow(const QString &title, QWidget *action = nullptr)
 } // namespace
 
 HomeDashPage::HomeDashPage(std::function<void(int)> onTabSelected, DashClock clock, QWidget *parent)
-    : QWidget(parent), onTabSelected(std::move(onTabSelected)), _clock(std::move(clock))
+    : QWidget(parent)
+    , onTabSelected(std::move(onTabSelected))
+    , _clock(std::move(clock))
+    , _dates(
+          this,
+          [zone = _clock.zone](const QList<Transaction> &transactions) { return dash::DashDates(transactions, zone); },
+          [this] { build(); })
 {
     setObjectName(u"homeDashPage"_s);
     ui::fillBackground(this, ui::color::background);
@@ -226,12 +232,17 @@ void HomeDashPage::build()
     const TransactionNotifier::State &value = transactionProvider().state();
     QWidget *page;
     if (value.isLoading()) {
+        _dates.clear();
         page = ui::centred(new ui::Spinner(ui::color::brandGreen, 32));
         page->setObjectName(u"loadingState"_s);
     } else if (value.hasError()) {
+        _dates.clear();
         page = _buildErrorState(value.errorText());
     } else {
-        page = buildDashboard(value.value());
+        const dash::DashDates *dates = _dates.forList(value.value());
+        if (!dates)
+            return; // read on a worker; build() comes back once they are
+        page = buildDashboard(value.value(), *dates);
     }
     _pages->addWidget(page);
     _pages->setCurrentWidget(page);
@@ -240,7 +251,7 @@ void HomeDashPage::build()
     _current = page;
 }
 
-QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions)
+QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions, const dash::DashDates &dates)
 {
     const QDateTime now = _clock.localNow();
     auto *content = new QWidget;
@@ -257,11 +268,11 @@ QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions)
 
     auto *summary = new QHBoxLayout;
     summary->setSpacing(12);
-    summary->addWidget(financialCard(u"incomeCard"_s, u"Encaissements"_s,
-                           dash::monthTotal(transactions, u"credit"_s, now), u"arrow_downward"_s, ui::color::green),
+    summary->addWidget(financialCard(u"incomeCard"_s, u"Encaissements"_s, dates.income(now.date()), u"arrow_downward"_s,
+                           ui::color::green),
         1);
-    summary->addWidget(financialCard(u"expensesCard"_s, u"Dépenses"_s, dash::monthTotal(transactions, u"debit"_s, now),
-                           u"arrow_upward"_s, ui::color::red),
+    summary->addWidget(
+        financialCard(u"expensesCard"_s, u"Dépenses"_s, dates.expenses(now.date()), u"arrow_upward"_s, ui::color::red),
         1);
     column->addLayout(summary);
 
@@ -281,7 +292,10 @@ QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions)
     seeAll->setColor(ui::color::brandGreen);
     connect(seeAll, &QPushButton::clicked, this, [this] { _openTransactions(); });
     column->addWidget(titleRow(u"Dernières transactions"_s, seeAll));
-    column->addWidget(_buildTransactions(dash::lastTransactions(transactions, _clock.zone)));
+    QList<Transaction> latest;
+    for (const int index : dates.latest())
+        latest.append(transactions[index]);
+    column->addWidget(_buildTransactions(latest));
 
     column->addWidget(titleRow(u"Accès rapide"_s));
     column->addWidget(_buildMenuGrid());

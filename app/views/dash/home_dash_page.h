@@ -3,6 +3,7 @@
 // shipment, and quick access to the directories, the personnel, the account and the sign-out.
 
 #include "app/views/dash/dash_figures.h"
+#include "platform/state/list_derivation.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -26,7 +27,7 @@ public:
 
 private:
     void build();
-    QWidget *buildDashboard(const QList<Transaction> &transactions);
+    QWidget *buildDashboard(const QList<Transaction> &transactions, const dash::DashDates &dates);
     QWidget *_buildErrorState(const QString &error);
     QWidget *_buildTransactions(const QList<Transaction> &latest);
     QWidget *_buildMenuGrid();
@@ -38,4 +39,7 @@ private:
     DashClock _clock;
     QStackedLayout *_pages;
     QWidget *_current = nullptr;
+    // The payment dates of the list shown, read once per list (on a worker for a long one): the dashboard, often
+    // not on screen, is told of every change of the transactions.
+    state::ListDerivation<Transaction, dash::DashDates> _dates;
 };

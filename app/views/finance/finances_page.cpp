@@ -70,7 +70,14 @@ private:
 } // namespace
 
 FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
-    : QWidget(parent), _clock(std::move(clock)), _period(FinancePeriod::initial(_clock.localNow()))
+    : QWidget(parent)
+    , _clock(std::move(clock))
+    , _period(FinancePeriod::initial(_clock.localNow()))
+    , _dates(
+          this,
+          [zone = _clock.zone](
+              const QList<Transaction> &transactions) { return finance::FinanceDates(transactions, zone); },
+          [this] { rebuild(); })
 {
     setObjectName(u"financesPage"_s);
     ui::fillBackground(this, ui::color::background);
@@ -122,18 +129,21 @@ QString FinancesPage::filterLabel() const
 void FinancesPage::rebuild()
 {
     const TransactionNotifier::State &value = transactionProvider().state();
+    if (!value.hasData()) {
+        // Nothing of the replaced list is kept: its last copy is then let go off this thread.
+        _dates.clear();
+        _model->setRows({}, {}, _clock.zone);
+    }
+    const finance::FinanceDates *dates = value.hasData() ? _dates.forList(value.value()) : nullptr;
+    if (value.hasData() && !dates)
+        return; // read on a worker; rebuild() comes back once they are
     // The period card, the totals and the empty text stand in the data widget: an empty list is data too.
     _body->showValue(value, [](const QList<Transaction> &) { return false; });
     if (!value.hasData())
         return;
     const QList<Transaction> &transactions = value.value();
     const QDateTime now = _clock.localNow();
-    if (!_hasDates || _datedList.constData() != transactions.constData() || _datedList.size() != transactions.size()) {
-        _datedList = transactions;
-        _dates = finance::FinanceDates(transactions, _clock.zone);
-        _hasDates = true;
-    }
-    finance::FinanceSummary summary = finance::summarize(_dates, PeriodTest(_period, now));
+    finance::FinanceSummary summary = finance::summarize(*dates, PeriodTest(_period, now));
     _periodLabel->setText(::filterLabel(_period, now));
     finance::setAmount(_incomeAmount, wholeFrancText(summary.income));
     finance::setAmount(_expenseAmount, wholeFrancText(summary.expense));

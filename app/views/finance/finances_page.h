@@ -6,6 +6,7 @@
 #include "app/views/dash/dash_figures.h"
 #include "app/views/finance/finance_figures.h"
 #include "app/views/finance/finance_filter.h"
+#include "platform/state/list_derivation.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -58,8 +59,7 @@ private:
     QListView *_list;
     FinanceTransactionsModel *_model;
 
-    // The dates of the list last shown, read once per list: a period change refilters from them.
-    QList<Transaction> _datedList;
-    finance::FinanceDates _dates;
-    bool _hasDates = false;
+    // The dates of the list shown, read once per list (on a worker for a long one): a period change refilters
+    // from them.
+    state::ListDerivation<Transaction, finance::FinanceDates> _dates;
 };

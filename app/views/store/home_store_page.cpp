@@ -117,7 +117,13 @@ ui::Button *BigActionButton(const QString &icon, const QString &label, const QCo
 } // namespace
 
 HomeStorePage::HomeStorePage(std::function<QDateTime()> clock, QWidget *parent)
-    : QWidget(parent), _clock(std::move(clock))
+    : QWidget(parent)
+    , _clock(std::move(clock))
+    , _zone(_clock().timeZone())
+    , _dates(
+          this,
+          [zone = _zone](const QList<Transaction> &transactions) { return journal::JournalDates(transactions, zone); },
+          [this] { showTotals(); })
 {
     setObjectName(u"homeStorePage"_s);
     ui::fillBackground(this, ui::color::background);
@@ -226,11 +232,19 @@ QWidget *HomeStorePage::buildMenu()
 void HomeStorePage::showTotals()
 {
     const ProductTransactionNotifier::State &value = productTransactionProvider().state();
+    const QList<Transaction> *transactions = value.valueOrNull();
+    const journal::JournalDates *dates = transactions ? _dates.forList(*transactions) : nullptr;
+    if (transactions && !dates)
+        return; // read on a worker; showTotals() comes back once they are
+    if (!transactions)
+        _dates.clear(); // nothing of the replaced list is kept: its last copy is then let go off this thread
     _totals->setCurrentIndex(value.hasError() ? 1 : 0);
     for (QWidget *spinner : std::as_const(_spinners))
         static_cast<QStackedWidget *>(spinner)->setCurrentIndex(value.isLoading() ? 0 : 1);
-    if (const QList<Transaction> *transactions = value.valueOrNull()) {
-        const store::MonthTotals totals = store::monthlyTotals(*transactions, _clock());
+    if (transactions) {
+        const QDateTime now = _clock();
+        const store::MonthTotals totals
+            = now.timeZone() == _zone ? store::monthlyTotals(*dates, now) : store::monthlyTotals(*transactions, now);
         _income->setText(wholeFrancText(totals.income));
         _expenses->setText(wholeFrancText(totals.expenses));
     }

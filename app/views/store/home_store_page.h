@@ -2,7 +2,11 @@
 // The shop's home, the fourth tab: the month's money in and out of the shop, the two quick actions (a new sale, a
 // new purchase order) and the menu that leads to the orders, the shop's journal, the catalogue and the categories.
 
+#include "app/views/store/product_transactions_figures.h"
+#include "platform/state/list_derivation.h"
+
 #include <QDateTime>
+#include <QTimeZone>
 #include <QWidget>
 
 #include <functional>
@@ -30,4 +34,8 @@ private:
     QLabel *_income;
     QLabel *_expenses;
     QList<QWidget *> _spinners;
+    // The dates of the shop's list, read once per list (on a worker for a long one) in the zone of the clock: the
+    // page, often not on screen, is told of every change of the list.
+    QTimeZone _zone;
+    state::ListDerivation<Transaction, journal::JournalDates> _dates;
 };

@@ -136,23 +136,24 @@ QWidget *dateFilterSheet(FinanceFilter current)
 
 } // namespace
 
-void ProductOrderListModel::setOrders(QList<ProductOrder> orders)
+void ProductOrderListModel::setOrders(QList<ProductOrder> orders, QList<int> rows)
 {
     beginResetModel();
     _orders = std::move(orders);
+    _rows = std::move(rows);
     endResetModel();
 }
 
 int ProductOrderListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(_orders.size());
+    return parent.isValid() ? 0 : int(_rows.size());
 }
 
 QVariant ProductOrderListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ProductOrder &order = _orders[index.row()];
+    const ProductOrder &order = orderAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return formatDate(order.orderDate);
@@ -172,7 +173,13 @@ QVariant ProductOrderListModel::data(const QModelIndex &index, int role) const
 }
 
 ProductOrdersPage::ProductOrdersPage(std::function<QDateTime()> clock, QWidget *parent)
-    : QWidget(parent), _clock(std::move(clock)), _filters(store::OrderFilters::initial(_clock()))
+    : QWidget(parent)
+    , _clock(std::move(clock))
+    , _filters(store::OrderFilters::initial(_clock()))
+    , _dates(
+          this,
+          [zone = _clock().timeZone()](const QList<ProductOrder> &orders) { return store::OrderDates(orders, zone); },
+          [this] { showOrders(); })
 {
     setObjectName(u"productOrdersPage"_s);
     ui::fillBackground(this, ui::color::background);
@@ -302,11 +309,20 @@ void ProductOrdersPage::showOrders()
 {
     const ProductOrderNotifier::State &value = productOrderProvider().state();
     const QDateTime now = _clock();
-    QList<ProductOrder> shown;
-    if (const QList<ProductOrder> *orders = value.valueOrNull())
-        for (const int row : store::filterOrders(*orders, _filters, now))
-            shown << orders->at(row);
-    static_cast<ProductOrderListModel *>(_list->model())->setOrders(shown);
+    QList<ProductOrder> orders;
+    QList<int> shown;
+    if (const QList<ProductOrder> *list = value.valueOrNull()) {
+        const store::OrderDates *dates = _dates.forList(*list);
+        if (!dates)
+            return; // read on a worker; showOrders() comes back once they are
+        orders = *list;
+        shown = dates->zone == now.timeZone() ? store::filterOrders(orders, *dates, _filters, now)
+                                              : store::filterOrders(orders, _filters, now);
+    } else {
+        // Nothing of the replaced list is kept: its last copy is then let go off this thread.
+        _dates.clear();
+    }
+    static_cast<ProductOrderListModel *>(_list->model())->setOrders(orders, shown);
     _countText->setText(store::countText(shown.size(), u"commande"_s));
     _dateLabel->setText(filterLabel(_filters.period, now));
     for (int index = 0; index < _chips.size(); ++index)

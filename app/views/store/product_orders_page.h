@@ -4,6 +4,7 @@
 
 #include "app/models/product_order.h"
 #include "app/views/store/store_figures.h"
+#include "platform/state/list_derivation.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -30,14 +31,16 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setOrders(QList<ProductOrder> orders);
-    const ProductOrder &orderAt(int row) const { return _orders[row]; }
+    /** The rows shown: positions in `orders`. */
+    void setOrders(QList<ProductOrder> orders, QList<int> rows);
+    const ProductOrder &orderAt(int row) const { return _orders[_rows[row]]; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
     QList<ProductOrder> _orders;
+    QList<int> _rows;
 };
 
 /** Pushed without arguments; opens on today and every status. */
@@ -69,4 +72,7 @@ private:
     QLabel *_countText;
     QListView *_list;
     QWidget *_emptyState;
+    // The order dates of the list shown, read once per list (on a worker for a long one): a change of filter
+    // tests them again without reading them.
+    state::ListDerivation<ProductOrder, store::OrderDates> _dates;
 };

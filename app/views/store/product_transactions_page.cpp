@@ -41,7 +41,15 @@ const std::array<DirectionLook, 3> &directionLooks()
 } // namespace
 
 ProductTransactionsPage::ProductTransactionsPage(DashClock clock, QWidget *parent)
-    : QWidget(parent), _clock(std::move(clock)), _period(journal::initialPeriod(_clock.localNow()))
+    : QWidget(parent)
+    , _clock(std::move(clock))
+    , _period(journal::initialPeriod(_clock.localNow()))
+    , _dates(
+          this,
+          [zone = _clock.zone](const QList<Transaction> &transactions) {
+              return std::make_shared<const journal::JournalDates>(transactions, zone);
+          },
+          [this] { rebuild(); })
 {
     setObjectName(u"productTransactionsPage"_s);
     ui::fillBackground(this, ui::color::background);
@@ -135,18 +143,23 @@ QWidget *ProductTransactionsPage::_buildEmptyState()
 void ProductTransactionsPage::rebuild()
 {
     const ProductTransactionNotifier::State &value = productTransactionProvider().state();
+    if (!value.hasData()) {
+        // Nothing of the replaced list is kept: its last copy is then let go off this thread.
+        _dates.clear();
+        _model->setRows({}, nullptr, {});
+    }
+    const std::shared_ptr<const journal::JournalDates> *dates
+        = value.hasData() ? _dates.forList(value.value()) : nullptr;
+    if (value.hasData() && !dates)
+        return; // read on a worker; rebuild() comes back once they are
     // The period card, the chips, the totals and the empty text stand in the data widget: an empty list is data
     // too.
     _body->showValue(value, [](const QList<Transaction> &) { return false; });
     if (!value.hasData())
         return;
     const QList<Transaction> &transactions = value.value();
-    if (!_dates || _datedList.constData() != transactions.constData() || _datedList.size() != transactions.size()) {
-        _datedList = transactions;
-        _dates = std::make_shared<const journal::JournalDates>(transactions, _clock.zone);
-    }
     const QDateTime now = _clock.localNow();
-    journal::JournalSummary summary = journal::summarize(*_dates, PeriodTest(_period, now), _directionFilter);
+    journal::JournalSummary summary = journal::summarize(**dates, PeriodTest(_period, now), _directionFilter);
     _periodLabel->setText(filterLabel(_period, now));
     for (std::size_t i = 0; i < directionLooks().size(); ++i)
         _chips.at(qsizetype(i))->setSelected(directionLooks().at(i).key == _directionFilter);
@@ -154,7 +167,7 @@ void ProductTransactionsPage::rebuild()
     finance::setAmount(_expenseAmount, wholeFrancText(summary.expense));
     _countLabel->setText(finance::transactionCountText(qsizetype(summary.rows.size())));
     _emptyState->setVisible(summary.rows.empty());
-    _model->setRows(transactions, _dates, std::move(summary.rows));
+    _model->setRows(transactions, *dates, std::move(summary.rows));
     _scroll->relayout();
 }
 

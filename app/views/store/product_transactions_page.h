@@ -6,6 +6,7 @@
 #include "app/views/dash/dash_figures.h"
 #include "app/views/finance/finance_filter.h"
 #include "app/views/store/product_transactions_figures.h"
+#include "platform/state/list_derivation.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -64,7 +65,7 @@ private:
     QListView *_list = nullptr;
     ProductTransactionsModel *_model = nullptr;
 
-    // The dates of the list last shown, read once per list: a change of period or of chip filters again from them.
-    QList<Transaction> _datedList;
-    std::shared_ptr<const journal::JournalDates> _dates;
+    // The dates of the list shown, read once per list (on a worker for a long one): a change of period or of chip
+    // filters again from them.
+    state::ListDerivation<Transaction, std::shared_ptr<const journal::JournalDates>> _dates;
 };

@@ -67,9 +67,14 @@ QString countText(qsizetype count, const QString &word, bool pluralFromTwo)
 
 MonthTotals monthlyTotals(const QList<Transaction> &transactions, const QDateTime &localNow)
 {
+    return monthlyTotals(journal::JournalDates(transactions, localNow.timeZone()), localNow);
+}
+
+MonthTotals monthlyTotals(const journal::JournalDates &dates, const QDateTime &localNow)
+{
     // The journal's month, so that the home's header and the journal agree.
-    const journal::JournalSummary month = journal::summarize(journal::JournalDates(transactions, localNow.timeZone()),
-        PeriodTest(journal::initialPeriod(localNow), localNow), std::nullopt);
+    const journal::JournalSummary month
+        = journal::summarize(dates, PeriodTest(journal::initialPeriod(localNow), localNow), std::nullopt);
     return {month.income, month.expense};
 }
 
@@ -88,16 +93,30 @@ OrderFilters OrderFilters::initial(const QDateTime &localNow)
 
 QList<int> filterOrders(const QList<ProductOrder> &orders, const OrderFilters &filters, const QDateTime &localNow)
 {
+    return filterOrders(orders, OrderDates(orders, localNow.timeZone()), filters, localNow);
+}
+
+OrderDates::OrderDates(const QList<ProductOrder> &orders, const QTimeZone &zone) : zone(zone)
+{
     // One reader for the list: a zone's offsets are looked up once per day, not once per order.
-    finance::LocalDateReader dates(localNow.timeZone());
+    finance::LocalDateReader reader(zone);
+    dates.reserve(std::size_t(orders.size()));
+    for (const ProductOrder &order : orders) {
+        const std::optional<finance::LocalStamp> date = reader.read(order.orderDate);
+        dates.push_back(date ? std::optional(date->stamp) : std::nullopt);
+    }
+}
+
+QList<int> filterOrders(
+    const QList<ProductOrder> &orders, const OrderDates &dates, const OrderFilters &filters, const QDateTime &localNow)
+{
     const PeriodTest period(filters.period, localNow);
     QList<int> rows;
     for (int row = 0; row < orders.size(); ++row) {
-        const ProductOrder &order = orders[row];
-        if (filters.status && order.status != filters.status)
+        if (filters.status && orders[row].status != filters.status)
             continue;
-        const std::optional<finance::LocalStamp> date = dates.read(order.orderDate);
-        if (date && period.contains(date->stamp))
+        const std::optional<FinanceStamp> &date = dates.dates[std::size_t(row)];
+        if (date && period.contains(*date))
             rows << row;
     }
     return rows;

@@ -6,6 +6,7 @@
 #include "app/models/product_order.h"
 #include "app/models/transaction.h"
 #include "app/views/finance/finance_filter.h"
+#include "app/views/store/product_transactions_figures.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace store {
 
@@ -44,6 +46,8 @@ struct MonthTotals
  * other direction as expenses.
  */
 MonthTotals monthlyTotals(const QList<Transaction> &transactions, const QDateTime &localNow);
+/** The same from the journal's dates of the list, read beforehand in the zone of `localNow`. */
+MonthTotals monthlyTotals(const journal::JournalDates &dates, const QDateTime &localNow);
 
 /** The sum over the lines of qtyOrdered × purchasePriceForeign, in the order's currency. */
 double purchaseTotal(const ProductOrder &order);
@@ -66,5 +70,19 @@ struct OrderFilters
  * of the period's first day to 23:59:59 local of its last, both included. A date-only text is that calendar day.
  */
 QList<int> filterOrders(const QList<ProductOrder> &orders, const OrderFilters &filters, const QDateTime &localNow);
+
+/** The order dates of one list read once, in one zone: what the filters are tested against whatever they are. */
+struct OrderDates
+{
+    OrderDates() = default;
+    OrderDates(const QList<ProductOrder> &orders, const QTimeZone &zone);
+
+    QTimeZone zone;
+    /** Each order's orderDate seen in the zone; none where it does not read. */
+    std::vector<std::optional<FinanceStamp>> dates;
+};
+/** filterOrders from the dates of the list read beforehand in the zone of `localNow`. */
+QList<int> filterOrders(
+    const QList<ProductOrder> &orders, const OrderDates &dates, const OrderFilters &filters, const QDateTime &localNow);
 
 } // namespace store

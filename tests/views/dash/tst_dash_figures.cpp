@@ -160,6 +160,105 @@ private Q_SLOTS:
         QVERIFY(dash::lastTransactions({}, plusOne).isEmpty());
     }
 
+    // The dates of a list read once give the figures that reading the list for each figure gives: every payment
+    // with an amount of its own power of two, so that a total tells exactly which payments it counted, and the
+    // latest three taken off again and again until none is left, so that the whole order is compared. Texts of
+    // every shape are read in zones with a clock change, on the days of the change and around the months' ends.
+    void datesReadOnceGiveTheSameFigures_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("today");
+        const QList<std::pair<QByteArray, QDate>> cases {
+            {"Europe/Paris", QDate(2025, 3, 30)}, // spring forward: 02:00 to 03:00 local
+            {"Europe/Paris", QDate(2025, 4, 1)},
+            {"Europe/Paris", QDate(2025, 10, 26)}, // fall back: 03:00 to 02:00 local
+            {"Europe/Paris", QDate(2025, 11, 1)},
+            {"America/New_York", QDate(2025, 3, 9)},
+            {"America/New_York", QDate(2025, 11, 2)},
+            {"UTC", QDate(2025, 3, 30)},
+        };
+        for (const auto &[zone, today] : cases)
+            QTest::addRow("%s %s", zone.constData(), qPrintable(today.toString(Qt::ISODate))) << zone << today;
+        QTest::newRow("one hour ahead all year") << QByteArray() << QDate(2025, 10, 31);
+    }
+    void datesReadOnceGiveTheSameFigures()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, today);
+        const QTimeZone tz = zone.isEmpty() ? plusOne : QTimeZone(zone);
+        QVERIFY(tz.isValid());
+        const QStringList texts {
+            u"2025-03-30 02:30:00"_s, // no such local time in Paris
+            u"2025-03-30T02:30"_s,
+            u"2025-03-30 01:59:59"_s,
+            u"2025-03-30 03:00:00"_s,
+            u"2025-03-30"_s,
+            u"2025-03-30T00:59:59Z"_s,
+            u"2025-03-30T01:00:00Z"_s,
+            u"2025-03-31T22:30:00Z"_s, // 1 April in Paris, still March in UTC
+            u"2025-03-31T23:30:00+01:00"_s,
+            u"2025-10-26 02:30:00"_s, // twice in Paris
+            u"2025-10-26 01:30:00"_s,
+            u"2025-10-26T00:30:00Z"_s,
+            u"2025-10-26T01:30:00.5Z"_s,
+            u"2025-10-31T23:30:00Z"_s, // 1 November in Paris
+            u"2025-10-31 23:30:00"_s,
+            u"2025-11-01 00:00:00"_s,
+            u"2025-11-02 01:30:00"_s, // twice in New York
+            u"2025-03-09 02:30:00"_s, // no such local time in New York
+            u"2025-10-26T02:30:00,123456+02:00"_s,
+            u"2025-10-26T02:30:00+0530"_s,
+            u"2025-10-26T02:30:00-03"_s,
+            u"2025-10-26T02:30:00+14:00"_s,
+            u"2025-10-26T02:30:00+15:00"_s, // an offset no zone has
+            u"2025-10-26T02:30:00-99:99"_s,
+            u"2025-10-26T02:30:00+01:"_s,
+            u"2025-10-26T02:30:00+01Z"_s,
+            u"2025-10-26T02:30:"_s,
+            u"2025-10-26T02:30:5"_s,
+            u"2025-10-26T02:30:00."_s,
+            u"2025-10-26T24:00:00"_s,
+            u"2025-10-26T23:60"_s,
+            u"2025-10-26t02:30"_s,
+            u"2025-10-26T"_s,
+            u"2025-02-29"_s,
+            u"2024-02-29"_s,
+            u"0000-01-01"_s,
+            u"2025-1-01"_s,
+            u"２０２５-10-26"_s,
+            u"hier"_s,
+            u""_s,
+        };
+        QList<Transaction> list;
+        double amount = 1;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString direction = i % 3 == 0 ? u"credit"_s : i % 3 == 1 ? u"debit"_s : u"refund"_s;
+            list.append(transaction(i + 1, direction, {payment(amount, texts[i]), payment(amount, std::nullopt)}));
+            amount *= 2;
+        }
+        // Two payments at one instant and a transaction without payments: the list's order decides among them.
+        list.append(transaction(100, u"credit"_s, {payment(1, u"2025-10-26T00:30:00Z"_s)}));
+        list.append(transaction(101, u"credit"_s, {}));
+        list[list.size() - 1].payments.reset();
+
+        const QDateTime localNow(today, QTime(12, 0), tz);
+        const dash::DashDates dates(list, tz);
+        QCOMPARE(dates.income(localNow.date()), dash::monthTotal(list, u"credit"_s, localNow));
+        QCOMPARE(dates.expenses(localNow.date()), dash::monthTotal(list, u"debit"_s, localNow));
+
+        for (QList<Transaction> left = list; !left.isEmpty();) {
+            const dash::DashDates leftDates(left, tz);
+            QList<qint64> read, expected;
+            for (const int index : leftDates.latest())
+                read.append(*left[index].id);
+            for (const Transaction &t : dash::lastTransactions(left, tz))
+                expected.append(*t.id);
+            QCOMPARE(read, expected);
+            QVERIFY(!read.isEmpty());
+            left.removeIf([&read](const Transaction &t) { return read.contains(*t.id); });
+        }
+    }
+
     void paymentStatusFromTheAmounts_data()
     {
         QTest::addColumn<std::optional<double>>("amount");

@@ -131,6 +131,25 @@ private Q_SLOTS:
         QCOMPARE(list->model()->index(1, 0).data(LatestTransactionsModel::StatusLabelRole).toString(), u"Payée"_s);
     }
 
+    // A long list has its dates read on a worker: the dashboard comes once they are, with the same figures.
+    void aLongListShowsOnceItsDatesAreRead()
+    {
+        Json list = Json::array();
+        for (int id = 1; id <= 1500; ++id) {
+            const char *date = id == 1200 ? "2024-06-01T05:00:00Z"
+                : id <= 1000              ? "2024-05-31T23:30:00Z" // 00:30 on 1 June here
+                                          : "2024-05-31T22:00:00Z"; // still May here
+            list.push_back(transaction(id, "credit", "sale", "10", "1", {payment("1", date)}));
+        }
+        list.push_back(transaction(1501, "debit", "fuel", "8000", "8000", {payment("8000", "2024-06-01 00:10:00")}));
+        Backend backend;
+        Dashboard dash(backend, FakeResponse::json({{"transactions", list}}));
+        QTRY_VERIFY(dash.loaded());
+        QCOMPARE(dash.label(u"incomeCardAmount"_s), u"1001 FCFA"_s);
+        QCOMPARE(dash.label(u"expensesCardAmount"_s), u"8000 FCFA"_s);
+        QCOMPARE(dash.latestIds(), (QList<qint64> {1200, 1, 2}));
+    }
+
     void tappingALatestTransactionOpensItsDetail()
     {
         Backend backend;

@@ -116,6 +116,30 @@ private Q_SLOTS:
     }
     void cleanup() { QVERIFY(uitesting::noWindowLeft()); }
 
+    // A long list has its dates read on a worker: the tab shows once they are, with the figures of the list, and
+    // a reload that brings another list shows that one.
+    void aLongListShowsOnceItsDatesAreRead()
+    {
+        const auto longList = [](const char *lateDate) {
+            Json list = june();
+            for (int id = 10; id < 1300; ++id)
+                list.push_back(transaction(id, "credit", "sale", "10", "1", "2024-03-01",
+                    {pay("1", id == 1299 ? lateDate : "2024-03-01")}, "Ancienne"));
+            return list;
+        };
+        Backend backend;
+        Screen screen(backend, longList("2024-06-14T23:30:00Z"));
+        QTRY_VERIFY(screen.loaded());
+        QCOMPARE(screen.label(u"incomeCardAmount"_s), u"3001 FCFA"_s);
+        QCOMPARE(screen.label(u"expensesCardAmount"_s), u"8000 FCFA"_s);
+        QCOMPARE(screen.rows(), (QList<qint64> {0, 2, 1, 1299}));
+
+        backend.backend.script(BackendMethod::Get, u"/transactions"_s, answer(longList("2024-05-14T23:30:00Z")));
+        transactionProvider().getAllTransactions();
+        QTRY_COMPARE(screen.rows(), (QList<qint64> {0, 2, 1}));
+        QCOMPARE(screen.label(u"incomeCardAmount"_s), u"3000 FCFA"_s);
+    }
+
     void monthTotalsAndRows()
     {
         Backend backend;
