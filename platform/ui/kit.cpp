@@ -3,6 +3,7 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/icon_label.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -11,6 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -499,6 +503,31 @@ void setFilledField(QLineEdit *edit)
 {
     setKit(edit, QStringLiteral("filledField"));
     repolish(edit);
+}
+
+void setFilledChoice(QComboBox *box)
+{
+    setKit(box, QStringLiteral("filledChoice"));
+    repolish(box);
+}
+
+void setTabsLook(QTabWidget *tabs)
+{
+    setKit(tabs, QStringLiteral("tabs"));
+    setKit(tabs->tabBar(), QStringLiteral("tabs"));
+    tabs->tabBar()->setFont(font(14, QFont::Bold));
+    tabs->tabBar()->setDrawBase(false);
+    repolish(tabs);
+    repolish(tabs->tabBar());
+}
+
+void setTableLook(QTableView *table)
+{
+    setKit(table, QStringLiteral("table"));
+    table->setShowGrid(false);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setFocusPolicy(Qt::NoFocus);
+    repolish(table);
 }
 
 } // namespace ui

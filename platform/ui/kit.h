@@ -22,8 +22,11 @@
 
 #include <utility>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QTabWidget;
+class QTableView;
 class QPushButton;
 class QToolButton;
 class QListView;
@@ -258,5 +261,14 @@ void setTransparentList(QListView *list);
 QProgressBar *progressBar(Tone tone, QWidget *parent = nullptr);
 /** Draws a line edit as the filled field of the payment and expense forms. */
 void setFilledField(QLineEdit *edit);
+/** Draws a drop-down choice (a payment method) as the filled field of the payment and expense forms, its list
+    white with the chosen row washed in the brand green. */
+void setFilledChoice(QComboBox *box);
+/** Draws a tab widget's bar as the screen's tabs: bold labels, grey, the selected one and its underline in the brand
+    green, on white; the pages without a frame. */
+void setTabsLook(QTabWidget *tabs);
+/** Draws a table as a card: white, the card border, a light header of bold grey captions, light row lines, and
+    its open cell editors as small filled fields. */
+void setTableLook(QTableView *table);
 
 } // namespace ui

@@ -57,6 +57,12 @@ void GridView::setTileAspect(qreal heightOverWidth)
     relayout();
 }
 
+void GridView::setMaxTileHeight(int pixels)
+{
+    _maxTileHeight = std::max(0, pixels);
+    relayout();
+}
+
 void GridView::setSpacing(int horizontal, int vertical)
 {
     _hSpacing = horizontal;
@@ -85,7 +91,10 @@ void GridView::relayout()
         available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     const int cell = std::max(1, available / _columns);
     _tile = QSize(std::max(1, cell - _hSpacing), 1);
-    _tile.setHeight(std::max(1, int(_tile.width() * _aspect)));
+    int height = std::max(1, int(_tile.width() * _aspect));
+    if (_maxTileHeight > 0)
+        height = std::min(height, _maxTileHeight);
+    _tile.setHeight(height);
     setGridSize(QSize(cell, _tile.height() + _vSpacing));
 }
 

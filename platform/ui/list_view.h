@@ -36,6 +36,8 @@ public:
     int columns() const { return _columns; }
     /** The tile's height over its width. */
     void setTileAspect(qreal heightOverWidth);
+    /** The tallest a tile grows in a wide grid (its content's height), whatever the aspect; 0: no limit. */
+    void setMaxTileHeight(int pixels);
     void setSpacing(int horizontal, int vertical);
     void setBottomSpace(int pixels);
     /** The size of one tile (without spacing) at the current width. */
@@ -53,6 +55,7 @@ private:
     int _hSpacing = 12;
     int _vSpacing = 18;
     int _bottomSpace = 0;
+    int _maxTileHeight = 0;
     QSize _tile;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/message_bar.h"
 
 #include "platform/ui/icon.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
@@ -214,6 +215,13 @@ void MessageBarHost::place()
     int top = area.height() - margins.bottom() - height + inset;
     // Margins larger than the window would push the bar off it: it stays on screen, at the top at worst.
     top = std::clamp(top, std::min(0, area.height() - height), std::max(0, area.height() - height));
+    // Never over the button the user needs next (the main action of the top sheet, or of the page): the bar
+    // stands just above it, or at the top of the window when there is no room there.
+    if (const QAbstractButton *action = primaryAction(_window); action && action->window() == _window) {
+        const QRect button(action->mapTo(_window, QPoint(0, 0)), action->size());
+        if (QRect(margins.left() - inset, top, width, height).intersects(button))
+            top = button.top() - 8 - height >= 0 ? button.top() - 8 - height : 0;
+    }
     _current->setGeometry(margins.left() - inset, top, width, height);
 }
 
@@ -237,6 +245,10 @@ bool MessageBarHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _window && event->type() == QEvent::Resize)
         place();
+    // A sheet or dialog opened or closed over the window brings or takes away the button the bar keeps clear of.
+    if (watched == _window && _current
+        && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+        QTimer::singleShot(0, this, [this] { place(); });
     if (watched == _obstacle && watched != _window) {
         switch (event->type()) {
         case QEvent::Show:

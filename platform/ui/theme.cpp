@@ -68,6 +68,7 @@ constexpr ToneEntry tones[] = {
     {Tone::BrandGreen, "brandGreen", color::brandGreen},
     {Tone::Green, "green", color::green},
     {Tone::Amber, "amber", color::amber},
+    {Tone::Orange, "orange", color::orange},
     {Tone::Red, "red", color::red},
     {Tone::Blue, "blue", color::blue},
     {Tone::White, "white", color::white},
@@ -231,6 +232,57 @@ QString applicationStyleSheet()
                        "font-size: 15px;")
             .arg(rgba(color::inputFill), rgba(color::ink))
             .arg(radius::field));
+    // A drop-down choice of the payment and expense forms: the filled field, its list white.
+    rule(QStringLiteral("QComboBox[kit=\"filledChoice\"]"),
+        QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; padding: 10px 12px; "
+                       "font-size: 15px;")
+            .arg(rgba(color::inputFill), rgba(color::ink))
+            .arg(radius::field));
+    rule(QStringLiteral("QComboBox[kit=\"filledChoice\"]::drop-down"), QStringLiteral("border: none; width: 32px;"));
+    // A small grey chevron drawn by its borders.
+    rule(QStringLiteral("QComboBox[kit=\"filledChoice\"]::down-arrow"),
+        QStringLiteral("width: 0px; height: 0px; border-left: 5px solid transparent; border-right: 5px solid transparent; "
+                       "border-top: 6px solid %1;")
+            .arg(rgba(color::grey)));
+    rule(QStringLiteral("QComboBox[kit=\"filledChoice\"] QAbstractItemView"),
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; outline: 0; "
+                       "selection-background-color: %4; selection-color: %2;")
+            .arg(rgba(color::white), rgba(color::ink), rgba(color::cardBorder),
+                rgba(withAlpha(color::brandGreen, 0.08))));
+    // The tabs of a screen: bold grey labels, the selected one and its underline in the brand green.
+    rule(QStringLiteral("QTabWidget[kit=\"tabs\"]::pane"),
+        QStringLiteral("border: none; border-top: 1px solid %1; background: %2;")
+            .arg(rgba(color::divider), rgba(color::white)));
+    rule(QStringLiteral("QTabBar[kit=\"tabs\"]"), QStringLiteral("background: %1;").arg(rgba(color::white)));
+    rule(QStringLiteral("QTabBar[kit=\"tabs\"]::tab"),
+        QStringLiteral("background: transparent; color: %1; border: none; border-bottom: 2px solid transparent; "
+                       "padding: 10px 16px; font-weight: 700;")
+            .arg(rgba(color::grey)));
+    rule(QStringLiteral("QTabBar[kit=\"tabs\"]::tab:selected"),
+        QStringLiteral("color: %1; border-bottom: 2px solid %1;").arg(rgba(color::brandGreen)));
+    rule(QStringLiteral("QTabBar[kit=\"tabs\"]::tab:hover:!selected"),
+        QStringLiteral("color: %1;").arg(rgba(color::ink)));
+    // A table drawn as a card: a light header, light lines between rows, its open cells as small filled fields.
+    rule(QStringLiteral("QTableView[kit=\"table\"]"),
+        QStringLiteral("background: %1; color: %2; border: %3px solid %4; border-radius: %5px; "
+                       "selection-background-color: transparent; selection-color: %2;")
+            .arg(rgba(color::white), rgba(color::ink))
+            .arg(border::card)
+            .arg(rgba(color::cardBorder))
+            .arg(radius::compactCard));
+    rule(QStringLiteral("QTableView[kit=\"table\"]::item"),
+        QStringLiteral("border: none; border-bottom: 1px solid %1; padding: 0 8px;").arg(rgba(color::rowLine)));
+    rule(QStringLiteral("QTableView[kit=\"table\"] QHeaderView"),
+        QStringLiteral("background: %1; border: none;").arg(rgba(color::background)));
+    rule(QStringLiteral("QTableView[kit=\"table\"] QHeaderView::section"),
+        QStringLiteral("background: %1; color: %2; border: none; border-bottom: 1px solid %3; padding: 8px; "
+                       "font-size: 11px; font-weight: 700;")
+            .arg(rgba(color::background), rgba(color::grey), rgba(color::divider)));
+    rule(QStringLiteral("QTableView[kit=\"table\"] QLineEdit"),
+        QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; padding: 0 6px; margin: 5px 4px;")
+            .arg(rgba(color::inputFill), rgba(color::ink)));
+    rule(QStringLiteral("QTableView[kit=\"table\"] QLineEdit:focus"),
+        QStringLiteral("border: 1px solid %1;").arg(rgba(color::brandGreen)));
     // The month grid of the date pickers: its navigation bar white, its buttons flat.
     rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QWidget#qt_calendar_navigationbar"),
         QStringLiteral("background: %1; padding: 4px 8px;").arg(rgba(color::white)));

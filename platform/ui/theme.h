@@ -126,7 +126,7 @@ inline constexpr TextStyle caption {11};
 } // namespace textStyle
 
 /// The colours a label's text can take from the style sheet (the dynamic property "tone").
-enum class Tone { Ink, Grey, BrandGreen, Green, Amber, Red, Blue, White };
+enum class Tone { Ink, Grey, BrandGreen, Green, Amber, Orange, Red, Blue, White };
 
 /** The theme's colour of a tone. */
 QColor toneColor(Tone tone);

@@ -74,6 +74,9 @@ constexpr std::array<Item, 8> productList {
         {2, "Cadenas en laiton", "pièce", 150, 1800, 2750}, {2, "Fil de fer 2 mm", "rouleau", 250, 3500, 4800},
         {3, "Savon de ménage", "carton", 400, 7000, 9000}, {3, "Eau de Javel 1 L", "bouteille", 50, 450, 700}}};
 
+/** The dollar's rate in francs: a new purchase order starts in dollars. */
+constexpr double newOrderRate = 600;
+
 constexpr std::array methods {"cash", "mobile_money", "bank_transfer", "check"};
 
 /** A small fixed generator, so that the demo is the same on every machine and library version. */
@@ -250,6 +253,9 @@ private:
             {"ref_id", refId.is_number_integer() ? Json(std::to_string(refId.get<qint64>())) : refId},
             {"customer_id", customerId}, {"created_at", date.substr(0, 10) + "T" + date.substr(11) + ".000000Z"},
             {"payments", payments}};
+        // The server sends the customer it names, which the transaction rows show.
+        if (customerId.is_number_integer())
+            transaction["customer"] = byId(_customers, customerId);
         if (!refModel.is_null())
             transaction["ref_model"] = refModel;
         _transactions.push_back(std::move(transaction));
@@ -386,8 +392,8 @@ private:
                 paid += std::stod(payment["amount"].get<std::string>());
             record["payment_status"] = paid <= 0 ? "pending" : paid + 0.005 >= due ? "paid" : "partially_paid";
             _shipments.push_back(record);
-            addTransaction("credit", "transport_fee", due, dateTimeText(arrival, 17, 0), bill, nullptr, "shipment", id,
-                nullptr, shipmentView(record));
+            addTransaction("credit", "transport_fee", due, dateTimeText(arrival, 17, 0), bill,
+                Json("Chargement " + std::string(number)), "shipment", id, nullptr, shipmentView(record));
         } else {
             _shipments.push_back(record);
         }
@@ -481,7 +487,9 @@ private:
         for (const Item &item : productList)
             _products.push_back({{"id", id++}, {"company_id", 1}, {"category_id", item.category}, {"name", item.name},
                 {"description", nullptr}, {"unit", item.unit}, {"default_transport_price", moneyText(item.transport)},
-                {"default_purchase_price", moneyText(item.purchase)}, {"default_sale_price", moneyText(item.sale)},
+                // The default purchase price is the supplier's, in the currency a new order starts with.
+                {"default_purchase_price", moneyText(std::round(item.purchase / newOrderRate * 100) / 100)},
+                {"default_sale_price", moneyText(item.sale)},
                 {"qty_stock", std::to_string(20 + _dice.below(80))}});
 
         // A purchase order about once a month; the newest is still to be checked on receipt.
@@ -521,7 +529,8 @@ private:
             Json model = order;
             model["lines"] = view;
             addTransaction("debit", "product_purchase", total, dateTimeText(day, 9, 15),
-                payments(total, day, paidShareByAge(day)), nullptr, "product_order", id, nullptr, model);
+                payments(total, day, paidShareByAge(day)), Json("Commande fournisseur n° " + std::to_string(id)),
+                "product_order", id, nullptr, model);
         }
     }
 

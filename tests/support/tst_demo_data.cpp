@@ -5,6 +5,7 @@
 
 #include "app/models/distribution.h"
 #include "app/models/employee.h"
+#include "app/models/product.h"
 #include "app/models/product_order.h"
 #include "app/models/product_sale.h"
 #include "app/models/shipment.h"
@@ -247,6 +248,36 @@ private Q_SLOTS:
             QVERIFY(employee.salaryTransactions && !employee.salaryTransactions->isEmpty());
 
         QVERIFY(QCoro::waitFor(logout()));
+    }
+
+    // A transaction row's second line names the customer, the notes or the employee: the raw kind of the record
+    // behind it ("distribution", "product_order") is what a row shows only when the server sends nothing else,
+    // and the demo always sends something else.
+    void transactionRowsNameWhatTheyAreAbout()
+    {
+        FakeStore store;
+        demo::fill(store, QDate(2026, 12, 15));
+        for (const Transaction &transaction : parsedTransactions(store)) {
+            const QString second = descriptionFor(transaction);
+            const QString what = u"transaction %1: %2"_s.arg(*transaction.id).arg(second);
+            QVERIFY2(!refTypes.contains(second), qPrintable(what));
+            QVERIFY2(categoryLabel(transaction.category) != transaction.category, qPrintable(what));
+        }
+    }
+
+    // A new purchase order starts in dollars: at the dollar's rate, each product bought at its default purchase
+    // price and carried at its default transport price still sells at a profit.
+    void defaultPricesMakeAMargin()
+    {
+        FakeStore store;
+        demo::fill(store, QDate(2026, 12, 15));
+        const double dollar = 600;
+        for (const Json &record : store.list(u"products"_s)) {
+            const Product product = Product::fromJson(record);
+            const double cost = product.defaultPurchasePrice * dollar + product.defaultTransportPrice;
+            QVERIFY2(product.defaultPurchasePrice < 100 && cost < product.defaultSalePrice,
+                qPrintable(product.name.value_or(QString())));
+        }
     }
 };
 

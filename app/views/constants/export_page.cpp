@@ -31,11 +31,7 @@ QString digitsOf(const QString &text)
 /** A plain bar: the text on red, for the default time. */
 void showRedBar(QWidget *origin, const QString &text)
 {
-    ui::MessageBar bar;
-    bar.text = text;
-    bar.textColor = ui::color::white;
-    bar.background = ui::color::red;
-    ui::MessageBarHost::of(origin)->show(bar);
+    showSnackBar(origin, plainSnackBar(text, ui::color::red));
 }
 
 /** The card shown while the file is made and fetched: a spinner beside the two lines that ask to wait. */
@@ -236,6 +232,7 @@ QCoro::Task<> ExportPage::_openFile()
         showRedBar(this, u"Le fichier exporté n'existe plus."_s);
         co_return;
     }
+    // The fixed text alone: the path of a file in the user's temporary folder is nothing to show.
     if (!files::openFile(*_filePath))
-        showRedBar(this, u"Impossible d'ouvrir le fichier : there are some errors when open "_s + *_filePath);
+        showRedBar(this, u"Impossible d'ouvrir le fichier."_s);
 }

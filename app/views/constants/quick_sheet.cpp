@@ -76,9 +76,13 @@ QuickAddSheet::QuickAddSheet(const QString &objectName, const QString &title, co
     for (const QuickField &spec : fields) {
         if (!_fields.isEmpty())
             column->addSpacing(14);
-        auto *field = new TextFormField(fieldDecoration(spec.label), this);
+        // A field named by its hint alone wears the hint as its label: it stands where the text goes while the
+        // field is empty, and above the text once there is some, so that a filled field still says what it is.
+        const bool hintOnly = spec.label.isEmpty();
+        auto *field = new TextFormField(fieldDecoration(hintOnly ? spec.placeholder : spec.label), this);
         field->lineEdit()->setObjectName(spec.objectName);
-        field->lineEdit()->setPlaceholderText(spec.placeholder);
+        if (!hintOnly)
+            field->lineEdit()->setPlaceholderText(spec.placeholder);
         field->lineEdit()->setInputMethodHints(hintsFor(spec.keyboard));
         if (spec.validate)
             field->setValidator(spec.validate);
@@ -91,6 +95,8 @@ QuickAddSheet::QuickAddSheet(const QString &objectName, const QString &title, co
     column->addSpacing(12);
     _button = quickSheetButton(this, buttonText);
     column->addWidget(_button);
+    // In a sheet taller than the form the room left goes below the button, not between the fields.
+    column->addStretch(1);
     connect(_button, &QPushButton::clicked, this, [this] { _submit(); });
 }
 

@@ -18,6 +18,16 @@ ui::MessageBar simpleSnackBarMethod(const QString &message, const QColor &textCo
     return bar;
 }
 
+ui::MessageBar plainSnackBar(const QString &message, const QColor &background)
+{
+    ui::MessageBar bar;
+    bar.text = message;
+    bar.textColor = ui::color::white;
+    bar.background = background;
+    bar.floating = false;
+    return bar;
+}
+
 ui::MessageBar snackBarMethod(const QString &message)
 {
     ui::MessageBar bar;

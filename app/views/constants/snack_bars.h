@@ -13,6 +13,10 @@
     below, with corners of radius 10, for the host's default display time. */
 ui::MessageBar simpleSnackBarMethod(const QString &message, const QColor &textColor, const QColor &background);
 
+/** The plain bar: the message alone in white on the background, a strip across the bottom of the window, without
+    margins or rounded corners, for the host's default display time. */
+ui::MessageBar plainSnackBar(const QString &message, const QColor &background);
+
 /** "Important" over the message, white on black, floating with corners of radius 12, 10 pixels from the sides,
     its bottom edge 230 pixels below the top of the window (at the window's bottom in a window lower than that),
     with a red close button; a swipe upwards dismisses it. */

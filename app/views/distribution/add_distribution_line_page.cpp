@@ -233,6 +233,7 @@ AddDistributionLinePage::AddDistributionLinePage(QString title, Shipment shipmen
     _tabs->setDocumentMode(true);
     _tabs->tabBar()->setExpanding(false);
     _tabs->tabBar()->setUsesScrollButtons(true);
+    ui::setTabsLook(_tabs);
     column->addWidget(_tabs, 1);
     column->addWidget(buildBottomBar());
     rebuildTabs(0);
@@ -326,6 +327,7 @@ QWidget *AddDistributionLinePage::buildCustomerTab(const Customer &customer)
     table->horizontalHeader()->setSectionResizeMode(DistributionLinesModel::RemoveColumn, QHeaderView::Fixed);
     table->horizontalHeader()->resizeSection(DistributionLinesModel::RemoveColumn, 40);
     table->horizontalHeader()->setFont(ui::font(11, QFont::Bold));
+    ui::setTableLook(table);
     table->verticalHeader()->setDefaultSectionSize(44);
     const auto openEditors = [table, model] {
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -335,6 +337,17 @@ QWidget *AddDistributionLinePage::buildCustomerTab(const Customer &customer)
     };
     openEditors();
     connect(model, &QAbstractItemModel::modelReset, table, openEditors);
+    // A tab shown again makes its cells anew, written from the draft as the screen writes numbers ("2.50" where
+    // "2,5" was typed).
+    connect(_tabs, &QTabWidget::currentChanged, table, [this, tab, table, model, openEditors] {
+        if (_tabs->currentWidget() != tab)
+            return;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            table->closePersistentEditor(model->index(row, DistributionLinesModel::QuantityColumn));
+            table->closePersistentEditor(model->index(row, DistributionLinesModel::PriceColumn));
+        }
+        openEditors();
+    });
     connect(table, &QAbstractItemView::clicked, model, [model](const QModelIndex &index) {
         if (index.column() == DistributionLinesModel::RemoveColumn)
             model->removeAt(index.row());
@@ -400,6 +413,7 @@ QCoro::Task<> AddDistributionLinePage::_selectDistributionDate()
     options.initialDate = _distributionDate.date();
     options.firstDate = QDate(2020, 1, 1);
     options.lastDate = QDate(2100, 1, 1);
+    options.locale = QLocale(QLocale::French, QLocale::France);
     const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
     if (!self || !picked)
         co_return;
@@ -418,6 +432,7 @@ QCoro::Task<> AddDistributionLinePage::_editNotes()
     auto *field = new QPlainTextEdit(_notes, content);
     field->setObjectName(u"notesField"_s);
     field->setPlaceholderText(u"Ajouter une note..."_s);
+    ui::setFilledLook(field);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 5 + 16);
     column->addWidget(field);
     auto *buttons = new QHBoxLayout;

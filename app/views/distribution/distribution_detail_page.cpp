@@ -238,6 +238,7 @@ private:
         column->addWidget(ui::text(u"Mode de paiement"_s, ui::textStyle::small, ui::Tone::Grey));
         _method = new QComboBox(this);
         _method->setObjectName(u"paymentMethodBox"_s);
+        ui::setFilledChoice(_method);
         for (const auto &[key, label] : paymentMethods)
             _method->addItem(QString::fromUtf16(label), QString::fromUtf16(key));
         connect(_method, &QComboBox::currentIndexChanged, this,
@@ -248,6 +249,7 @@ private:
         amountController = new QLineEdit(paymentAmountText(_transaction.remainingAmount()), this);
         amountController->setObjectName(u"paymentAmountField"_s);
         amountController->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        ui::setFilledField(amountController);
         column->addWidget(amountController);
     }
 
@@ -276,6 +278,7 @@ private:
         options.firstDate = QDate(2020, 1, 1);
         options.lastDate = QDate::currentDate();
         options.helpText = u"Date du paiement"_s;
+        options.cancelText = u"Annuler"_s;
         options.confirmText = u"Valider"_s;
         const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
         if (!self || !picked)

@@ -62,7 +62,8 @@ public:
         const qint64 articleId = index.data(ArticleChoiceModel::ArticleIdRole).toLongLong();
         auto *fields = new QWidget(parent);
         auto *row = new QHBoxLayout(fields);
-        row->setContentsMargins(44, 4, 12, 8);
+        // Inside the card, which is drawn 12 in from the row's sides: its own padding of 12 on the right.
+        row->setContentsMargins(44, 4, 24, 8);
         row->setSpacing(10);
         for (const bool quantity : {true, false}) {
             auto *column = new QVBoxLayout;
@@ -71,6 +72,7 @@ public:
             auto *field = new QLineEdit(chooserNumberText(_value(articleId, quantity)), fields);
             field->setObjectName(quantity ? u"chooserQuantityField"_s : u"chooserPriceField"_s);
             field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            ui::setFieldLook(field, ui::FieldLook::Filled);
             const FieldChanged changed = _changed;
             QObject::connect(
                 field, &QLineEdit::textChanged, field, [field, changed, articleId, quantity](const QString &text) {

@@ -146,6 +146,7 @@ void AddTransactionPage::_buildExpenseTypeBox(QVBoxLayout *column)
     column->addWidget(fieldLabel(u"Type de dépense"_s));
     _expenseType = new QComboBox;
     _expenseType->setObjectName(u"expenseTypeBox"_s);
+    ui::setFilledChoice(_expenseType);
     for (const ExpenseType &type : expenseTypes)
         _expenseType->addItem(QString::fromUtf16(type.name));
     connect(_expenseType, &QComboBox::activated, this,
@@ -172,6 +173,7 @@ void AddTransactionPage::_buildMethodAndNotes(QVBoxLayout *column)
     column->addWidget(fieldLabel(u"Mode de paiement"_s));
     _method = new QComboBox;
     _method->setObjectName(u"paymentMethodBox"_s);
+    ui::setFilledChoice(_method);
     for (const auto &[key, text] : paymentMethods)
         _method->addItem(QString::fromUtf16(text), QString::fromUtf16(key));
     column->addWidget(_method);
@@ -179,6 +181,7 @@ void AddTransactionPage::_buildMethodAndNotes(QVBoxLayout *column)
     _notes = new QPlainTextEdit;
     _notes->setObjectName(u"notesField"_s);
     _notes->setTabChangesFocus(true);
+    ui::setFilledLook(_notes);
     _notes->setFixedHeight(QFontMetrics(_notes->font()).lineSpacing() * 3 + 16);
     column->addWidget(_notes);
 }

@@ -136,7 +136,15 @@ QWidget *EmployeeDetailsPage::_buildProfileCard(const Employee &employee)
     initial->setObjectName(u"employeeInitial"_s);
     initial->setAlignment(Qt::AlignCenter);
     avatarLayout->addWidget(initial);
-    top->addWidget(avatar);
+    const bool active = employee.isActive == 1;
+    // The status dot at the avatar's bottom right, in a white ring.
+    auto *ring = new ui::TintedFrame(ui::color::white, 1.0, 8, avatar);
+    ring->setFixedSize(16, 16);
+    ring->move(avatar->width() - 16, avatar->height() - 16);
+    auto *dot = new ui::TintedFrame(active ? ui::color::green : ui::color::grey, 1.0, 6, ring);
+    dot->setObjectName(active ? u"activeDot"_s : u"inactiveDot"_s);
+    dot->setGeometry(2, 2, 12, 12);
+    top->addWidget(avatar, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     auto *name = ui::text(employee.name.value_or(u"-"_s), 17, QFont::Bold, ui::Tone::Ink);
@@ -144,13 +152,12 @@ QWidget *EmployeeDetailsPage::_buildProfileCard(const Employee &employee)
     names->addWidget(name);
     if (employee.position)
         names->addWidget(ui::text(*employee.position, 13, QFont::Normal, ui::Tone::Grey));
-    const bool active = employee.isActive == 1;
-    auto *status = new QHBoxLayout;
-    status->addWidget(new ui::IconLabel(u"circle"_s, active ? ui::color::green : ui::color::grey, 10));
-    if (!active)
+    if (!active) {
+        auto *status = new QHBoxLayout;
         status->addWidget(ui::pill(u"Inactif"_s, ui::Tone::Red, u"inactiveChip"_s));
-    status->addStretch(1);
-    names->addLayout(status);
+        status->addStretch(1);
+        names->addLayout(status);
+    }
     top->addLayout(names, 1);
     column->addLayout(top);
     if (employee.phone) {

@@ -545,10 +545,9 @@ QCoro::Task<> EditShipmentSheet::_submit()
     ui::setSheetBusy(this, false);
     if (response.errorMessage) {
         refresh();
-        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::white, ui::color::red));
+        showSnackBar(this, plainSnackBar(*response.errorMessage, ui::color::red));
         co_return;
     }
-    showSnackBar(
-        this, simpleSnackBarMethod(response.successMessage.value_or(QString()), ui::color::white, ui::color::green));
+    showSnackBar(this, plainSnackBar(response.successMessage.value_or(QString()), ui::color::green));
     ui::closeSheet(this, true);
 }

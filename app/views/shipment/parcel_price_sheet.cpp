@@ -60,6 +60,8 @@ ParcelPriceSheet::ParcelPriceSheet(Shipment shipment, ShipmentLine line, QWidget
     what->setObjectName(u"parcelDescription"_s);
     what->setWordWrap(true);
     what->setMaximumHeight(2 * what->fontMetrics().lineSpacing() + 2);
+    // A long word of the description is cut at the sheet's edge rather than widening the sheet past it.
+    what->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(what);
 
     column->addWidget(ui::text(u"Prix unitaire estimé"_s, 12, QFont::DemiBold, ui::Tone::Grey, this));
@@ -129,7 +131,7 @@ void ParcelPriceSheet::refresh()
 
 void ParcelPriceSheet::_showMessage(const QString &text)
 {
-    showSnackBar(this, simpleSnackBarMethod(text, ui::color::white, ui::color::red));
+    showSnackBar(this, plainSnackBar(text, ui::color::red));
 }
 
 QCoro::Task<> ParcelPriceSheet::_submit()

@@ -263,6 +263,7 @@ ShipmentQuantityControlSheet::ShipmentQuantityControlSheet(Shipment shipment, QW
     _validate->setIconName(u"check"_s);
     _validate->setBusyText(u"Validation en cours..."_s);
     _validate->setFixedHeight(48);
+    ui::markPrimary(_validate);
     column->addWidget(_validate);
 
     connect(model, &QAbstractItemModel::dataChanged, this, &ShipmentQuantityControlSheet::refresh);

@@ -174,6 +174,7 @@ void AddProductPage::buildFields(QVBoxLayout *column)
     _description = new QPlainTextEdit;
     _description->setObjectName(u"productDescriptionField"_s);
     _description->setTabChangesFocus(true);
+    ui::setFilledLook(_description);
     _description->setFixedHeight(QFontMetrics(_description->font()).lineSpacing() * 3 + 16);
     column->addWidget(_description);
 

@@ -180,7 +180,8 @@ AddProductSalePage::AddProductSalePage(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildAppBar());
-    column->addWidget(buildGrid(), 1);
+    // The grid takes two thirds of the free height, room for two rows of tiles in the main window.
+    column->addWidget(buildGrid(), 2);
     column->addWidget(ui::divider(ui::DividerLook::Light));
     column->addWidget(buildLinesHeader());
     column->addWidget(buildLines(), 1);

@@ -82,7 +82,22 @@ class ProductTile : public ui::ItemDelegate
 public:
     explicit ProductTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(ui::radius::compactCard); }
 
+    /** The height of a tile's content: the circle and two lines of name, with their margins. */
+    static int contentHeight() { return 12 + 64 + 6 + QFontMetrics(nameFont()).height() * 2 + 2 + 10; }
+
+    /** Hover and press wash the tile's content, not the whole of a wide cell. */
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem card = option;
+        const int width = std::min(option.rect.width(), 168);
+        card.rect = QRect(option.rect.left() + (option.rect.width() - width) / 2, option.rect.top(), width,
+            std::min(option.rect.height(), contentHeight()));
+        ItemDelegate::paint(painter, card, index);
+    }
+
 protected:
+    static QFont nameFont() { return ui::font(ui::textStyle::label.pixelSize, QFont::Bold); }
+
     void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
@@ -109,7 +124,7 @@ protected:
             painter->drawText(badge, Qt::AlignCenter, text);
         }
         painter->setPen(ui::color::ink);
-        painter->setFont(ui::font(ui::textStyle::label.pixelSize, QFont::Bold));
+        painter->setFont(nameFont());
         const int width = box.width() - 12;
         const int lineHeight = QFontMetrics(painter->font()).height();
         painter->drawText(QRect(box.left() + 6, int(circle.bottom()) + 6, width, lineHeight * 2 + 2),
@@ -125,6 +140,8 @@ ui::GridView *productGrid(const QString &objectName, QWidget *parent)
     auto *grid = new ui::GridView(3, parent);
     grid->setObjectName(objectName);
     grid->setTileAspect(1 / 0.78);
+    // In a wide window the three columns are wide too; a tile stays as tall as what it shows.
+    grid->setMaxTileHeight(ProductTile::contentHeight());
     grid->setSpacing(12, 18);
     grid->setBottomSpace(100);
     grid->setModel(new ProductGridModel(grid));

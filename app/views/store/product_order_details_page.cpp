@@ -251,6 +251,7 @@ private:
         options.initialDate = _receivedDate.date();
         options.firstDate = QDate(2020, 1, 1);
         options.lastDate = QDate::currentDate();
+        options.locale = QLocale(QLocale::French, QLocale::France);
         const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
         if (!self || !picked)
             co_return;
@@ -264,7 +265,7 @@ private:
     }
     void _showError(const QString &message)
     {
-        showSnackBar(this, simpleSnackBarMethod(message, ui::color::white, ui::color::red));
+        showSnackBar(this, plainSnackBar(message, ui::color::red));
     }
     void setSaving(bool saving)
     {

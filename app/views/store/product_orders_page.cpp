@@ -2,6 +2,7 @@
 
 #include "app/providers/store/product_order_provider.h"
 #include "app/views/constants/kit.h"
+#include "app/views/finance/finance_figures.h"
 #include "app/views/finance/finance_filter.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/choice_chip.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -134,6 +136,15 @@ QWidget *dateFilterSheet(FinanceFilter current)
     return sheet;
 }
 
+/** The local day of a server date, as the filter reads it, written as formatDate writes a day. */
+QString localDayText(const std::optional<QString> &date)
+{
+    const std::optional<QDateTime> read = finance::readDate(date, QTimeZone::systemTimeZone());
+    if (!read)
+        return formatDate(date);
+    return read->toLocalTime().toString(u"dd-MM-yyyy"_s);
+}
+
 } // namespace
 
 void ProductOrderListModel::setOrders(QList<ProductOrder> orders, QList<int> rows)
@@ -156,7 +167,7 @@ QVariant ProductOrderListModel::data(const QModelIndex &index, int role) const
     const ProductOrder &order = orderAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return formatDate(order.orderDate);
+        return localDayText(order.orderDate);
     case SubtitleRole:
         return store::countText(order.lines.value_or(QList<ProductOrderLine>()).size(), u"produit"_s) + u" · "_s
             + order.currency.value_or(u"—"_s) + u" · taux "_s
@@ -215,8 +226,12 @@ ProductOrdersPage::ProductOrdersPage(std::function<QDateTime()> clock, QWidget *
     auto *refresh = new ui::PullToRefresh(_list);
     refresh->setOnRefresh([] { return productOrderProvider().getAllProductOrders(); });
     body->addWidget(refresh, 1);
+    // Over the empty list rather than in its place: the list can always be pulled down to reload.
     _emptyState = _buildEmptyState();
-    body->addWidget(_emptyState, 1);
+    _emptyState->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *over = new QVBoxLayout(_list->viewport());
+    over->setContentsMargins(0, 0, 0, 0);
+    over->addWidget(_emptyState);
 
     _body = new ui::AsyncValueView(this);
     _body->setObjectName(u"orderBody"_s);
@@ -327,7 +342,6 @@ void ProductOrdersPage::showOrders()
     _dateLabel->setText(filterLabel(_filters.period, now));
     for (int index = 0; index < _chips.size(); ++index)
         static_cast<ChoiceChip *>(_chips[index])->setSelected(statusChips()[index].key == _filters.status);
-    _list->parentWidget()->setVisible(!shown.isEmpty());
     _emptyState->setVisible(shown.isEmpty());
     _body->showValue(value, [](const QList<ProductOrder> &) { return false; });
 }
@@ -363,6 +377,7 @@ QCoro::Task<> ProductOrdersPage::_selectSpecificDate()
     options.initialDate = _filters.period.selectedDay.date();
     options.firstDate = QDate(2020, 1, 1);
     options.lastDate = QDate(2100, 1, 1);
+    options.locale = QLocale(QLocale::French, QLocale::France);
     const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
     if (!self || !picked)
         co_return;

@@ -443,6 +443,7 @@ private:
         layout->addWidget(ui::text(u"Mode de paiement"_s, 12, QFont::Normal, ui::Tone::Grey));
         _method = new QComboBox(this);
         _method->setObjectName(u"paymentMethodBox"_s);
+        ui::setFilledChoice(_method);
         for (const auto &[key, text] : paymentMethods)
             _method->addItem(QString::fromUtf16(text), QString::fromUtf16(key));
         layout->addWidget(_method);

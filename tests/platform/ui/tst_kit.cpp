@@ -59,6 +59,8 @@ private Q_SLOTS:
         QTest::newRow("success green") << ui::Tone::Green << QRgb(0xFF3B6D11);
         QTest::newRow("brand green") << ui::Tone::BrandGreen << QRgb(0xFF0F6E56);
         QTest::newRow("amber") << ui::Tone::Amber << QRgb(0xFF854F0B);
+        // A partly paid status, the pending count of the personnel: no longer reported as outside the theme.
+        QTest::newRow("orange") << ui::Tone::Orange << QRgb(0xFFFF9800);
         QTest::newRow("grey") << ui::Tone::Grey << QRgb(0xFF6B6F6C);
         QTest::newRow("ink") << ui::Tone::Ink << QRgb(0xFF1F2421);
     }

@@ -3,6 +3,7 @@
 // bars that hide one another, a bar deleted with the page that showed it, and a bar pushed off a low window.
 
 #include "platform/ui/bottom_sheet.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,6 +151,46 @@ private Q_SLOTS:
         content->setMinimumHeight(300);
         auto sheet = ui::showModalBottomSheet<bool>(window.get(), content);
         QVERIFY(showsAt(window.get(), host->currentBar(), host->currentBar()->geometry().center()));
+        ui::closeSheet(content);
+        QCoro::waitFor(sheet);
+        host->clear();
+    }
+
+    // A bar at the bottom of the window once lay for seconds over the save button of the sheet open there, and
+    // over a page's main button: whichever its kind, it now stands just above the button, over a sheet opened
+    // before it or after it.
+    void barLeavesTheMainButtonClear_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("sheetFirst");
+        QTest::newRow("plain bar, sheet open before") << QStringLiteral("plain") << true;
+        QTest::newRow("simple bar, sheet open before") << QStringLiteral("simple") << true;
+        QTest::newRow("plain bar, sheet opened after") << QStringLiteral("plain") << false;
+        QTest::newRow("simple bar, sheet opened after") << QStringLiteral("simple") << false;
+    }
+    void barLeavesTheMainButtonClear()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, sheetFirst);
+        auto window = shownWindow({480, 600});
+        auto *host = ui::MessageBarHost::of(window.get());
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(new QLabel(QStringLiteral("formulaire")));
+        auto *save = new QPushButton(QStringLiteral("Enregistrer"));
+        save->setFixedHeight(48);
+        ui::markPrimary(save);
+        column->addWidget(save);
+        if (!sheetFirst)
+            host->show(::kind(kind));
+        auto sheet = ui::showModalBottomSheet<bool>(window.get(), content);
+        if (sheetFirst)
+            host->show(::kind(kind));
+        settle();
+        const QRect button(save->mapTo(window.get(), QPoint(0, 0)), save->size());
+        QTRY_VERIFY(!host->currentBar()->geometry().intersects(button));
+        QVERIFY(host->currentBar()->geometry().bottom() < button.top());
+        QVERIFY(host->currentBar()->geometry().top() >= 0);
         ui::closeSheet(content);
         QCoro::waitFor(sheet);
         host->clear();

@@ -344,6 +344,11 @@ void DistributionScreensTest::theWholeRoad()
     cell->selectAll();
     QTest::keyClicks(cell, u"2,5"_s);
     QCOMPARE(tabs->currentWidget()->findChild<QLabel *>(u"customerTotal"_s)->text(), u"3750"_s);
+    // Shown again after a switch of tabs, the cells are made anew from the draft: "2.50", not what was typed.
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    settle();
+    QCOMPARE(tabs->currentWidget()->findChild<QLineEdit *>(u"quantityCell"_s)->text(), u"2.50"_s);
     auto *table = tabs->currentWidget()->findChild<QTableView *>(u"distributionLinesTable"_s);
     QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     saveScreenshot(*road.window.window, u"distribution_editor"_s);

@@ -1072,9 +1072,8 @@ private Q_SLOTS:
 
         exported.opener.succeed = false;
         QTest::mouseClick(open, Qt::LeftButton);
-        QTRY_COMPARE(exported.detail.window.bar(),
-            u"Impossible d'ouvrir le fichier : there are some errors when open "_s + path
-                + u" (#ffffffff on #ffa32d2d)"_s);
+        // The fixed text alone, without the file's path.
+        QTRY_COMPARE(exported.detail.window.bar(), u"Impossible d'ouvrir le fichier. (#ffffffff on #ffa32d2d)"_s);
 
         QVERIFY(QFile::remove(path));
         QTest::mouseClick(open, Qt::LeftButton);

@@ -19,6 +19,7 @@
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/overlay.h"
+#include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/theme.h"
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
@@ -442,6 +443,13 @@ private Q_SLOTS:
         shop.click(u"statusChip:Contrôlée"_s);
         QCOMPARE(shop.text(u"orderCount"_s), u"0 commande"_s);
         QVERIFY(shop.find<QWidget>(u"emptyOrders"_s)->isVisible());
+        // Nothing passes the filters: the list still answers a pull down, which reloads the orders.
+        auto *pull = qobject_cast<ui::PullToRefresh *>(list->parentWidget());
+        QVERIFY(pull && pull->isVisible() && list->isVisible());
+        const int reads = shop.server.count("GET", u"/api/shops/product-orders"_s);
+        uitesting::drag(list->viewport(), QPoint(100, 20), QPoint(100, 20 + ui::PullToRefresh::pullDistance + 40));
+        QTRY_COMPARE(shop.server.count("GET", u"/api/shops/product-orders"_s), reads + 1);
+        QTRY_VERIFY(!pull->isRefreshing());
 
         // A chosen day: the label shows the day picked, and the old order is listed under it.
         shop.click(u"changeDateFilterButton"_s);

@@ -1,0 +1,257 @@
+#pragma once
+// Checks of a sheet or a form as a user meets it, each failing on a fault once seen: a field whose label is gone
+// once it holds text, a field or the main button outside the sheet with no scrolling to reach it, a click on a
+// field that focuses something else (typing then goes one field off), a product grid that shows one row, and a
+// message bar lying over the button the user needs next. Each check gives the problems it found, as texts that
+// name the field, so that a test prints them all: QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n'))).
+
+#include "app/views/constants/field_decoration.h"
+#include "app/views/constants/snack_bars.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/message_bar.h"
+#include "support/ui_testing.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+namespace formchecks {
+
+/** The rectangle of a widget in its window's coordinates. */
+inline QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+/** How a field is named in a problem: its object name, else its class. */
+inline QString nameOf(const QWidget *widget)
+{
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+/** The fields of the form a user types in: the shown, enabled, editable line edits and text boxes, but the
+    search fields (their icon names them) and those of a message bar. */
+inline QList<QWidget *> entryFields(QWidget *form)
+{
+    QList<QWidget *> fields;
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(form->window()) || !widget->isEnabled())
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            if (edit->isReadOnly() || edit->property("kit").toString() == QStringLiteral("searchField")
+                || edit->parent()->inherits("ui::SearchField"))
+                continue;
+            fields << edit;
+        } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
+            if (!text->isReadOnly())
+                fields << text;
+        }
+    }
+    return fields;
+}
+
+/** The button marked as the form's main action, shown, enabled or not (a save waits for a valid form). */
+inline QAbstractButton *mainButtonOf(QWidget *form)
+{
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        if (ui::isPrimary(button) && button->isVisibleTo(form->window()))
+            return button;
+    return nullptr;
+}
+
+/** The box a user sees of a field and aims a click at: a decorated field's whole filled box, else the field. */
+inline QWidget *boxOf(QWidget *field)
+{
+    if (auto *decorated = qobject_cast<TextFormField *>(field->parentWidget()))
+        return decorated;
+    return field;
+}
+
+/** Whether the whole widget is inside the visible part of every widget that holds it, up to its window. */
+inline bool fullyShown(QWidget *widget)
+{
+    const QRect rect = inWindow(widget);
+    QRect visible = rect;
+    for (QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget())
+        visible &= inWindow(holder);
+    return visible == rect && widget->isVisible();
+}
+
+/** Scrolls every scroll area that holds the widget so that the whole of it comes into sight, as a user would
+    (QScrollArea::ensureWidgetVisible brings only a text field's cursor into sight). */
+inline void scrollTo(QWidget *widget)
+{
+    for (QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+        auto *scroll = qobject_cast<QScrollArea *>(holder);
+        if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(widget))
+            continue;
+        const QRect at(widget->mapTo(scroll->widget(), QPoint(0, 0)), widget->size());
+        QScrollBar *bar = scroll->verticalScrollBar();
+        const int height = scroll->viewport()->height();
+        if (at.bottom() >= bar->value() + height)
+            bar->setValue(at.bottom() - height + 1);
+        if (at.top() < bar->value())
+            bar->setValue(at.top());
+    }
+    uitesting::settle();
+}
+
+/** The text that names the field for a user once it holds text: the floating label of a decorated field, the
+    header of a table's column, or a label just above the field or just before it on its row. Empty when none. */
+inline QString labelOf(QWidget *field)
+{
+    if (auto *decorated = qobject_cast<TextFormField *>(field->parentWidget())) {
+        auto *label = decorated->findChild<QLabel *>(QStringLiteral("fieldLabel"));
+        // Once the field holds text the label must float clear of it, not stand over the text.
+        if (!label || !label->isVisible() || label->text().trimmed().isEmpty()
+            || inWindow(label).intersects(inWindow(field)))
+            return {};
+        return label->text();
+    }
+    for (QWidget *holder = field->parentWidget(); holder; holder = holder->parentWidget())
+        if (auto *table = qobject_cast<QTableView *>(holder)) {
+            const QModelIndex index
+                = table->indexAt(table->viewport()->mapFrom(field->window(), inWindow(field).center()));
+            if (!index.isValid() || !table->horizontalHeader()->isVisible())
+                return {};
+            return table->model()->headerData(index.column(), Qt::Horizontal).toString();
+        }
+    const QRect box = inWindow(boxOf(field));
+    for (QLabel *label : field->window()->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().trimmed().isEmpty() || field->isAncestorOf(label))
+            continue;
+        const QRect at = inWindow(label);
+        const bool above = at.bottom() <= box.top() + 2 && box.top() - at.bottom() <= 40 && at.right() >= box.left()
+            && at.left() <= box.right();
+        const bool before = at.right() <= box.left() + 2 && box.left() - at.right() <= 240
+            && at.center().y() >= box.top() && at.center().y() <= box.bottom();
+        if (above || before)
+            return label->text();
+    }
+    return {};
+}
+
+/** Types a text in every empty field, then asks each field for its label: a label that goes with the text (a hint
+    that was only a placeholder) leaves the user not knowing what a filled field holds. */
+inline QStringList fieldsLabelledWhenFilled(QWidget *form)
+{
+    QStringList problems;
+    for (QWidget *field : entryFields(form)) {
+        scrollTo(field);
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(field); edit && edit->text().isEmpty())
+            QTest::keyClicks(edit, QStringLiteral("12"));
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(field); text && text->toPlainText().isEmpty())
+            QTest::keyClicks(text, QStringLiteral("Note"));
+        uitesting::settle();
+    }
+    for (QWidget *field : entryFields(form))
+        if (labelOf(field).isEmpty())
+            problems << nameOf(field) + QStringLiteral(": no label in sight once it holds text");
+    return problems;
+}
+
+/** Every field and the main button lie inside the sheet or the page, if need be once scrolled to, and nothing
+    else is drawn over their middle. */
+inline QStringList everythingReachable(QWidget *form, QAbstractButton *mainButton)
+{
+    QStringList problems;
+    QList<QWidget *> targets = entryFields(form);
+    if (mainButton)
+        targets << mainButton;
+    for (QWidget *target : targets) {
+        scrollTo(target);
+        if (!fullyShown(target)) {
+            problems << nameOf(target) + QStringLiteral(": out of sight, even scrolled to");
+            continue;
+        }
+        if (!uitesting::showsAt(target->window(), target, inWindow(target).center()))
+            problems << nameOf(target) + QStringLiteral(": covered by ")
+                    + nameOf(target->window()->childAt(inWindow(target).center()));
+    }
+    return problems;
+}
+
+/** A click at the middle of each field's box focuses that field, as a user's click does. */
+inline QStringList clicksFocusTheirField(QWidget *form)
+{
+    QStringList problems;
+    QWidget *window = form->window();
+    for (QWidget *field : entryFields(form)) {
+        scrollTo(field);
+        const QPoint middle = inWindow(boxOf(field)).center();
+        QWidget *hit = window->childAt(middle);
+        if (!hit) {
+            problems << nameOf(field) + QStringLiteral(": a click at its middle meets nothing");
+            continue;
+        }
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, middle));
+        uitesting::settle();
+        QWidget *focused = QApplication::focusWidget();
+        if (focused != field && !(focused && field->isAncestorOf(focused)))
+            problems << nameOf(field) + QStringLiteral(": a click at its middle focuses ")
+                    + (focused ? nameOf(focused) : QStringLiteral("nothing"));
+    }
+    return problems;
+}
+
+/** The bars a screen shows (the floating one and the plain strip) stand clear of the main button. */
+inline QStringList barsLeaveTheButtonClear(QAbstractButton *mainButton)
+{
+    QStringList problems;
+    if (!mainButton)
+        return problems;
+    scrollTo(mainButton);
+    QWidget *window = mainButton->window();
+    auto *host = ui::MessageBarHost::of(window);
+    const QList<std::pair<QString, ui::MessageBar>> bars {
+        {QStringLiteral("floating bar"),
+            simpleSnackBarMethod(QStringLiteral("Enregistré avec succès"), ui::color::green, ui::color::black)},
+        {QStringLiteral("plain bar"), plainSnackBar(QStringLiteral("Vérifiez le prix."), ui::color::red)},
+    };
+    for (const auto &[kind, bar] : bars) {
+        host->clear();
+        host->show(bar);
+        uitesting::settle();
+        if (!host->currentBar() || inWindow(host->currentBar()).intersects(inWindow(mainButton)))
+            problems << kind + QStringLiteral(" over ") + nameOf(mainButton);
+    }
+    host->clear();
+    uitesting::settle();
+    return problems;
+}
+
+/** Each shown grid of tiles with enough tiles for two rows shows two whole rows at once. */
+inline QStringList gridsShowTwoRows(QWidget *window)
+{
+    QStringList problems;
+    for (ui::GridView *grid : window->findChildren<ui::GridView *>()) {
+        if (!grid->isVisible() || !grid->model() || grid->model()->rowCount() <= grid->columns())
+            continue;
+        std::set<int> rows;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QRect tile = grid->visualRect(grid->model()->index(row, 0));
+            if (grid->viewport()->rect().contains(tile))
+                rows.insert(tile.top());
+        }
+        if (rows.size() < 2)
+            problems << nameOf(grid) + QStringLiteral(": %1 whole row(s) of tiles in sight").arg(rows.size());
+    }
+    return problems;
+}
+
+} // namespace formchecks
