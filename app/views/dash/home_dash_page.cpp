@@ -199,7 +199,7 @@ HomeDashPage::HomeDashPage(std::function<void(int)> onTabSelected, DashClock clo
     , _dates(
           this,
           [zone = _clock.zone](const QList<Transaction> &transactions) { return dash::DashDates(transactions, zone); },
-          [this] { build(); }, [this] { return isVisible(); })
+          [this] { build(); })
 {
     setObjectName(u"homeDashPage"_s);
     ui::fillBackground(this, ui::color::background);

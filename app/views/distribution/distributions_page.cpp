@@ -166,9 +166,7 @@ QVariant DistributionListModel::data(const QModelIndex &index, int role) const
 }
 
 DistributionsPage::DistributionsPage(QWidget *parent)
-    : QWidget(parent)
-    , _keys(
-          this, &DistributionListModel::searchKeys, [this] { showDistributions(); }, [this] { return isVisible(); })
+    : QWidget(parent), _keys(this, &DistributionListModel::searchKeys, [this] { showDistributions(); })
 {
     setObjectName(u"distributionsPage"_s);
     ui::fillBackground(this, ui::color::white);

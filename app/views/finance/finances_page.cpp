@@ -77,7 +77,7 @@ FinancesPage::FinancesPage(DashClock clock, QWidget *parent)
           this,
           [zone = _clock.zone](
               const QList<Transaction> &transactions) { return finance::FinanceDates(transactions, zone); },
-          [this] { rebuild(); }, [this] { return isVisible(); })
+          [this] { rebuild(); })
 {
     setObjectName(u"financesPage"_s);
     ui::fillBackground(this, ui::color::background);

@@ -123,7 +123,7 @@ HomeStorePage::HomeStorePage(std::function<QDateTime()> clock, QWidget *parent)
     , _dates(
           this,
           [zone = _zone](const QList<Transaction> &transactions) { return journal::JournalDates(transactions, zone); },
-          [this] { showTotals(); }, [this] { return isVisible(); })
+          [this] { showTotals(); })
 {
     setObjectName(u"homeStorePage"_s);
     ui::fillBackground(this, ui::color::background);

@@ -179,7 +179,7 @@ ProductOrdersPage::ProductOrdersPage(std::function<QDateTime()> clock, QWidget *
     , _dates(
           this,
           [zone = _clock().timeZone()](const QList<ProductOrder> &orders) { return store::OrderDates(orders, zone); },
-          [this] { showOrders(); }, [this] { return isVisible(); })
+          [this] { showOrders(); })
 {
     setObjectName(u"productOrdersPage"_s);
     ui::fillBackground(this, ui::color::background);

@@ -49,7 +49,7 @@ ProductTransactionsPage::ProductTransactionsPage(DashClock clock, QWidget *paren
           [zone = _clock.zone](const QList<Transaction> &transactions) {
               return std::make_shared<const journal::JournalDates>(transactions, zone);
           },
-          [this] { rebuild(); }, [this] { return isVisible(); })
+          [this] { rebuild(); })
 {
     setObjectName(u"productTransactionsPage"_s);
     ui::fillBackground(this, ui::color::background);

@@ -116,8 +116,8 @@ private Q_SLOTS:
     }
     void cleanup() { QVERIFY(uitesting::noWindowLeft()); }
 
-    // A long list's dates are read at once while the tab is on screen, and on a worker while it is not (another
-    // page above it): either way the tab shows the figures of the list it holds.
+    // A long list's dates are read on a worker, on screen or not (another page above it): the tab shows the
+    // figures of the list it holds once they are read.
     void aLongListShowsOnceItsDatesAreRead()
     {
         const auto longList = [](const char *lateDate) {
