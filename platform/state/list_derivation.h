@@ -16,7 +16,8 @@ namespace state {
 /**
  * A value derived from a list (the dates of its records read once, say), kept for as long as the same list is the
  * one asked about: a holder's watchers are told of every change, and most changes leave the list as it was. A
- * short list is derived at once; a long one on a worker thread, from a copy that shares the records, and `ready`
+ * short list is derived at once; a long one (unless `atOnce` says otherwise) on a worker thread, from a copy that
+ * shares the records, and `ready`
  * is called on the owner's thread once its value is there, unless another list was asked about meanwhile (the
  * stale value is dropped). `derive` must read only the list it is given: it runs on another thread.
  *
@@ -32,8 +33,10 @@ public:
     /** Lists shorter than this are derived at once: a worker is not worth its start for them. */
     static constexpr qsizetype asideFrom = 1024;
 
-    ListDerivation(QObject *owner, Derive derive, std::function<void()> ready)
-        : _owner(owner), _derive(std::move(derive)), _ready(std::move(ready))
+    /** `atOnce`, when given, says when a long list is derived at once all the same: a page on screen, whose user
+        waits for the value, rather than the list's other watchers. */
+    ListDerivation(QObject *owner, Derive derive, std::function<void()> ready, std::function<bool()> atOnce = {})
+        : _owner(owner), _derive(std::move(derive)), _ready(std::move(ready)), _atOnce(std::move(atOnce))
     { }
     ~ListDerivation() { dropPending(); }
     ListDerivation(const ListDerivation &) = delete;
@@ -51,7 +54,7 @@ public:
         dropPending();
         _value.reset();
         _list = list;
-        if (list.size() < asideFrom) {
+        if (list.size() < asideFrom || (_atOnce && _atOnce())) {
             _value.emplace(_derive(list));
             return &*_value;
         }
@@ -96,6 +99,7 @@ private:
     QObject *_owner;
     Derive _derive;
     std::function<void()> _ready;
+    std::function<bool()> _atOnce;
     List _list;
     std::optional<Value> _value;
     QPointer<QFutureWatcher<Value>> _pending;

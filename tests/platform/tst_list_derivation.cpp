@@ -87,6 +87,24 @@ private Q_SLOTS:
         QVERIFY(sum.lastThread != QThread::currentThread());
     }
 
+    // A page on screen has its user wait for the value: it derives even a long list at once when it says so.
+    void aLongListIsDerivedAtOnceWhenAsked()
+    {
+        QObject owner;
+        Sum sum;
+        int ready = 0;
+        bool shown = true;
+        Derivation derivation(
+            &owner, sum.derive(), [&ready] { ++ready; }, [&shown] { return shown; });
+        const QList<int> list = numbers(int(Derivation::asideFrom));
+        QVERIFY(derivation.forList(list));
+        QCOMPARE(sum.lastThread, QThread::currentThread());
+        shown = false;
+        QVERIFY(!derivation.forList(numbers(int(Derivation::asideFrom))));
+        QTRY_COMPARE(ready, 1);
+        QVERIFY(sum.lastThread != QThread::currentThread());
+    }
+
     // A reload may replace the list while the previous one is still being derived: only the latest one counts.
     void theValueOfAReplacedListIsDropped()
     {

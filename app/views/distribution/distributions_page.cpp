@@ -105,13 +105,19 @@ QString distributionTitle(const Distribution &distribution)
     return u"Chargement #"_s + (distribution.shipmentId ? QString::number(*distribution.shipmentId) : u"—"_s);
 }
 
-void DistributionListModel::setDistributions(QList<Distribution> distributions)
+DistributionListModel::SearchKeys DistributionListModel::searchKeys(const QList<Distribution> &distributions)
+{
+    SearchKeys keys;
+    keys.reserve(distributions.size());
+    for (const Distribution &distribution : distributions)
+        keys.push_back({driverName(distribution).toLower(), plateNumber(distribution).toLower()});
+    return keys;
+}
+
+void DistributionListModel::setDistributions(QList<Distribution> distributions, SearchKeys keys)
 {
     _all = std::move(distributions);
-    _keys.clear();
-    _keys.reserve(_all.size());
-    for (const Distribution &distribution : std::as_const(_all))
-        _keys.push_back({driverName(distribution).toLower(), plateNumber(distribution).toLower()});
+    _keys = std::move(keys);
     refilter();
 }
 
@@ -159,7 +165,8 @@ QVariant DistributionListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-DistributionsPage::DistributionsPage(QWidget *parent) : QWidget(parent)
+DistributionsPage::DistributionsPage(QWidget *parent)
+    : QWidget(parent), _keys(this, &DistributionListModel::searchKeys, [this] { showDistributions(); })
 {
     setObjectName(u"distributionsPage"_s);
     ui::fillBackground(this, ui::color::white);
@@ -219,10 +226,17 @@ void DistributionsPage::showDistributions()
 {
     const auto &value = distributionProvider().state();
     if (const auto *distributions = value.valueOrNull()) {
+        const DistributionListModel::SearchKeys *keys = _keys.forList(*distributions);
+        if (!keys)
+            return; // made on a worker; showDistributions() comes back once they are
         if (_shownRevision != distributionProvider().revision()) {
             _shownRevision = distributionProvider().revision();
-            _model->setDistributions(*distributions);
+            _model->setDistributions(*distributions, *keys);
         }
+    } else {
+        // Nothing of the replaced list is kept: its last copy is then let go off this thread.
+        _keys.clear();
+        _model->setDistributions({}, {});
     }
     _body->setEmptyText(_query.isEmpty() ? u"Aucune distribution enregistrée"_s : ui::noResultsText(_query));
     _body->showValue(value, [this](const QList<Distribution> &) { return _model->rowCount() == 0; });

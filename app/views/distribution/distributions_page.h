@@ -3,6 +3,7 @@
 // plate of the shipment distributed; a row opens the distribution's detail.
 
 #include "app/models/distribution.h"
+#include "platform/state/list_derivation.h"
 
 #include <QAbstractListModel>
 #include <QWidget>
@@ -31,7 +32,13 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setDistributions(QList<Distribution> distributions);
+    /** Per distribution: the driver's name and the plate, lower-cased, which the query is looked for in. */
+    using SearchKeys = QList<std::pair<QString, QString>>;
+    /** The keys of a list, made once per list (on a worker for a long one). */
+    static SearchKeys searchKeys(const QList<Distribution> &distributions);
+
+    /** The list and its searchKeys. */
+    void setDistributions(QList<Distribution> distributions, SearchKeys keys);
     /** The lower-cased query; empty keeps every row. */
     void setQuery(const QString &query);
 
@@ -42,8 +49,7 @@ private:
     void refilter();
 
     QList<Distribution> _all;
-    /** Per distribution: the driver's name and the plate, lower-cased once per list. */
-    QList<std::pair<QString, QString>> _keys;
+    SearchKeys _keys;
     QList<qsizetype> _shown;
     QString _query;
 };
@@ -72,6 +78,7 @@ private:
     QListView *_list;
     DistributionListModel *_model;
     quint64 _shownRevision = ~quint64(0);
+    state::ListDerivation<Distribution, DistributionListModel::SearchKeys> _keys;
 };
 
 /** The title of a distribution's row and detail: the shipment's sheet number, else "Chargement #" and the

@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(list->model()->index(1, 0).data(LatestTransactionsModel::StatusLabelRole).toString(), u"Payée"_s);
     }
 
-    // A long list has its dates read on a worker: the dashboard comes once they are, with the same figures.
+    // A long list's payment dates are read once for the list: the same figures as a short list's.
     void aLongListShowsOnceItsDatesAreRead()
     {
         Json list = Json::array();

@@ -116,8 +116,8 @@ private Q_SLOTS:
     }
     void cleanup() { QVERIFY(uitesting::noWindowLeft()); }
 
-    // A long list has its dates read on a worker: the tab shows once they are, with the figures of the list, and
-    // a reload that brings another list shows that one.
+    // A long list's dates are read on a worker, on screen or not (another page above it): the tab shows the
+    // figures of the list it holds once they are read.
     void aLongListShowsOnceItsDatesAreRead()
     {
         const auto longList = [](const char *lateDate) {
@@ -134,8 +134,12 @@ private Q_SLOTS:
         QCOMPARE(screen.label(u"expensesCardAmount"_s), u"8000 FCFA"_s);
         QCOMPARE(screen.rows(), (QList<qint64> {0, 2, 1, 1299}));
 
+        auto *above = new QWidget;
+        screen.window.stack->pushPage(above);
+        QTRY_VERIFY(!screen.page->isVisible());
         backend.backend.script(BackendMethod::Get, u"/transactions"_s, answer(longList("2024-05-14T23:30:00Z")));
-        transactionProvider().getAllTransactions();
+        uitesting::awaitFor(transactionProvider().getAllTransactions());
+        screen.window.stack->pop();
         QTRY_COMPARE(screen.rows(), (QList<qint64> {0, 2, 1}));
         QCOMPARE(screen.label(u"incomeCardAmount"_s), u"3000 FCFA"_s);
     }

@@ -469,6 +469,42 @@ private Q_SLOTS:
         QCOMPARE(detail->orderId(), 3);
     }
 
+    // A long list's order dates are read once for the list; a chip filters again from the dates read.
+    void longOrderListShowsOnceItsDatesAreRead()
+    {
+        Shop shop;
+        Json orders = Json::array();
+        for (int id = 1; id <= 1100; ++id)
+            orders.push_back(
+                {{"id", id}, {"order_date", id <= 1000 ? today().toStdString() : "2024-02-10"}, {"currency", "EUR"},
+                    {"exchange_rate", 655.957}, {"status", id % 2 ? "pending" : "checked"}, {"lines", Json::array()}});
+        shop.serveOrders(orders);
+        shop.window.stack->replaceAll(new ProductOrdersPage);
+        QTRY_COMPARE(shop.text(u"orderCount"_s), u"1000 commandes"_s);
+        auto *list = shop.find<QListView>(u"orderList"_s);
+        QCOMPARE(list->model()->index(0, 0).data(ProductOrderListModel::StatusRole).toString(), u"En attente"_s);
+        shop.click(u"statusChip:Contrôlée"_s);
+        QCOMPARE(shop.text(u"orderCount"_s), u"500 commandes"_s);
+        QCOMPARE(list->model()->index(0, 0).data(ProductOrderListModel::StatusRole).toString(), u"Contrôlée"_s);
+    }
+
+    // The home's month totals of a long list, its dates read once for the list, are those of the journal's month.
+    void homeShowsTheMonthTotalsOfALongList()
+    {
+        Shop shop;
+        const std::string thisMonth = QDate::currentDate().toString(u"yyyy-MM-15"_s).toStdString();
+        const std::string lastYear = QDate::currentDate().addYears(-1).toString(u"yyyy-MM-15"_s).toStdString();
+        Json transactions = Json::array();
+        for (int id = 1; id <= 1200; ++id)
+            transactions.push_back({{"id", id}, {"direction", id % 3 ? "credit" : "debit"}, {"amount", 10},
+                {"paid_amount", 2}, {"transaction_date", id <= 600 ? thisMonth : lastYear}});
+        shop.server.backend.script(
+            FakeBackend::Method::Get, u"/shops/product-sales"_s, FakeResponse::json({{"transactions", transactions}}));
+        shop.window.stack->replaceAll(new HomeStorePage);
+        QTRY_COMPARE(shop.text(u"monthIncome"_s), u"800 FCFA"_s);
+        QCOMPARE(shop.text(u"monthExpenses"_s), u"400 FCFA"_s);
+    }
+
     void detailByStatus_data()
     {
         QTest::addColumn<Json>("order");
