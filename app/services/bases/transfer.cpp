@@ -6,10 +6,6 @@
 
 #include <curl/curl.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <climits>
 #include <condition_variable>
 #include <mutex>
@@ -210,17 +206,7 @@ public:
     Carrier()
     {
         static std::once_flag initialised;
-        std::call_once(initialised, [] {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
-#if defined(__GLIBC__)
-            // A long answer is made on this thread and let go on another, once read: glibc keeps it in this
-            // thread's arena, where a trim does not reach it (a reloaded list of 25 MB kept 25 MB more). A
-            // fixed threshold (glibc raises its own after the first long block is freed) gives every block of
-            // this size its own pages, handed back to the system the moment it is freed, whichever thread
-            // frees it.
-            mallopt(M_MMAP_THRESHOLD, 4 << 20);
-#endif
-        });
+        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         _multi = curl_multi_init();
         _thread = std::thread([this] { run(); });
     }
