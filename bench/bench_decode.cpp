@@ -1,5 +1,5 @@
 // Decoding the shipment list: the answer of GET /shipments read into the records the list screen shows,
-// against simdjson's bare parse of the same bytes.
+// against simdjson's bare parse of the same bytes with a parser that is reused, its room made once.
 
 #include "app/models/shipment.h"
 #include "app/services/bases/answer_reading.h"
@@ -34,11 +34,20 @@ void decodeShipments(benchmark::State &state)
     const int count = int(state.range(0));
     const QByteArray bytes = shipmentsAnswer(count);
     std::vector<double> floors, ours;
+    // The floor's parser, its room made by a first parse outside the timings: the fastest the bytes can be
+    // read, with none of the pages a fresh parser takes from the system (about four times the text).
+    const QByteArray padded = received(bytes);
+    simdjson::dom::parser parser;
+    {
+        simdjson::dom::element root;
+        if (parser.parse(padded.constData(), std::size_t(padded.size()), false).get(root)) {
+            state.SkipWithError("simdjson refused the generated shipments");
+            return;
+        }
+    }
     for (auto _ : state) {
-        // Floor: a fresh parser's DOM parse of the same padded bytes, as the answer reading makes one.
-        const QByteArray padded = received(bytes);
+        // Floor: the reused parser's DOM parse of the same padded bytes.
         floors.push_back(bench::millisecondsOf([&] {
-            simdjson::dom::parser parser;
             simdjson::dom::element root;
             if (parser.parse(padded.constData(), std::size_t(padded.size()), false).get(root))
                 state.SkipWithError("simdjson refused the generated shipments");

@@ -1,42 +1,58 @@
-// The shipment list arriving in the program's window, from a back end in another process (answer_server, of
-// bench/server/), while the window paints: the shipment page (the program's own screen on its holder) shown
-// at 1280×720 beside a strip repainted at every 16 ms, as an animation would be.
+// The shipment list arriving in the program's window from the fake back end the program talks to (the
+// fake-backend program of tests/support/, its demo's shipments grown to the count, in another process), while
+// the window paints: the shipment page (the program's own screen on its holder) shown at 1280×720 beside a
+// strip repainted at every 16 ms, as an animation would be.
 //
+// - load/requestToRows, reload/requestToRows: from the start of the load (the holder's first use, as the page
+//   is opened; for the reload, the holder's reload on the shown list) to the end of the first paint of the list
+//   holding every row. Floor, in the same run and process: the same bytes from the same back end read by a
+//   plain loopback client (a blocking socket, into room made from the declared length), parsed by a reused
+//   simdjson parser, plus one frame of a plain list of as many rows in the same window. Target: 2× the floor.
 // - load/longestPause, reload/longestPause: the longest stretch in which the window's event loop does not
 //   turn (no frame can be drawn), noted by a timer of interval 0, from the start of the load until its rows
 //   are painted and every worker is idle again; for the reload that includes the release of the replaced
-//   list. Floor: the same answer fetched by a bare QNetworkAccessManager GET and left unread, while the same
-//   window paints. Targets: 16 ms at 10 k, 100 ms at 100 k.
-// - load/requestToRows: from the start of the load (the holder's first use, as the page is opened) to the
-//   end of the first paint of the list holding every row. Floor: the bare GET to its end. Target at 10 k:
-//   150 ms.
+//   list. Floor: the window painting while the plain client fetches the same answer on another thread.
+//   Targets: 16 ms at 10 k, 100 ms at 100 k.
+// - fakeBackend/firstByte: the time from the plain client's connect to the first byte of the answer, the
+//   fake back end answering from its kept bytes. Floor: the same from answer_server (bench/server/), which
+//   only writes bytes it made before. Targets: 50 ms at 10 k, 500 ms at 100 k.
 
 #include "app/providers/shipment_provider.h"
 #include "app/services/bases/request.h"
 #include "app/views/shipment/shipments_page.h"
 #include "bench/support/answer_server_process.h"
 #include "bench/support/bench_report.h"
+#include "bench/support/fake_backend_process.h"
 #include "platform/state/scope.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QListView>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStringListModel>
 #include <QThreadPool>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -199,24 +215,105 @@ std::optional<std::pair<Timed, Timed>> loadAndReload(Window &window, int count)
     return result;
 }
 
-/** The bare fetch of the same answer, left unread: its longest pause and its time. */
-std::optional<Timed> fetchBare(QNetworkAccessManager &manager, const QString &url)
+/** What the plain client read: the body, with room after it for the parser's padding, and its times. */
+struct Fetched
 {
-    LoopGaps gaps;
+    QByteArray body;
+    double firstByte = 0, total = 0; ///< ms from the connect
+};
+
+/** The plain loopback client: one GET on a blocking socket, the body read into room made from its declared
+    length. None when the exchange failed or did not answer 200. */
+std::optional<Fetched> fetchPlain(quint16 port, const QByteArray &path)
+{
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(url))));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (reply->error() != QNetworkReply::NoError)
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0)
         return std::nullopt;
-    return Timed {gaps.longestMilliseconds(), double(clock.nsecsElapsed()) / 1e6};
+    const auto closing = qScopeGuard([socket] { ::close(socket); });
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return std::nullopt;
+    const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\n"
+                                               "Connection: close\r\n\r\n";
+    if (::send(socket, request.constData(), std::size_t(request.size()), 0) != request.size())
+        return std::nullopt;
+    Fetched fetched;
+    QByteArray head;
+    char start[16384];
+    qsizetype headEnd = -1;
+    while (headEnd < 0) {
+        const ssize_t got = ::recv(socket, start, sizeof start, 0);
+        if (got <= 0)
+            return std::nullopt;
+        if (head.isEmpty())
+            fetched.firstByte = double(clock.nsecsElapsed()) / 1e6;
+        head.append(start, qsizetype(got));
+        headEnd = head.indexOf("\r\n\r\n");
+    }
+    if (!head.startsWith("HTTP/1.1 200"))
+        return std::nullopt;
+    qsizetype length = -1;
+    for (const QByteArray &line : head.left(headEnd).split('\n'))
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    if (length < 0)
+        return std::nullopt;
+    fetched.body.reserve(length + qsizetype(simdjson::SIMDJSON_PADDING));
+    fetched.body.append(head.constData() + headEnd + 4, head.size() - headEnd - 4);
+    fetched.body.resize(length);
+    qsizetype at = head.size() - headEnd - 4;
+    while (at < length) {
+        const ssize_t got = ::recv(socket, fetched.body.data() + at, std::size_t(length - at), 0);
+        if (got <= 0)
+            return std::nullopt;
+        at += qsizetype(got);
+    }
+    fetched.total = double(clock.nsecsElapsed()) / 1e6;
+    return fetched;
 }
+
+/** The floor's list: a plain list of as many rows, shown in the window in place of the page. */
+struct PlainList
+{
+    QListView *view = new QListView;
+    QStringListModel model;
+    QStringList rows;
+
+    PlainList(Window &window, int count)
+    {
+        view->setUniformItemSizes(true);
+        view->setModel(&model);
+        window.window.layout()->addWidget(view);
+        view->hide();
+        rows.reserve(count);
+        for (int i = 0; i < count; ++i)
+            rows.append(QStringLiteral("Chargement F-%1 · Moussa · AB-%2-CD").arg(i).arg(i % 997));
+    }
+
+    /** One frame of the list reset to every row: the model set, then the view painted. */
+    double frame()
+    {
+        view->show();
+        QCoreApplication::processEvents();
+        const double time = bench::millisecondsOf([this] {
+            model.setStringList(rows);
+            view->repaint();
+        });
+        model.setStringList({});
+        view->hide();
+        return time;
+    }
+};
 
 struct Samples
 {
-    std::vector<double> floorPause, floorTime, loadPause, reloadPause, loadToRows;
+    std::vector<double> floorPause, floorToRows, loadPause, reloadPause, loadToRows, reloadToRows, firstByte,
+        bareFirstByte;
 };
 
 /** Measures one size once, for every figure of that size. */
@@ -225,38 +322,82 @@ const Samples *measure(benchmark::State &state, int count, int runs)
     static std::map<int, Samples> measured;
     if (const auto found = measured.find(count); found != measured.end())
         return &found->second;
-    const bench::AnswerServerProcess server(count);
-    if (!server.port) {
-        state.SkipWithError("the answer server did not start");
+    Samples samples;
+    {
+        // The first byte from a server that only writes bytes made before.
+        const bench::AnswerServerProcess bare(count);
+        if (!bare.port) {
+            state.SkipWithError("the answer server did not start");
+            return nullptr;
+        }
+        for (int run = 0; run < runs; ++run)
+            if (const auto fetched = fetchPlain(bare.port, "/api/shipments"))
+                samples.bareFirstByte.push_back(fetched->firstByte);
+    }
+    const bench::FakeBackendProcess backend(count);
+    if (backend.baseUrl.isEmpty()) {
+        state.SkipWithError("the fake back end did not start");
         return nullptr;
     }
-    const QString base = server.baseUrl();
-    api::setApiBaseUrlForTesting(base);
+    const quint16 port = quint16(QUrl(backend.baseUrl).port());
+    api::setApiBaseUrlForTesting(backend.baseUrl);
     Window window;
-    QNetworkAccessManager manager;
-    Samples samples;
+    PlainList plain(window, count);
+    simdjson::dom::parser parser;
+    // A first exchange of each kind outside the timings: the parser's room, the client's transport.
+    {
+        const auto fetched = fetchPlain(port, "/api/shipments");
+        simdjson::dom::element root;
+        if (!fetched || parser.parse(fetched->body.constData(), std::size_t(fetched->body.size()), false).get(root)) {
+            state.SkipWithError("the fake back end did not answer the shipments");
+            return nullptr;
+        }
+        static_cast<void>(plain.frame());
+    }
     for (int run = 0; run < runs; ++run) {
-        const auto floor = fetchBare(manager, base + u"/shipments"_s);
-        // What the bare fetch let go (its buffered answer, its deferred deletions) is freed before ours starts,
-        // so that none of it lands in our pauses.
+        // Floor: the plain client, the reused parser and one frame of the plain list, one after the other.
+        const auto fetched = fetchPlain(port, "/api/shipments");
+        if (!fetched) {
+            state.SkipWithError("the plain client did not read the shipments");
+            return nullptr;
+        }
+        const double parse = bench::millisecondsOf([&] {
+            simdjson::dom::element root;
+            if (parser.parse(fetched->body.constData(), std::size_t(fetched->body.size()), false).get(root))
+                state.SkipWithError("the shipments are not JSON");
+            benchmark::DoNotOptimize(root);
+        });
+        samples.floorToRows.push_back(fetched->total + parse + plain.frame());
+        samples.firstByte.push_back(fetched->firstByte);
+        {
+            // The pause floor: the window painting while the same answer is fetched on another thread.
+            LoopGaps gaps;
+            std::atomic<bool> done {false};
+            std::thread fetching([&] {
+                static_cast<void>(fetchPlain(port, "/api/shipments"));
+                done = true;
+            });
+            spinUntil([&] { return done.load(); });
+            fetching.join();
+            samples.floorPause.push_back(gaps.longestMilliseconds());
+        }
         QElapsedTimer settle;
         settle.start();
-        spinUntil([&settle] { return settle.elapsed() > 500; });
+        spinUntil([&settle] { return settle.elapsed() > 300; });
         const auto ours = loadAndReload(window, count);
-        if (!floor || !ours) {
+        if (!ours) {
             state.SkipWithError("the shipments did not load");
             return nullptr;
         }
-        samples.floorPause.push_back(floor->longestPause);
-        samples.floorTime.push_back(floor->toRows);
         samples.loadPause.push_back(ours->first.longestPause);
         samples.reloadPause.push_back(ours->second.longestPause);
         samples.loadToRows.push_back(ours->first.toRows);
+        samples.reloadToRows.push_back(ours->second.toRows);
     }
     return &measured.emplace(count, std::move(samples)).first->second;
 }
 
-enum class Figure { LoadPause, ReloadPause, ToRows };
+enum class Figure { LoadPause, ReloadPause, LoadToRows, ReloadToRows, FirstByte };
 
 void loadFigure(benchmark::State &state)
 {
@@ -278,17 +419,28 @@ void loadFigure(benchmark::State &state)
         bench::report(state, bench::median(samples->floorPause), bench::median(samples->reloadPause), "ms",
             {.ratio = {}, .max = pauseTarget});
         break;
-    case Figure::ToRows:
-        bench::report(state, bench::median(samples->floorTime), bench::median(samples->loadToRows), "ms",
-            {.ratio = {}, .max = count >= 100000 ? std::optional<double>() : std::optional<double>(150.0)});
+    case Figure::LoadToRows:
+        bench::report(state, bench::median(samples->floorToRows), bench::median(samples->loadToRows), "ms",
+            {.ratio = 2.0, .max = {}});
+        break;
+    case Figure::ReloadToRows:
+        bench::report(state, bench::median(samples->floorToRows), bench::median(samples->reloadToRows), "ms",
+            {.ratio = 2.0, .max = {}});
+        break;
+    case Figure::FirstByte:
+        bench::report(state, bench::median(samples->bareFirstByte), bench::median(samples->firstByte), "ms",
+            {.ratio = {}, .max = count >= 100000 ? 500.0 : 50.0});
         break;
     }
 }
 BENCHMARK(loadFigure)->Name("load/longestPause/shipments/10k")->Args({10000, 0})->Iterations(1);
 BENCHMARK(loadFigure)->Name("reload/longestPause/shipments/10k")->Args({10000, 1})->Iterations(1);
 BENCHMARK(loadFigure)->Name("load/requestToRows/shipments/10k")->Args({10000, 2})->Iterations(1);
+BENCHMARK(loadFigure)->Name("reload/requestToRows/shipments/10k")->Args({10000, 3})->Iterations(1);
+BENCHMARK(loadFigure)->Name("fakeBackend/firstByte/shipments/10k")->Args({10000, 4})->Iterations(1);
 BENCHMARK(loadFigure)->Name("load/longestPause/shipments/100k")->Args({100000, 0})->Iterations(1);
 BENCHMARK(loadFigure)->Name("reload/longestPause/shipments/100k")->Args({100000, 1})->Iterations(1);
+BENCHMARK(loadFigure)->Name("fakeBackend/firstByte/shipments/100k")->Args({100000, 4})->Iterations(1);
 
 } // namespace
 

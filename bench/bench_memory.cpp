@@ -1,6 +1,7 @@
 // Memory: what loading the shipment list costs the process, as resident memory read from the kernel with
 // nothing handed back by the benchmark itself, against the size of the JSON it was read from: after a load,
-// after a reload (the old list let go as the program lets go of it) and at the peak of the load.
+// after a reload (the old list let go as the program lets go of it), at the peak of the load and at the peak
+// of the reload (the shown list alive while the new one is read).
 
 #include "app/models/shipment.h"
 #include "app/services/bases/request.h"
@@ -62,7 +63,7 @@ void loadOnce(Holder &holder)
 
 struct Figures
 {
-    double json = 0, afterLoad = 0, afterReload = 0, peak = 0;
+    double json = 0, afterLoad = 0, afterReload = 0, peak = 0, reloadPeak = 0;
 };
 
 /** Measures one size once, the first time one of its figures is asked for: what a run frees (and glibc keeps)
@@ -73,7 +74,7 @@ Figures measure(benchmark::State &state, int count)
     if (const auto found = measured.find(count); found != measured.end())
         return found->second;
     // The answer is made and served by another process, so that its bytes and the generator's garbage are no
-    // part of this one; a first short exchange sets up the network manager before the starting point.
+    // part of this one; a first short exchange sets up the transport (its thread, libcurl) before the starting point.
     const bench::AnswerServerProcess server(count);
     api::setApiBaseUrlForTesting(server.baseUrl());
     QCoro::waitFor(
@@ -89,7 +90,9 @@ Figures measure(benchmark::State &state, int count)
             state.SkipWithError("the generated shipments did not decode");
         figures.afterLoad = statusBytes("VmRSS") - before;
         figures.peak = statusBytes("VmHWM") - before;
+        resetPeak();
         loadOnce(holder);
+        figures.reloadPeak = statusBytes("VmHWM") - before;
         if (!holder.state().hasData() || holder.state().value().size() != count)
             state.SkipWithError(("the reload failed: " + holder.state().errorText().toStdString()).c_str());
         figures.afterReload = statusBytes("VmRSS") - before;
@@ -103,17 +106,21 @@ void loadShipments(benchmark::State &state)
     Figures figures;
     for (auto _ : state)
         figures = measure(state, int(state.range(0)));
-    // One figure per benchmark: 0 after the load, 1 after the reload (both at most 2x), 2 the peak (at most 3x).
+    // One figure per benchmark: 0 after the load, 1 after the reload (both at most 2x), 2 the peak of the load,
+    // 3 the peak of the reload (both at most 3x).
     const int which = int(state.range(1));
-    const double ours = which == 0 ? figures.afterLoad : which == 1 ? figures.afterReload : figures.peak;
-    bench::report(state, figures.json / megabyte, ours / megabyte, "MB", {.ratio = which == 2 ? 3.0 : 2.0, .max = {}});
+    const double figure[] = {figures.afterLoad, figures.afterReload, figures.peak, figures.reloadPeak};
+    bench::report(
+        state, figures.json / megabyte, figure[which] / megabyte, "MB", {.ratio = which >= 2 ? 3.0 : 2.0, .max = {}});
 }
 BENCHMARK(loadShipments)->Name("memory/shipments/10k/afterLoad")->Args({10000, 0})->Iterations(1);
 BENCHMARK(loadShipments)->Name("memory/shipments/10k/afterReload")->Args({10000, 1})->Iterations(1);
 BENCHMARK(loadShipments)->Name("memory/shipments/10k/peak")->Args({10000, 2})->Iterations(1);
+BENCHMARK(loadShipments)->Name("memory/shipments/10k/reloadPeak")->Args({10000, 3})->Iterations(1);
 BENCHMARK(loadShipments)->Name("memory/shipments/100k/afterLoad")->Args({100000, 0})->Iterations(1);
 BENCHMARK(loadShipments)->Name("memory/shipments/100k/afterReload")->Args({100000, 1})->Iterations(1);
 BENCHMARK(loadShipments)->Name("memory/shipments/100k/peak")->Args({100000, 2})->Iterations(1);
+BENCHMARK(loadShipments)->Name("memory/shipments/100k/reloadPeak")->Args({100000, 3})->Iterations(1);
 
 } // namespace
 

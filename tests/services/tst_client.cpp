@@ -450,6 +450,29 @@ private Q_SLOTS:
         QCOMPARE(_backend->requests().at(1).hasHeader("Cookie"), false);
     }
 
+    // A proxy named in the environment is not gone through (the client goes where Qt's own stack went: straight
+    // to the back end, unless the application set a proxy).
+    void environmentProxyIsNotUsed()
+    {
+        QTcpServer proxy;
+        QVERIFY(proxy.listen(QHostAddress::LocalHost));
+        int proxied = 0;
+        connect(&proxy, &QTcpServer::newConnection, &proxy, [&] {
+            ++proxied;
+            delete proxy.nextPendingConnection();
+        });
+        const QByteArray address = "http://127.0.0.1:" + QByteArray::number(proxy.serverPort());
+        const QByteArrayList names = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+        for (const QByteArray &name : names)
+            qputenv(name.constData(), address);
+        const auto response = QCoro::waitFor(getArticles());
+        for (const QByteArray &name : names)
+            qunsetenv(name.constData());
+        QCOMPARE(response.errorMessage, std::nullopt);
+        QCOMPARE(_backend->requests().size(), 1);
+        QCOMPARE(proxied, 0);
+    }
+
     // Most functions show the connection text for a fault; the distribution functions and the order check
     // show the fault's own description.
     void faultText_data()

@@ -14,7 +14,7 @@ void addArticleRoutes(FakeBackend &backend)
     FakeStore &store = backend.store();
     store.seed(articles, u":/fake/articles.json"_s);
 
-    backend.route(Method::Get, u"/articles"_s, [&store, articles](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/articles"_s, [&store, articles](const FakeRequest &, const Ids &) {
         return FakeResponse::json({{"articles", store.list(articles)}});
     });
     backend.route(Method::Post, u"/articles"_s, [&store, articles](const FakeRequest &request, const Ids &) {

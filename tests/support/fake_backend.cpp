@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +88,38 @@ bool FakeBackend::waitForAnswered(int count, int timeoutMs)
 void FakeBackend::route(Method method, const QString &pattern, Handler handler)
 {
     _routes.append({compile(method, pattern), std::move(handler)});
+}
+
+void FakeBackend::keptRoute(const QString &pattern, Handler handler)
+{
+    struct Kept
+    {
+        quint64 generation;
+        FakeResponse response;
+    };
+    auto kept = std::make_shared<std::map<Ids, Kept>>();
+    auto answer = [this, handler = std::move(handler), kept](const FakeRequest &request, const Ids &ids) {
+        const quint64 generation = _store.generation();
+        if (const auto found = kept->find(ids); found != kept->end() && found->second.generation == generation)
+            return found->second.response;
+        FakeResponse response = handler(request, ids);
+        (*kept)[ids] = Kept {generation, response};
+        return response;
+    };
+    if (!pattern.contains(idSegment))
+        _preparers.append([answer, pattern] {
+            FakeRequest request;
+            request.method = "GET";
+            request.path = apiPrefix + pattern;
+            static_cast<void>(answer(request, {}));
+        });
+    route(Method::Get, pattern, std::move(answer));
+}
+
+void FakeBackend::prepareKeptAnswers()
+{
+    for (const auto &prepare : std::as_const(_preparers))
+        prepare();
 }
 
 void FakeBackend::script(Method method, const QString &pattern, FakeResponse response)

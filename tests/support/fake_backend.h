@@ -42,6 +42,12 @@ public:
 
     /** Adds a route; a later route with the same method and pattern never wins over an earlier one. */
     void route(Method method, const QString &pattern, Handler handler);
+    /** Adds a GET route whose answer depends on the store and the path's ids alone (a list): it is made once
+        and its bytes are kept, and answered again, until the store changes. */
+    void keptRoute(const QString &pattern, Handler handler);
+    /** Makes the kept answers of the routes without ids now, so that the first request of each is answered
+        from bytes too (the fake-backend program calls it once its store is filled). */
+    void prepareKeptAnswers();
     FakeStore &store() { return _store; }
 
     /** Queues one answer for the next request matching method and pattern ("/articles/{id}" matches any id,
@@ -91,6 +97,7 @@ private:
     quint16 _port = 0;
     FakeStore _store;
     QList<Route> _routes;
+    QList<std::function<void()>> _preparers;
     QList<Script> _scripts;
     QList<FakeRequest> _requests;
     int _answered = 0;

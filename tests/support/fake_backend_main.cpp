@@ -1,6 +1,7 @@
 // The fake-backend program: the fake back end with its demo data on 127.0.0.1, for a local trial of the
 // program (scripts/run). Makes the demo of the day it starts, prints the base URL and the demo account, logs
-// each request, and quits cleanly on SIGINT or SIGTERM.
+// each request, and quits cleanly on SIGINT or SIGTERM. `--shipments N` grows the demo's shipments to N (copies
+// of the demo's, with their lines), for a trial or a benchmark of long lists; `--port 0` takes a free port.
 
 #include "support/demo_data.h"
 #include "support/fake_backend.h"
@@ -11,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -41,6 +43,37 @@ bool quitOnSignals()
     return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
 }
 
+/// Grows the shipments to `count` with copies of the demo's own, each with copies of its lines under new ids.
+void growShipments(FakeStore &store, int count)
+{
+    using Json = FakeStore::Json;
+    const Json originals = store.list(u"shipments"_s);
+    const Json originalLines = store.list(u"shipment_lines"_s);
+    if (originals.empty())
+        return;
+    Json shipments = originals;
+    Json lines = originalLines;
+    qint64 nextShipment = 0, nextLine = 0;
+    for (const Json &shipment : shipments)
+        nextShipment = std::max(nextShipment, shipment.value("id", qint64(0)));
+    for (const Json &line : lines)
+        nextLine = std::max(nextLine, line.value("id", qint64(0)));
+    for (std::size_t at = 0; qsizetype(shipments.size()) < count; ++at) {
+        const Json &original = originals[at % originals.size()];
+        Json copy = original;
+        copy["id"] = ++nextShipment;
+        for (const Json &line : store.where(u"shipment_lines"_s, "shipment_id", original.value("id", qint64(0)))) {
+            Json lineCopy = line;
+            lineCopy["id"] = ++nextLine;
+            lineCopy["shipment_id"] = nextShipment;
+            lines.push_back(std::move(lineCopy));
+        }
+        shipments.push_back(std::move(copy));
+    }
+    store.set(u"shipments"_s, std::move(shipments));
+    store.set(u"shipment_lines"_s, std::move(lines));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,14 +86,22 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption portOption(u"port"_s, u"The port to listen on (default 8765)."_s, u"N"_s, u"8765"_s);
     parser.addOption(portOption);
+    const QCommandLineOption shipmentsOption(
+        u"shipments"_s, u"Grows the demo's shipments to N (copies of the demo's)."_s, u"N"_s, u"0"_s);
+    parser.addOption(shipmentsOption);
     parser.process(application);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        err << "fake-backend: --port takes a number from 1 to 65535" << Qt::endl;
+    if (!ok || port > 65535) {
+        err << "fake-backend: --port takes a number from 0 (a free port) to 65535" << Qt::endl;
+        return 2;
+    }
+    const int shipmentCount = parser.value(shipmentsOption).toInt(&ok);
+    if (!ok || shipmentCount < 0) {
+        err << "fake-backend: --shipments takes a number" << Qt::endl;
         return 2;
     }
     if (!quitOnSignals()) {
@@ -70,6 +111,9 @@ int main(int argc, char *argv[])
 
     FakeBackend backend;
     demo::fill(backend.store(), QDate::currentDate());
+    growShipments(backend.store(), shipmentCount);
+    // The lists are made and serialised once, now: the first request of each is answered from bytes.
+    backend.prepareKeptAnswers();
     if (!backend.start(static_cast<quint16>(port))) {
         err << "fake-backend: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

@@ -40,7 +40,7 @@ void addDirectoryRoutes(FakeBackend &backend)
     store.seed(u"vehicles"_s, u":/fake/vehicles.json"_s);
     store.seed(u"employees"_s, u":/fake/employees.json"_s);
 
-    backend.route(Method::Get, u"/customers"_s, [&store](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/customers"_s, [&store](const FakeRequest &, const Ids &) {
         return FakeResponse::json({{"customers", store.list(u"customers"_s)}});
     });
     backend.route(Method::Post, u"/customers"_s, [&store](const FakeRequest &request, const Ids &) {
@@ -53,7 +53,7 @@ void addDirectoryRoutes(FakeBackend &backend)
         return FakeResponse::json({{"message", "Client ajouté avec succès."}, {"customer", customer}});
     });
 
-    backend.route(Method::Get, u"/drivers"_s, [&store](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/drivers"_s, [&store](const FakeRequest &, const Ids &) {
         return FakeResponse::json({{"drivers", store.list(u"drivers"_s)}});
     });
     backend.route(Method::Post, u"/drivers"_s, [&store](const FakeRequest &request, const Ids &) {
@@ -66,7 +66,7 @@ void addDirectoryRoutes(FakeBackend &backend)
         return FakeResponse::json({{"message", "Chauffeur ajouté avec succès."}, {"driver", driver}});
     });
 
-    backend.route(Method::Get, u"/vehicles"_s, [&store](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/vehicles"_s, [&store](const FakeRequest &, const Ids &) {
         return FakeResponse::json({{"vehicles", store.list(u"vehicles"_s)}});
     });
     backend.route(Method::Post, u"/vehicles"_s, [&store](const FakeRequest &request, const Ids &) {

@@ -11,7 +11,7 @@ void addFinanceRoutes(FakeBackend &backend)
     FakeStore &store = backend.store();
     store.seed(u"transactions"_s, u":/fake/transactions.json"_s);
 
-    backend.route(Method::Get, u"/transactions"_s, [&store](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/transactions"_s, [&store](const FakeRequest &, const Ids &) {
         Json transactions = Json::array();
         for (const Json &transaction : store.list(u"transactions"_s))
             transactions.push_back(transactionView(store, transaction));

@@ -157,8 +157,8 @@ inline Json transactionView(const FakeStore &store, Json transaction)
 inline Json transactionsOf(const FakeStore &store, const char *refType, qint64 refId)
 {
     Json found = Json::array();
-    for (const Json &transaction : store.list(QStringLiteral("transactions")))
-        if (valueOr(transaction, "ref_type") == refType && integer(valueOr(transaction, "ref_id")) == refId)
+    for (const Json &transaction : store.where(QStringLiteral("transactions"), "ref_id", refId))
+        if (valueOr(transaction, "ref_type") == refType)
             found.push_back(transactionView(store, transaction));
     return found;
 }

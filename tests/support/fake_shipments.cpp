@@ -40,13 +40,12 @@ Json shipmentView(const FakeStore &store, Json shipment, bool withDistributions 
     shipment["driver"] = recordOrNull(store, u"drivers"_s, valueOr(shipment, "driver_id"));
     shipment["vehicle"] = recordOrNull(store, u"vehicles"_s, valueOr(shipment, "vehicle_id"));
     Json lines = Json::array();
-    for (const Json &line : store.select(shipmentLines, [id](const Json &l) { return l["shipment_id"] == id; }))
+    for (const Json &line : store.where(shipmentLines, "shipment_id", id))
         lines.push_back(lineView(store, line));
     shipment["shipment_lines"] = lines;
     Json own = Json::array();
     if (withDistributions)
-        for (const Json &distribution :
-            store.select(distributions, [id](const Json &d) { return d["shipment_id"] == id; }))
+        for (const Json &distribution : store.where(distributions, "shipment_id", id))
             own.push_back(distributionView(store, distribution, false));
     shipment["distributions"] = own;
     shipment["transactions"] = transactionsOf(store, "shipment", id);
@@ -62,7 +61,7 @@ Json distributionView(const FakeStore &store, Json distribution, bool withShipme
             return shipment ? shipmentView(store, *shipment, false) : Json(nullptr);
         }();
     Json lines = Json::array();
-    for (const Json &line : store.select(distributionLines, [id](const Json &l) { return l["distribution_id"] == id; }))
+    for (const Json &line : store.where(distributionLines, "distribution_id", id))
         lines.push_back(lineView(store, line));
     distribution["distribution_lines"] = lines;
     distribution["transactions"] = transactionsOf(store, "distribution", id);
@@ -195,7 +194,7 @@ void addShipmentRoutes(FakeBackend &backend)
     store.seed(distributions, u":/fake/distributions.json"_s);
     store.seed(distributionLines, u":/fake/distribution_lines.json"_s);
 
-    backend.route(Method::Get, u"/shipments"_s, [&store](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/shipments"_s, [&store](const FakeRequest &, const Ids &) {
         Json list = Json::array();
         for (const Json &shipment : store.list(shipments))
             list.push_back(shipmentView(store, shipment));
@@ -302,7 +301,7 @@ void addShipmentRoutes(FakeBackend &backend)
         return spreadsheetAnswer(distributionSheet(store, ids[0]));
     });
 
-    backend.route(Method::Get, u"/distributions"_s, [&store](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/distributions"_s, [&store](const FakeRequest &, const Ids &) {
         Json list = Json::array();
         for (const Json &distribution : store.list(distributions))
             list.push_back(distributionView(store, distribution, true));

@@ -74,7 +74,7 @@ void addShopRoutes(FakeBackend &backend)
     store.seed(orders, u":/fake/product_orders.json"_s);
     store.seed(sales, u":/fake/product_sales.json"_s);
 
-    backend.route(Method::Get, u"/shops/categories"_s,
+    backend.keptRoute(u"/shops/categories"_s,
         [&store](const FakeRequest &, const Ids &) { return FakeResponse::json(store.list(categories)); });
     backend.route(Method::Post, u"/shops/categories"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json form = formFields(request);
@@ -86,7 +86,7 @@ void addShopRoutes(FakeBackend &backend)
         return FakeResponse::json({{"message", "Catégorie ajoutée."}, {"category", category}});
     });
 
-    backend.route(Method::Get, u"/shops/{id}/products"_s, [&store](const FakeRequest &, const Ids &ids) {
+    backend.keptRoute(u"/shops/{id}/products"_s, [&store](const FakeRequest &, const Ids &ids) {
         Json list = Json::array();
         for (const Json &product : store.list(products))
             if (integer(valueOr(product, "company_id")) == ids[0])
@@ -110,7 +110,7 @@ void addShopRoutes(FakeBackend &backend)
         return FakeResponse::json({{"message", "Produit ajouté."}, {"product", productView(store, product)}});
     });
 
-    backend.route(Method::Get, u"/shops/product-orders"_s, [&store](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/shops/product-orders"_s, [&store](const FakeRequest &, const Ids &) {
         Json list = Json::array();
         for (const Json &order : store.list(orders))
             list.push_back(orderView(store, order));
@@ -179,7 +179,7 @@ void addShopRoutes(FakeBackend &backend)
             return FakeResponse::json({{"message", "Réception enregistrée."}});
         });
 
-    backend.route(Method::Get, u"/shops/product-sales"_s, [&store](const FakeRequest &, const Ids &) {
+    backend.keptRoute(u"/shops/product-sales"_s, [&store](const FakeRequest &, const Ids &) {
         Json list = Json::array();
         for (const Json &transaction : store.list(u"transactions"_s))
             if (valueOr(transaction, "ref_type") == "product_sale")

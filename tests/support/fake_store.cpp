@@ -13,7 +13,27 @@ bool hasId(const FakeStore::Json &record, qint64 id)
     return found != record.end() && found->is_number_integer() && found->get<qint64>() == id;
 }
 
+/// The integer a value holds, as a number or as a text of digits (blanks around them allowed).
+std::optional<qint64> integerIn(const FakeStore::Json &value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok)
+            return parsed;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void FakeStore::changed()
+{
+    ++_generation;
+    _indexes.clear();
+}
 
 void FakeStore::seed(const QString &collection, const QString &fixturePath)
 {
@@ -36,11 +56,13 @@ void FakeStore::set(const QString &collection, Json records)
             throw std::invalid_argument("fake back end: a record is a JSON object");
     }
     _collections.insert(collection, std::move(records));
+    changed();
 }
 
 void FakeStore::clear()
 {
     _collections.clear();
+    changed();
 }
 
 const FakeStore::Json &FakeStore::list(const QString &collection) const
@@ -60,9 +82,32 @@ FakeStore::Json FakeStore::select(const QString &collection, const std::function
     return selected;
 }
 
+FakeStore::Json FakeStore::where(const QString &collection, const char *key, qint64 value) const
+{
+    const Json &records = list(collection);
+    const QString name = collection + u'/' + QString::fromLatin1(key);
+    auto index = _indexes.find(name);
+    if (index == _indexes.end()) {
+        QHash<qint64, QList<qsizetype>> positions;
+        for (qsizetype at = 0; at < qsizetype(records.size()); ++at) {
+            const Json &record = records[std::size_t(at)];
+            const auto found = record.find(key);
+            if (found == record.end())
+                continue;
+            if (const std::optional<qint64> held = integerIn(*found))
+                positions[*held].append(at);
+        }
+        index = _indexes.insert(name, std::move(positions));
+    }
+    Json selected = Json::array();
+    for (const qsizetype at : index->value(value))
+        selected.push_back(records[std::size_t(at)]);
+    return selected;
+}
+
 std::optional<FakeStore::Json> FakeStore::find(const QString &collection, qint64 id) const
 {
-    for (const Json &record : list(collection)) {
+    for (const Json &record : where(collection, "id", id)) {
         if (hasId(record, id))
             return record;
     }
@@ -88,6 +133,7 @@ FakeStore::Json FakeStore::create(const QString &collection, const Json &fields)
         }
     }
     records.push_back(record);
+    changed();
     return record;
 }
 
@@ -102,6 +148,7 @@ std::optional<FakeStore::Json> FakeStore::update(const QString &collection, qint
                 (*record)[key] = value;
         }
     }
+    changed();
     return *record;
 }
 
@@ -114,6 +161,7 @@ bool FakeStore::remove(const QString &collection, qint64 id)
     for (auto record = records.begin(); record != records.end(); ++record) {
         if (hasId(*record, id)) {
             records.erase(record);
+            changed();
             return true;
         }
     }

@@ -3,6 +3,7 @@
 // seeded from fixture files, with the steps the usual REST handlers need.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,15 @@ public:
     const Json &list(const QString &collection) const;
     /** The records for which the predicate holds, in order (the lines of one shipment, ...). */
     Json select(const QString &collection, const std::function<bool(const Json &record)> &predicate) const;
+    /** The records whose `key` holds the integer `value`, as a number or as a text of digits, in order: the
+        lines of one shipment among all lines. Found through an index of the collection made on first use and
+        dropped at the next change, so that a list of views costs one pass, not one pass per view. */
+    Json where(const QString &collection, const char *key, qint64 value) const;
     std::optional<Json> find(const QString &collection, qint64 id) const;
+
+    /** Moves at every change of the store: set, clear, create, a successful update or removal. What is made
+        from the store alone can be kept while it stays the same. */
+    quint64 generation() const { return _generation; }
 
     /** Adds a record with the next free id (one more than the highest) before the given fields, which keep
         their order; any "id" among them is ignored. Gives the stored record. */
@@ -39,6 +48,11 @@ public:
 
 private:
     Json *findRecord(const QString &collection, qint64 id);
+    void changed();
 
     QHash<QString, Json> _collections;
+    quint64 _generation = 0;
+    // "collection/key" → value → the positions of the records holding it, in order; valid for _generation.
+    mutable QHash<QString, QHash<qint64, QList<qsizetype>>> _indexes;
+
 };

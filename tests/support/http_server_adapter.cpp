@@ -126,16 +126,18 @@ void deliver(const QPointer<QTcpSocket> &socket, const FakeResponse &response, c
         return; // the client went away while the answer waited
     switch (response.delivery) {
     case FakeResponse::Delivery::Complete:
-        socket->write(head(response) + response.body);
+        // Head and body apart: a long list's bytes are not copied into one more buffer first.
+        socket->write(head(response));
+        socket->write(response.body);
         whenFlushed(socket.data(), delivered);
         break;
     case FakeResponse::Delivery::Unfinished:
         socket->write(head(response) + response.body);
         break;
     case FakeResponse::Delivery::Dropped:
-        // Closed before a single byte, the request would be sent again by QNetworkAccessManager on a new
-        // connection (once, or not at all, depending on that connection's past), hiding the drop. Cut
-        // after the head, the client reports RemoteHostClosedError every time.
+        // Cut after the head, so that the drop is seen the same by every client: one closed before a single
+        // byte is what some network stacks send their request again on (tests/reliability/tst_faults.cpp
+        // has a server of its own that does that to the client).
         socket->write(head(response) + response.body);
         socket->disconnectFromHost();
         break;

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void endlessAnswerKeepsTheClientWaiting_data();
     void endlessAnswerKeepsTheClientWaiting();
     void articlesAreKeptInTheStore();
+    void keptListFollowsEveryChange_data();
+    void keptListFollowsEveryChange();
     void countsOnlyAnswersDeliveredInFull_data();
     void countsOnlyAnswersDeliveredInFull();
 
@@ -334,6 +336,52 @@ void FakeBackendTest::endlessAnswerKeepsTheClientWaiting()
     Reply after = send("GET", u"/api/articles"_s);
     QTRY_VERIFY(after->isFinished());
     QCOMPARE(statusOf(after), 200);
+}
+
+// A list is answered from the bytes it was made into, until the store changes: a change to any collection its
+// records nest (a line, a driver) shows in the next answer, and without a change the same bytes come again.
+void FakeBackendTest::keptListFollowsEveryChange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QByteArray>("seen"); // in the first shipment, after the change
+    QTest::newRow("nothing") << 0 << QByteArray(R"("name":"Moussa Ba")");
+    QTest::newRow("a line created") << 1 << QByteArray(R"("description":"Ajout")");
+    QTest::newRow("a nested driver updated") << 2 << QByteArray(R"("name":"Moussa Diallo")");
+    QTest::newRow("a line removed") << 3 << QByteArray(R"("shipment_lines":[{"id":2,)");
+    QTest::newRow("a collection replaced") << 4 << QByteArray(R"({"shipments":[{"id":9,"driver":null)");
+}
+
+void FakeBackendTest::keptListFollowsEveryChange()
+{
+    QFETCH(int, change);
+    QFETCH(QByteArray, seen);
+    const auto shipments = [this] {
+        Reply list = send("GET", u"/api/shipments"_s);
+        if (!QTest::qWaitFor([&] { return list->isFinished(); }))
+            return QByteArray();
+        return list->readAll();
+    };
+    const QByteArray before = shipments();
+    QVERIFY(before.startsWith(R"({"shipments":[{"id":1,)"));
+    FakeStore &store = _backend->store();
+    switch (change) {
+    case 1:
+        store.create(u"shipment_lines"_s, {{"shipment_id", 1}, {"type", "other"}, {"description", "Ajout"}});
+        break;
+    case 2:
+        store.update(u"drivers"_s, 1, {{"name", "Moussa Diallo"}});
+        break;
+    case 3:
+        QVERIFY(store.remove(u"shipment_lines"_s, 1));
+        break;
+    case 4:
+        store.set(u"shipments"_s, Json::array({{{"id", 9}}}));
+        break;
+    }
+    const QByteArray after = shipments();
+    QVERIFY2(after.contains(seen), after.left(300).constData());
+    QCOMPARE(after == before, change == 0);
+    QCOMPARE(_backend->requests().size(), 2);
 }
 
 void FakeBackendTest::articlesAreKeptInTheStore()
