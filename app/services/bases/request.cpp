@@ -8,7 +8,6 @@
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUrl>
 
 #include <memory>
@@ -23,7 +22,7 @@ QString &baseUrlSetting()
     return baseUrl;
 }
 
-/// The certificate authorities trusted in PEM, the system's and a test's own; empty: the system's alone.
+/// The certificate authorities a test trusts besides the system's, in PEM; empty: the system's alone.
 QByteArray &trustedAuthorities()
 {
     static QByteArray authorities;
@@ -184,11 +183,11 @@ void setApiBaseUrlForTesting(const QString &baseUrl)
 
 void setExtraTrustedCertificatesForTesting(const QList<QSslCertificate> &certificates)
 {
+    // Only these: libcurl still reads the system's from its certificate folder beside them. (With the system's
+    // copied in too, every handshake parsed a hundred and forty of them, seconds under a loaded sanitizer build.)
     QByteArray pem;
-    if (!certificates.isEmpty())
-        for (const QList<QSslCertificate> &set : {QSslConfiguration::systemCaCertificates(), certificates})
-            for (const QSslCertificate &certificate : set)
-                pem += certificate.toPem();
+    for (const QSslCertificate &certificate : certificates)
+        pem += certificate.toPem();
     trustedAuthorities() = pem;
 }
 
