@@ -1,5 +1,7 @@
 #include "support/fake_store.h"
 
+#include "support/fake_resource_helpers.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -11,20 +13,6 @@ bool hasId(const FakeStore::Json &record, qint64 id)
 {
     const auto found = record.find("id");
     return found != record.end() && found->is_number_integer() && found->get<qint64>() == id;
-}
-
-/// The integer a value holds, as a number or as a text of digits (blanks around them allowed).
-std::optional<qint64> integerIn(const FakeStore::Json &value)
-{
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
-        if (ok)
-            return parsed;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -94,7 +82,7 @@ FakeStore::Json FakeStore::where(const QString &collection, const char *key, qin
             const auto found = record.find(key);
             if (found == record.end())
                 continue;
-            if (const std::optional<qint64> held = integerIn(*found))
+            if (const std::optional<qint64> held = FakeResources::integer(*found))
                 positions[*held].append(at);
         }
         index = _indexes.insert(name, std::move(positions));
