@@ -33,6 +33,39 @@ Json quantityValue(double quantity)
 
 } // namespace
 
+QList<Customer> DistributionDraftNotifier::reopen(const Distribution &distribution)
+{
+    const QList<DistributionLine> lines = distribution.distributionLines.value_or(QList<DistributionLine>());
+    QList<Customer> customers;
+    for (const DistributionLine &line : lines) {
+        if (!line.customer || !line.customer->id)
+            continue;
+        const auto kept = std::find_if(customers.begin(), customers.end(),
+            [&line](const Customer &customer) { return customer.id == line.customer->id; });
+        if (kept == customers.end())
+            customers.push_back(*line.customer);
+        else
+            *kept = *line.customer;
+    }
+    if (customers.isEmpty())
+        return customers;
+
+    clear();
+    setCustomers(customers);
+    for (const DistributionLine &line : lines) {
+        if (!line.customer || !line.customer->id || !line.article)
+            continue;
+        DistributionLineDraft draftLine;
+        draftLine.id = line.id.value_or(0);
+        draftLine.customerId = *line.customer->id;
+        draftLine.article = *line.article;
+        draftLine.quantity = line.qty;
+        draftLine.unitPrice = line.unitPrice;
+        addLine(*line.customer->id, draftLine);
+    }
+    return customers;
+}
+
 void LinesByCustomer::insert(qint64 customerId, Lines lines)
 {
     if (!_lines.contains(customerId))

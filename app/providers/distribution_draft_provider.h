@@ -3,6 +3,7 @@
 // article, until it is sent; it also builds the request bodies of the two distribution calls.
 
 #include "app/models/customer.h"
+#include "app/models/distribution.h"
 #include "app/models/distribution_line.h"
 #include "app/providers/providers.h"
 
@@ -72,6 +73,13 @@ public:
     void removeLine(qint64 customerId, qint64 articleId);
     void updateQuantity(qint64 customerId, qint64 articleId, double quantity);
     void updateUnitPrice(qint64 customerId, qint64 articleId, double unitPrice);
+    /**
+     * Rebuilds the draft from a saved distribution, to edit it: its customers are the lines' customers with an id, in
+     * the order they first appear (a customer on several lines comes once, as its last line has it), and each of its
+     * lines with such a customer and an article becomes a draft line keeping its server id (0 when it has none), as
+     * addLine takes it. Returns those customers; when there are none the draft is left as it was.
+     */
+    QList<Customer> reopen(const Distribution &distribution);
 
     /** Sum of quantity × unit price over the customer's lines; 0 when it has none. */
     double customerTotal(qint64 customerId) const;

@@ -56,6 +56,14 @@ void ShipmentCartNotifier::clear()
     setState({});
 }
 
+double transportTotal(const QList<ShipmentCartLine> &lines)
+{
+    double total = 0;
+    for (const ShipmentCartLine &line : lines)
+        total += double(line.qtyDeparture) * line.unitPrice;
+    return total;
+}
+
 void ShipmentCartNotifier::replaceAt(qsizetype index, const ShipmentCartLine::Changes &changes)
 {
     if (index < 0 || index >= state().size())

@@ -38,6 +38,9 @@ private:
     void replaceAt(qsizetype index, const ShipmentCartLine::Changes &changes);
 };
 
+/** The transport total of the lines: the sum of departure quantity × unit price. */
+double transportTotal(const QList<ShipmentCartLine> &lines);
+
 inline ShipmentCartNotifier &shipmentCartProvider(state::Scope &scope = state::Scope::current())
 {
     return scope.get<ShipmentCartNotifier>();

@@ -1,10 +1,12 @@
-// The shipment cart, the purchase-order cart and the customer selection: what each operation leaves in
+// The shipment cart, the purchase-order cart, the sale cart and the customer selection: what each operation leaves in
 // the holder, and that an operation that changes nothing (a position outside the list) tells no watcher
 // and keeps the very list a screen read before.
 
+#include "app/models/json_body.h"
 #include "app/providers/select_customer_provider.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/store/product_order_cart_provider.h"
+#include "app/providers/store/product_sale_cart_provider.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -58,8 +60,28 @@ QString describe(const QList<ProductOrderCartLine> &lines)
     return parts.join(u", ");
 }
 
+Product saleProduct(std::optional<qint64> id, const QString &name, double defaultSalePrice)
+{
+    Product made = product(id, name);
+    made.defaultSalePrice = defaultSalePrice;
+    return made;
+}
+
+/** "Sac x2@1500=3000 | 1:2": each line's product, quantity, unit price and total, then the tiles' counts. */
+QString describe(const ProductSaleCartState &cart)
+{
+    QStringList lines;
+    for (const ProductSaleCartLine &line : cart.lines)
+        lines << u"%1 x%2@%3=%4"_s.arg(line.name).arg(line.quantity).arg(line.unitPrice).arg(line.totalPrice);
+    QStringList counts;
+    for (const auto &[id, count] : cart.counts)
+        counts << u"%1:%2"_s.arg(id.value_or(-1)).arg(count);
+    return lines.join(u", ") + u" | "_s + counts.join(u' ');
+}
+
 using ShipmentCartOp = std::function<void(ShipmentCartNotifier &)>;
 using OrderCartOp = std::function<void(ProductOrderCartNotifier &)>;
+using SaleCartOp = std::function<void(ProductSaleCartNotifier &)>;
 
 const QString unchanged = u"<unchanged>"_s;
 const QString threeLines = u"Riz 10/2@100, Sucre 20/0@200, Huile 30/0@300"_s;
@@ -68,6 +90,7 @@ const QString threeLines = u"Riz 10/2@100, Sucre 20/0@200, Huile 30/0@300"_s;
 
 Q_DECLARE_METATYPE(ShipmentCartOp)
 Q_DECLARE_METATYPE(OrderCartOp)
+Q_DECLARE_METATYPE(SaleCartOp)
 
 class TestCarts : public QObject
 {
@@ -83,6 +106,16 @@ private:
         cart.addOrUpdate(article(1, u"Riz"_s), 10, 100, 2);
         cart.addOrUpdate(article(2, u"Sucre"_s), 20, 200);
         cart.addOrUpdate(article(3, u"Huile"_s), 30, 300);
+        return cart;
+    }
+
+    /** Sac tapped twice, then Riz once. */
+    ProductSaleCartNotifier &filledSaleCart()
+    {
+        auto &cart = productSaleCartProvider();
+        cart.addProduct(saleProduct(1, u"Sac"_s, 1500));
+        cart.addProduct(saleProduct(2, u"Riz"_s, 250.5));
+        cart.addProduct(saleProduct(1, u"Sac"_s, 1500));
         return cart;
     }
 
@@ -162,6 +195,18 @@ private Q_SLOTS:
         QVERIFY(cart.state().isEmpty());
     }
 
+    // The recap's "Total transport" and the "total_amount" it sends: the cart's lines only, departure quantity
+    // times unit price (the parcels are priced on their own lines).
+    void transportTotal()
+    {
+        QCOMPARE(::transportTotal({}), 0.0);
+        auto &cart = filledShipmentCart();
+        QCOMPARE(::transportTotal(cart.state()), 10 * 100.0 + 20 * 200.0 + 30 * 300.0);
+        cart.updatePrice(0, 2600.5);
+        cart.updateQty(1, 0);
+        QCOMPARE(::transportTotal(cart.state()), 10 * 2600.5 + 30 * 300.0);
+    }
+
     void orderCartOperations_data()
     {
         QTest::addColumn<OrderCartOp>("operation");
@@ -228,6 +273,78 @@ private Q_SLOTS:
         QVERIFY(cart.state().isEmpty());
         cart.addOrUpdate(product(1, u"Sac"_s), 2, 2, 2, 2);
         QCOMPARE(describe(cart.state()), u"Sac x2 p2 t2 s2"_s);
+    }
+
+    void saleCartOperations_data()
+    {
+        QTest::addColumn<SaleCartOp>("operation");
+        QTest::addColumn<QString>("expected"); // unchanged: nothing changes, no watcher is told
+
+        QTest::newRow("a new product is appended at its sale price")
+            << SaleCartOp([](auto &c) { c.addProduct(saleProduct(7, u"Huile"_s, 900)); })
+            << u"Sac x2@1500=3000, Riz x1@250.5=250.5, Huile x1@900=900 | 1:2 2:1 7:1"_s;
+        // The line keeps the price typed for it, not the product's sale price.
+        QTest::newRow("a tapped product adds one to its line") << SaleCartOp([](auto &c) {
+            c.setUnitPrice(1, 1000);
+            c.addProduct(saleProduct(1, u"Sac renamed"_s, 1500));
+        }) << u"Sac x3@1000=3000, Riz x1@250.5=250.5 | 1:3 2:1"_s;
+        QTest::newRow("a product without an id")
+            << SaleCartOp([](auto &c) { c.addProduct(saleProduct(std::nullopt, u"?"_s, 5)); }) << unchanged;
+        QTest::newRow("one less") << SaleCartOp([](auto &c) { c.removeOne(1); })
+                                  << u"Sac x1@1500=1500, Riz x1@250.5=250.5 | 1:1 2:1"_s;
+        QTest::newRow("one less from one removes the line and its count")
+            << SaleCartOp([](auto &c) { c.removeOne(2); }) << u"Sac x2@1500=3000 | 1:2"_s;
+        QTest::newRow("one less of a product without a line")
+            << SaleCartOp([](auto &c) { c.removeOne(9); }) << unchanged;
+        QTest::newRow("a typed quantity")
+            << SaleCartOp([](auto &c) { c.setQuantity(2, 4); }) << u"Sac x2@1500=3000, Riz x4@250.5=1002 | 1:2 2:4"_s;
+        // A box that did not read: the tile shows no count, the line keeps its last quantity.
+        QTest::newRow("a quantity of 0") << SaleCartOp([](auto &c) { c.setQuantity(1, 0); })
+                                         << u"Sac x2@1500=3000, Riz x1@250.5=250.5 | 2:1"_s;
+        QTest::newRow("a typed price") << SaleCartOp([](auto &c) { c.setUnitPrice(1, 1250.25); })
+                                       << u"Sac x2@1250.25=2500.5, Riz x1@250.5=250.5 | 1:2 2:1"_s;
+        QTest::newRow("a price for a product without a line")
+            << SaleCartOp([](auto &c) { c.setUnitPrice(9, 1); }) << unchanged;
+        QTest::newRow("clear") << SaleCartOp([](auto &c) { c.clear(); }) << u" | "_s;
+    }
+
+    void saleCartOperations()
+    {
+        QFETCH(SaleCartOp, operation);
+        QFETCH(QString, expected);
+        auto &cart = filledSaleCart();
+        const ProductSaleCartState before = cart.state();
+        QSignalSpy told(&cart, &state::HolderBase::changed);
+
+        operation(cart);
+
+        QCOMPARE(describe(before), u"Sac x2@1500=3000, Riz x1@250.5=250.5 | 1:2 2:1"_s);
+        if (expected == unchanged) {
+            QCOMPARE(told.count(), 0);
+            QCOMPARE(cart.state().lines.constData(), before.lines.constData());
+        } else {
+            QVERIFY(told.count() >= 1);
+            QCOMPARE(describe(cart.state()), expected);
+        }
+    }
+
+    // The sale's total and its "items", as the server receives them: the lines in the order first tapped, the
+    // price a decimal even when whole.
+    void saleCartTotalAndItems()
+    {
+        auto &cart = productSaleCartProvider();
+        QCOMPARE(cart.total(), 0.0);
+        QVERIFY(cart.saleItems().isEmpty());
+        filledSaleCart().setQuantity(2, 3);
+        QCOMPARE(cart.total(), 3000 + 3 * 250.5);
+        QByteArrayList items;
+        for (const nlohmann::ordered_json &item : cart.saleItems())
+            items << toJsonBytes(item);
+        QCOMPARE(items,
+            (QByteArrayList {R"({"product_id":1,"qty":2,"unit_sale_price":1500.0})",
+                R"({"product_id":2,"qty":3,"unit_sale_price":250.5})"}));
+        QCOMPARE(cart.lineFor(2)->quantity, 3);
+        QVERIFY(!cart.lineFor(9));
     }
 
     void selectionToggles()

@@ -1,5 +1,6 @@
 // The distribution draft: what each operation leaves in the draft (and when it leaves it alone), the
-// amounts it adds up, and the exact bytes of the two request bodies it builds.
+// amounts it adds up, the exact bytes of the two request bodies it builds, and the draft rebuilt from a saved
+// distribution.
 
 #include "app/models/json_body.h"
 #include "app/providers/distribution_draft_provider.h"
@@ -58,7 +59,26 @@ QString describe(const DistributionDraftState &draft)
     return customers.join(u',') + u" | "_s + keys.join(u' ');
 }
 
+/** A saved line: server id (none when 0), customer (none when its id is below 0: a customer without an id), article. */
+DistributionLine savedLine(
+    qint64 id, std::optional<Customer> owner, std::optional<Article> article, double qty, double unitPrice)
+{
+    DistributionLine made;
+    if (id)
+        made.id = id;
+    if (owner) {
+        made.customer = *owner;
+        made.customerId = owner->id;
+    }
+    if (article)
+        made.article = *article;
+    made.qty = qty;
+    made.unitPrice = unitPrice;
+    return made;
+}
+
 using DraftOp = std::function<void(DistributionDraftNotifier &)>;
+using SavedLines = std::optional<QList<DistributionLine>>;
 
 const QString unchanged = u"<unchanged>"_s;
 const QString fixture = u"A | 1:[Riz#57 q2 p1500, Sucre#0 q0.5 p300] 3:[Huile#0 q1 p100]"_s;
@@ -66,6 +86,7 @@ const QString fixture = u"A | 1:[Riz#57 q2 p1500, Sucre#0 q0.5 p300] 3:[Huile#0 
 } // namespace
 
 Q_DECLARE_METATYPE(DraftOp)
+Q_DECLARE_METATYPE(SavedLines)
 
 class TestDistributionDraft : public QObject
 {
@@ -214,6 +235,56 @@ private Q_SLOTS:
             "{\"lines\":[{\"id\":0,\"customer_id\":1,\"article_id\":10,\"qty\":2.25,\"unit_price\":99.5},"
             "{\"id\":41,\"customer_id\":3,\"article_id\":12,\"qty\":3,\"unit_price\":1500.0},"
             "{\"id\":0,\"customer_id\":3,\"article_id\":10,\"qty\":0.5,\"unit_price\":0.0}]}"_ba);
+    }
+
+    void reopen_data()
+    {
+        QTest::addColumn<SavedLines>("lines");
+        QTest::addColumn<QString>("customers"); // as reopen returns them
+        QTest::addColumn<QString>("expected"); // the draft after it; unchanged: the draft as it was
+
+        const Customer awa = customer(1, u"Awa"_s), bintou = customer(2, u"Bintou"_s);
+        QTest::newRow("one customer per line")
+            << SavedLines({savedLine(57, awa, rice, 2, 1500), savedLine(58, bintou, sugar, 0.5, 300)})
+            << u"Awa,Bintou"_s << u"Awa,Bintou | 1:[Riz#57 q2 p1500] 2:[Sucre#58 q0.5 p300]"_s;
+        // The customer keeps the place of its first line and takes the copy of its last.
+        QTest::newRow("a customer on several lines comes once")
+            << SavedLines({savedLine(57, awa, rice, 2, 1500), savedLine(58, bintou, sugar, 1, 300),
+                   savedLine(59, customer(1, u"Awa Diop"_s), oil, 4, 100)})
+            << u"Awa Diop,Bintou"_s
+            << u"Awa Diop,Bintou | 1:[Riz#57 q2 p1500, Huile#59 q4 p100] 2:[Sucre#58 q1 p300]"_s;
+        QTest::newRow("the same article twice: the later line replaces the earlier")
+            << SavedLines({savedLine(57, awa, rice, 2, 1500), savedLine(60, awa, rice, 3, 1400)}) << u"Awa"_s
+            << u"Awa | 1:[Riz#60 q3 p1400]"_s;
+        // A line without an article still brings its customer; one without a customer id brings nothing.
+        QTest::newRow("lines without a customer id or an article") << SavedLines(
+            {savedLine(57, std::nullopt, rice, 1, 10), savedLine(58, customer(std::nullopt, u"X"_s), rice, 1, 10),
+                savedLine(59, bintou, std::nullopt, 1, 10), savedLine(0, awa, sugar, 1, 100)})
+                                                                   << u"Bintou,Awa"_s
+                                                                   << u"Bintou,Awa | 2:[] 1:[Sucre#0 q1 p100]"_s;
+        QTest::newRow("no line has a customer")
+            << SavedLines({savedLine(57, std::nullopt, rice, 1, 10)}) << u""_s << unchanged;
+        QTest::newRow("an empty distribution") << SavedLines(QList<DistributionLine>()) << u""_s << unchanged;
+        QTest::newRow("a distribution without its lines") << SavedLines() << u""_s << unchanged;
+    }
+
+    // Reopening a saved distribution to edit it: nothing of the draft before it stays, unless it is refused.
+    void reopen()
+    {
+        QFETCH(SavedLines, lines);
+        QFETCH(QString, customers);
+        QFETCH(QString, expected);
+        Distribution saved;
+        saved.id = 5;
+        saved.distributionLines = lines;
+        auto &draft = filledDraft();
+
+        QStringList names;
+        for (const Customer &each : draft.reopen(saved))
+            names << each.name.value_or(u"?"_s);
+
+        QCOMPARE(names.join(u','), customers);
+        QCOMPARE(describe(draft.state()), expected == unchanged ? fixture : expected);
     }
 
     void requestBodiesOfAnEmptyDraft()

@@ -9,6 +9,7 @@
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/store/product_order_provider.h"
+#include "app/providers/store/product_sale_cart_provider.h"
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/providers/vehicle_provider.h"
@@ -37,10 +38,19 @@ template<class T> QCoro::Task<bool> failed(QCoro::Task<ApiResponse<T>> write)
     co_return response.errorMessage.has_value();
 }
 
+/** A sale of two units of one product, its items and total out of the sale cart as the sale screen sends them. */
 QCoro::Task<bool> saleWrite()
 {
+    Product product;
+    product.id = 3;
+    product.name = u"Sac"_s;
+    product.defaultSalePrice = 1500;
+    auto &cart = productSaleCartProvider();
+    cart.clear();
+    cart.addProduct(product);
+    cart.addProduct(product);
     return failed(productTransactionProvider().creatTransaction(
-        u"2025-03-07"_s, {{{"product_id", 3}, {"qty", 2}, {"unit_sale_price", "1500"}}}, 8, 3000, 3000));
+        u"2025-03-07"_s, cart.saleItems(), 8, cart.total(), cart.total()));
 }
 
 nlohmann::ordered_json checkBody()

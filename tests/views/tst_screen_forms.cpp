@@ -225,7 +225,8 @@ QWidget *distributionEditor(World &world)
     for (const Json &record : world.server.backend.store().list(u"customers"_s))
         if (customers.size() < 3)
             customers << Customer::fromJson(record);
-    auto *page = world.push(new AddDistributionLinePage(u"Ajouter"_s, shipment, customers, std::nullopt));
+    auto *page = world.push(
+        new AddDistributionLinePage(AddDistributionLinePage::Mode::New, shipment, customers, std::nullopt));
     // The first customer with two article lines, one of a decimal quantity.
     int added = 0;
     for (const ShipmentLine &line : shipment.shipmentLines.value_or(QList<ShipmentLine>()))

@@ -230,7 +230,7 @@ void CustomersPage::_validateSelection()
     distributionDraftProvider().setCustomers(chosen);
     // The distribution editor takes this page's place: going back from it returns to the shipment.
     if (auto *stack = ui::NavigationStack::of(this))
-        stack->replaceTop(new AddDistributionLinePage(u"Ajouter"_s, _shipment, chosen));
+        stack->replaceTop(new AddDistributionLinePage(AddDistributionLinePage::Mode::New, _shipment, chosen));
 }
 
 namespace {

@@ -203,10 +203,10 @@ void DistributionLinesModel::removeAt(int row)
         distributionDraftProvider().removeLine(_customerId, *articleId);
 }
 
-AddDistributionLinePage::AddDistributionLinePage(QString title, Shipment shipment, QList<Customer> customers,
-    std::optional<Distribution> distribution, QWidget *parent)
+AddDistributionLinePage::AddDistributionLinePage(
+    Mode mode, Shipment shipment, QList<Customer> customers, std::optional<Distribution> distribution, QWidget *parent)
     : QWidget(parent)
-    , _title(std::move(title))
+    , _mode(mode)
     , _shipment(std::move(shipment))
     , _customers(std::move(customers))
     , _distribution(std::move(distribution))
@@ -240,6 +240,11 @@ AddDistributionLinePage::AddDistributionLinePage(QString title, Shipment shipmen
     // After the first frame, as the draft's other users expect: the customers of the tabs, keeping their lines.
     QMetaObject::invokeMethod(
         this, [this] { distributionDraftProvider().setCustomers(_customers); }, Qt::QueuedConnection);
+}
+
+QString AddDistributionLinePage::title() const
+{
+    return _mode == Mode::New ? u"Ajouter"_s : u"Modifier"_s;
 }
 
 QWidget *AddDistributionLinePage::buildAppBar()
@@ -511,7 +516,7 @@ QCoro::Task<> AddDistributionLinePage::_validateDistribution()
         showSnackBar(this, bar);
         co_return;
     }
-    const bool creating = _title == u"Ajouter"_s;
+    const bool creating = _mode == Mode::New;
     // A save that cannot be sent says so: a new distribution needs its shipment's id, a change its own.
     if (creating ? !_shipment.id : !(_distribution && _distribution->id)) {
         showSnackBar(this,

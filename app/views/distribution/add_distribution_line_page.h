@@ -1,7 +1,7 @@
 #pragma once
 // The distribution editor: one tab per customer with that customer's lines of the distribution draft (quantity and
 // unit price editable), the date and notes of a new distribution, and the save that creates the distribution
-// ("Ajouter") or replaces the lines of a saved one (any other title).
+// (a new one) or replaces the lines of a saved one.
 
 #include "app/models/customer.h"
 #include "app/models/distribution.h"
@@ -54,10 +54,20 @@ class AddDistributionLinePage : public QWidget
     Q_OBJECT
 
 public:
-    AddDistributionLinePage(QString title, Shipment shipment, QList<Customer> customers,
+    /** What the save does, chosen by whoever opens the editor. */
+    enum class Mode {
+        /** Creates a distribution of the shipment with the draft's lines, the date and the notes. */
+        New,
+        /** Replaces the lines of `distribution` with the draft's; the date and the notes are not sent. */
+        Sync,
+    };
+
+    AddDistributionLinePage(Mode mode, Shipment shipment, QList<Customer> customers,
         std::optional<Distribution> distribution = std::nullopt, QWidget *parent = nullptr);
 
-    const QString &title() const { return _title; }
+    Mode mode() const { return _mode; }
+    /** "Ajouter" for a new distribution, "Modifier" for a saved one. */
+    QString title() const;
     const QList<Customer> &customers() const { return _customers; }
     QString notes() const { return _notes; }
     QDateTime distributionDate() const { return _distributionDate; }
@@ -75,7 +85,7 @@ private:
     QCoro::Task<> _openSelectArticlePage(qint64 customerId);
     QCoro::Task<> _validateDistribution();
 
-    QString _title;
+    Mode _mode;
     Shipment _shipment;
     QList<Customer> _customers;
     std::optional<Distribution> _distribution;

@@ -54,35 +54,9 @@ void DistributionEditorPage::showState()
 void DistributionEditorPage::_initializeEditor()
 {
     try {
-        const QList<DistributionLine> lines = _distribution.distributionLines.value_or(QList<DistributionLine>());
-        QList<Customer> customers;
-        for (const DistributionLine &line : lines) {
-            if (!line.customer || !line.customer->id)
-                continue;
-            const auto kept = std::find_if(
-                customers.begin(), customers.end(), [&line](const Customer &c) { return c.id == line.customer->id; });
-            if (kept == customers.end())
-                customers.push_back(*line.customer);
-            else
-                *kept = *line.customer;
-        }
+        const QList<Customer> customers = distributionDraftProvider().reopen(_distribution);
         if (customers.isEmpty())
             throw std::runtime_error("Aucun client associé à cette distribution.");
-
-        auto &draft = distributionDraftProvider();
-        draft.clear();
-        draft.setCustomers(customers);
-        for (const DistributionLine &line : lines) {
-            if (!line.customer || !line.customer->id || !line.article)
-                continue;
-            DistributionLineDraft draftLine;
-            draftLine.id = line.id.value_or(0);
-            draftLine.customerId = *line.customer->id;
-            draftLine.article = *line.article;
-            draftLine.quantity = line.qty;
-            draftLine.unitPrice = line.unitPrice;
-            draft.addLine(*line.customer->id, draftLine);
-        }
 
         isLoading = false;
         if (!_distribution.shipment || !_distribution.shipment->id) {
@@ -99,7 +73,8 @@ void DistributionEditorPage::_initializeEditor()
         auto *stack = ui::NavigationStack::of(this);
         if (!stack)
             return;
-        stack->replaceTop(new AddDistributionLinePage(u"Modifier"_s, shipment, customers, _distribution));
+        stack->replaceTop(
+            new AddDistributionLinePage(AddDistributionLinePage::Mode::Sync, shipment, customers, _distribution));
     } catch (const std::exception &e) {
         isLoading = false;
         errorMessage = QString::fromUtf8(e.what());

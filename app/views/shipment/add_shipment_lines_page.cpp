@@ -2,6 +2,7 @@
 
 #include "app/providers/article_provider.h"
 #include "app/providers/customer_provider.h"
+#include "app/providers/shipment_bodies.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
@@ -34,7 +35,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -407,22 +407,15 @@ private:
     QLabel *_priceError;
 };
 
-/** The cart's lines first, in the cart's order, then the parcels, each with every key, null where it does not
-    apply. The parcels are valid. */
-Json linesBody(const QList<ShipmentCartLine> &lines, const std::vector<std::unique_ptr<ParcelDraft>> &parcels)
+/** The parcels as their fields read. The parcels are valid. */
+QList<ShipmentParcelEntry> parcelEntries(const std::vector<std::unique_ptr<ParcelDraft>> &parcels)
 {
-    Json entries = Json::array();
-    for (const ShipmentCartLine &line : lines)
-        entries.push_back({{"type", "article"}, {"article_id", line.article.id ? Json(*line.article.id) : Json()},
-            {"customer_id", nullptr}, {"description", nullptr}, {"qty_departure", line.qtyDeparture},
-            {"qty_arrival", line.qtyArrival}, {"unit_price", line.unitPrice}});
+    QList<ShipmentParcelEntry> entries;
     for (const auto &parcel : parcels)
-        entries.push_back({{"type", "parcel"}, {"article_id", nullptr}, {"customer_id", *parcel->customer->id},
-            {"description", parcel->descriptionController.trimmed().toStdString()},
-            {"qty_departure", *readWhole(parcel->qtyDepartureController)},
-            {"qty_arrival", *readWhole(parcel->qtyArrivalController)},
-            {"unit_price", *readAmount(parcel->unitPriceController)}});
-    return Json {{"lines", entries}};
+        entries.append(
+            {*parcel->customer->id, parcel->descriptionController.trimmed(), *readWhole(parcel->qtyDepartureController),
+                *readWhole(parcel->qtyArrivalController), *readAmount(parcel->unitPriceController)});
+    return entries;
 }
 
 } // namespace
@@ -746,7 +739,7 @@ QCoro::Task<> AddShipmentLinesPage::_save()
         setTab(1);
         co_return;
     }
-    const Json body = linesBody(lines, parcels);
+    const Json body = addedLinesBody(lines, parcelEntries(parcels));
     QPointer self(this);
     QPointer<QWidget> shownOn(window());
     isSaving = true;

@@ -1,8 +1,8 @@
 #include "app/views/shipment/add_shipment_recap_page.h"
 
-#include "app/models/json_body.h"
 #include "app/providers/customer_provider.h"
 #include "app/providers/driver_provider.h"
+#include "app/providers/shipment_bodies.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/vehicle_provider.h"
@@ -31,8 +31,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -186,13 +184,33 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(14, 10, 14, 14);
         column->setSpacing(6);
+        buildHead(column, std::move(onRemove));
+        buildOwner(column, std::move(onPickCustomer));
+        buildFields(column, std::move(onChanged));
+        showCustomer();
+    }
+
+    const ParcelDraft *draft() const { return _draft; }
+    void showCustomer()
+    {
+        const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
+        _owner->setText(name ? *name : QStringLiteral("Choisir un client"));
+        ui::setChoiceButtonLook(_owner, !name);
+    }
+
+private:
+    void buildHead(QVBoxLayout *column, std::function<void()> onRemove)
+    {
         auto *head = new QHBoxLayout;
         head->addWidget(ui::text(QStringLiteral("Colis"), 15, QFont::Bold, ui::Tone::Ink, this), 1);
         auto *remove = deleteButton(QStringLiteral("Supprimer ce colis"), this);
         connect(remove, &QToolButton::clicked, this, std::move(onRemove));
         head->addWidget(remove);
         column->addLayout(head);
+    }
 
+    void buildOwner(QVBoxLayout *column, std::function<void()> onPickCustomer)
+    {
         column->addWidget(
             ui::text(QStringLiteral("Propriétaire du colis *"), 12, QFont::DemiBold, ui::Tone::Grey, this));
         _owner = new QPushButton(this);
@@ -202,11 +220,15 @@ public:
         _owner->setIcon(ui::icon(QStringLiteral("person"), ui::color::grey, 18));
         connect(_owner, &QPushButton::clicked, this, std::move(onPickCustomer));
         column->addWidget(_owner);
+    }
 
+    /** The description, the quantity and the price; each edit goes to the draft. */
+    void buildFields(QVBoxLayout *column, std::function<void()> onChanged)
+    {
         auto *description = captionedField(QStringLiteral("Description du colis *"),
             QStringLiteral("parcelDescription"), ui::FieldLook::Filled, this, column);
         description->setPlaceholderText(QStringLiteral("Ex. : Cartons vêtements"));
-        description->setText(draft->descriptionController);
+        description->setText(_draft->descriptionController);
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         auto *qtyColumn = new QVBoxLayout;
@@ -214,14 +236,14 @@ public:
         auto *quantity = captionedField(
             QStringLiteral("Quantité *"), QStringLiteral("parcelQuantity"), ui::FieldLook::Filled, this, qtyColumn);
         quantity->setInputMethodHints(Qt::ImhDigitsOnly);
-        quantity->setText(draft->qtyDepartureController);
+        quantity->setText(_draft->qtyDepartureController);
         row->addLayout(qtyColumn, 1);
         auto *priceColumn = new QVBoxLayout;
         priceColumn->setSpacing(0);
         auto *price = captionedField(QStringLiteral("Prix unitaire (FCFA)"), QStringLiteral("parcelPrice"),
             ui::FieldLook::Filled, this, priceColumn);
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        price->setText(draft->unitPriceController);
+        price->setText(_draft->unitPriceController);
         row->addLayout(priceColumn, 1);
         column->addLayout(row);
 
@@ -237,18 +259,8 @@ public:
             _draft->unitPriceController = text;
             onChanged();
         });
-        showCustomer();
     }
 
-    const ParcelDraft *draft() const { return _draft; }
-    void showCustomer()
-    {
-        const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
-        _owner->setText(name ? *name : QStringLiteral("Choisir un client"));
-        ui::setChoiceButtonLook(_owner, !name);
-    }
-
-private:
     ParcelDraft *_draft;
     QPushButton *_owner;
 };
@@ -266,6 +278,22 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    page->addWidget(buildAppBar());
+    page->addWidget(buildContent(), 1);
+    page->addWidget(buildBottomBar());
+
+    connect(vehicleInfoController, &QLineEdit::textChanged, this, [this] { build(); });
+    connect(driverInfoController, &QLineEdit::textChanged, this, [this] { build(); });
+    state::watch(shipmentCartProvider(), this, [this] { showCart(); });
+    state::watchNow(vehicleProvider(), this,
+        [this](const VehicleNotifier::State &value) { _vehicleField->setLoading(value.isLoading()); });
+    state::watchNow(driverProvider(), this,
+        [this](const DriverNotifier::State &value) { _driverField->setLoading(value.isLoading()); });
+    showCart();
+}
+
+QWidget *AddShipmentRecapPage::buildAppBar()
+{
     auto *barWidget = new QWidget(this);
     barWidget->setObjectName(QStringLiteral("recapBar"));
     ui::fillBackground(barWidget, ui::color::white);
@@ -275,8 +303,11 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     auto *title = ui::text(QStringLiteral("Récapitulatif du chargement"), 20, QFont::Bold, ui::Tone::Ink, barWidget);
     title->setObjectName(QStringLiteral("pageTitle"));
     bar->addWidget(title, 1);
-    page->addWidget(barWidget);
+    return barWidget;
+}
 
+QWidget *AddShipmentRecapPage::buildContent()
+{
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("recapScroll"));
     scroll->setWidgetResizable(true);
@@ -287,7 +318,18 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(12);
+    column->addLayout(buildVehicleAndDriver(content));
+    buildDates(content, column);
+    column->addLayout(buildReferences(content));
+    buildArticles(content, column);
+    buildParcels(content, column);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
 
+QLayout *AddShipmentRecapPage::buildVehicleAndDriver(QWidget *content)
+{
     auto *people = new QHBoxLayout;
     people->setSpacing(12);
     // The new shipment's fields are amber, their link green; the link wraps, so that the two fields stay side by
@@ -303,8 +345,11 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
         [this] { _pickDriver(); }, [this] { _toggleDriverMode(); }, {}, content, look);
     _driverField->setObjectName(QStringLiteral("driverField"));
     people->addWidget(_driverField, 1, Qt::AlignTop);
-    column->addLayout(people);
+    return people;
+}
 
+void AddShipmentRecapPage::buildDates(QWidget *content, QVBoxLayout *column)
+{
     auto *loading = new PickerField(
         QStringLiteral("Date de chargement"), std::nullopt, QStringLiteral("calendar_today"), false,
         [this] { _pickDate(); }, content);
@@ -317,7 +362,10 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     unloading->setObjectName(QStringLiteral("unloadingDateField"));
     _unloadingDateField = unloading;
     column->addWidget(unloading);
+}
 
+QLayout *AddShipmentRecapPage::buildReferences(QWidget *content)
+{
     auto *refs = new QHBoxLayout;
     refs->setSpacing(12);
     auto *igColumn = new QVBoxLayout;
@@ -331,8 +379,11 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     scController = captionedField(
         QStringLiteral("s/c"), QStringLiteral("scField"), ui::FieldLook::FilledWhite, content, scColumn);
     refs->addLayout(scColumn, 1);
-    column->addLayout(refs);
+    return refs;
+}
 
+void AddShipmentRecapPage::buildArticles(QWidget *content, QVBoxLayout *column)
+{
     auto *articlesHead = new QHBoxLayout;
     articlesHead->addWidget(ui::text(QStringLiteral("Articles"), 17, QFont::Bold, ui::Tone::Ink, content), 1);
     auto *addArticle = textLink(
@@ -348,7 +399,10 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     _cartColumn = new QVBoxLayout;
     _cartColumn->setSpacing(10);
     column->addLayout(_cartColumn);
+}
 
+void AddShipmentRecapPage::buildParcels(QWidget *content, QVBoxLayout *column)
+{
     auto *parcelsHead = new QHBoxLayout;
     parcelsHead->addWidget(ui::text(QStringLiteral("Colis"), 17, QFont::Bold, ui::Tone::Ink, content), 1);
     auto *addParcel
@@ -362,10 +416,10 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     _parcelColumn = new QVBoxLayout;
     _parcelColumn->setSpacing(10);
     column->addLayout(_parcelColumn);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    page->addWidget(scroll, 1);
+}
 
+QWidget *AddShipmentRecapPage::buildBottomBar()
+{
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("recapBottomBar"));
     ui::fillBackground(bottom, ui::color::white);
@@ -392,22 +446,10 @@ AddShipmentRecapPage::AddShipmentRecapPage(QWidget *parent) : QWidget(parent)
     _saveButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(_saveButton, &QPushButton::clicked, this, [this] {
         const QList<ShipmentCartLine> lines = shipmentCartProvider().state();
-        double total = 0;
-        for (const ShipmentCartLine &line : lines)
-            total += double(line.qtyDeparture) * line.unitPrice;
-        _saveShipment(lines, total);
+        _saveShipment(lines, transportTotal(lines));
     });
     bottomColumn->addWidget(_saveButton);
-    page->addWidget(bottom);
-
-    connect(vehicleInfoController, &QLineEdit::textChanged, this, [this] { build(); });
-    connect(driverInfoController, &QLineEdit::textChanged, this, [this] { build(); });
-    state::watch(shipmentCartProvider(), this, [this] { showCart(); });
-    state::watchNow(vehicleProvider(), this,
-        [this](const VehicleNotifier::State &value) { _vehicleField->setLoading(value.isLoading()); });
-    state::watchNow(driverProvider(), this,
-        [this](const DriverNotifier::State &value) { _driverField->setLoading(value.isLoading()); });
-    showCart();
+    return bottom;
 }
 
 AddShipmentRecapPage::~AddShipmentRecapPage() = default;
@@ -431,7 +473,9 @@ QCoro::Task<> AddShipmentRecapPage::_pickDate()
         loadingDate = *picked;
         static_cast<PickerField *>(_loadingDateField)->setValue(_formatDate(*picked));
         build();
-    } catch (...) { }
+    } catch (...) {
+        qWarning("the loading date picker stopped on a fault");
+    }
 }
 
 QCoro::Task<> AddShipmentRecapPage::_pickUnloadingDate()
@@ -448,7 +492,9 @@ QCoro::Task<> AddShipmentRecapPage::_pickUnloadingDate()
         unloadingDate = *picked;
         static_cast<PickerField *>(_unloadingDateField)->setValue(_formatDate(*picked));
         build();
-    } catch (...) { }
+    } catch (...) {
+        qWarning("the unloading date picker stopped on a fault");
+    }
 }
 
 QCoro::Task<> AddShipmentRecapPage::_pickVehicule()
@@ -462,7 +508,9 @@ QCoro::Task<> AddShipmentRecapPage::_pickVehicule()
         selectedVehicle = *picked;
         _vehicleField->setValue(picked->plateNumber);
         build();
-    } catch (...) { }
+    } catch (...) {
+        qWarning("the vehicle picker stopped on a fault");
+    }
 }
 
 QCoro::Task<> AddShipmentRecapPage::_pickDriver()
@@ -476,7 +524,9 @@ QCoro::Task<> AddShipmentRecapPage::_pickDriver()
         selectedDriver = *picked;
         _driverField->setValue(picked->name);
         build();
-    } catch (...) { }
+    } catch (...) {
+        qWarning("the driver picker stopped on a fault");
+    }
 }
 
 QCoro::Task<> AddShipmentRecapPage::_pickParcelCustomer(const ParcelDraft *draft)
@@ -507,7 +557,9 @@ QCoro::Task<> AddShipmentRecapPage::_pickParcelCustomer(const ParcelDraft *draft
                 _parcelCards[index]->showCustomer();
             }
         build();
-    } catch (...) { }
+    } catch (...) {
+        qWarning("the parcel owner picker stopped on a fault");
+    }
 }
 
 void AddShipmentRecapPage::_toggleVehicleMode()
@@ -588,36 +640,28 @@ bool AddShipmentRecapPage::_canSave(const QList<ShipmentCartLine> &lines) const
     return true;
 }
 
-Json AddShipmentRecapPage::shipmentBody(const QList<ShipmentCartLine> &lines, double total) const
+NewShipment AddShipmentRecapPage::newShipment(const QList<ShipmentCartLine> &lines, double total) const
 {
-    const auto optionalId = [](const std::optional<qint64> &id) {
-        return id ? Json(*id) : Json(nullptr);
-    };
-    const auto textOrNull = [](const QString &text) {
-        return text.isEmpty() ? Json(nullptr) : jsonValue(text);
-    };
-    Json body = Json::object();
-    body["vehicle_id"] = vehicleManual || !selectedVehicle ? Json(nullptr) : optionalId(selectedVehicle->id);
-    body["vehicle_info"] = vehicleManual ? jsonValue(vehicleInfoController->text().trimmed()) : Json(nullptr);
-    body["ig"] = textOrNull(igController->text().trimmed());
-    body["sc"] = textOrNull(scController->text().trimmed());
-    body["driver_id"] = driverManual || !selectedDriver ? Json(nullptr) : optionalId(selectedDriver->id);
-    body["driver_info"] = driverManual ? jsonValue(driverInfoController->text().trimmed()) : Json(nullptr);
-    body["loading_date"] = loadingDate ? jsonValue(loadingDate->toString(Qt::ISODate)) : Json(nullptr);
-    body["unloading_date"] = unloadingDate ? jsonValue(unloadingDate->toString(Qt::ISODate)) : Json(nullptr);
-    body["total_amount"] = total;
-    Json entries = Json::array();
-    for (const ShipmentCartLine &line : lines)
-        entries.push_back(Json {{"type", "article"}, {"article_id", optionalId(line.article.id)},
-            {"qty_departure", line.qtyDeparture}, {"qty_arrival", 0}, {"unit_price", line.unitPrice}});
+    NewShipment shipment;
+    if (!vehicleManual && selectedVehicle)
+        shipment.vehicleId = selectedVehicle->id;
+    if (vehicleManual)
+        shipment.vehicleInfo = vehicleInfoController->text();
+    shipment.ig = igController->text();
+    shipment.sc = scController->text();
+    if (!driverManual && selectedDriver)
+        shipment.driverId = selectedDriver->id;
+    if (driverManual)
+        shipment.driverInfo = driverInfoController->text();
+    shipment.loadingDate = loadingDate;
+    shipment.unloadingDate = unloadingDate;
+    shipment.totalAmount = total;
+    shipment.lines = lines;
     for (const auto &parcel : parcels)
-        entries.push_back(Json {{"type", "parcel"}, {"article_id", nullptr},
-            {"customer_id", optionalId(parcel->customer ? parcel->customer->id : std::nullopt)},
-            {"description", jsonValue(parcel->descriptionController.trimmed())},
-            {"qty_departure", parcel->qtyDeparture().value_or(0)}, {"qty_arrival", 0},
-            {"unit_price", parcel->unitPrice().value_or(0)}});
-    body["lines"] = std::move(entries);
-    return body;
+        shipment.parcels.append(
+            {parcel->customer ? parcel->customer->id : std::nullopt, parcel->descriptionController.trimmed(),
+                parcel->qtyDeparture().value_or(0), 0, parcel->unitPrice().value_or(0)});
+    return shipment;
 }
 
 QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines, double total)
@@ -633,7 +677,8 @@ QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines,
         // Once saved, the holder empties the cart (even when the recap was left meanwhile, so that the same
         // load is not saved twice) and reloads the list.
         QPointer<QWidget> shownOn(window());
-        const ApiResponse<Shipment> response = co_await shipmentProvider().addShipment(shipmentBody(lines, total));
+        Json body = newShipmentBody(newShipment(lines, total));
+        const ApiResponse<Shipment> response = co_await shipmentProvider().addShipment(std::move(body));
         if (!self) {
             // Left meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
             if (response.errorMessage && shownOn)
@@ -656,6 +701,7 @@ QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines,
             stack->replaceTop(
                 new ShipmentDetailPage(createdShipment && createdShipment->id ? *createdShipment->id : 0));
     } catch (...) {
+        qWarning("the shipment save stopped on a fault");
         if (self) {
             isSaving = false;
             _saveButton->setBusy(false);
@@ -697,10 +743,7 @@ void AddShipmentRecapPage::showCart()
 void AddShipmentRecapPage::build()
 {
     const QList<ShipmentCartLine> &lines = shipmentCartProvider().state();
-    double total = 0;
-    for (const ShipmentCartLine &line : lines)
-        total += double(line.qtyDeparture) * line.unitPrice;
-    _totalText->setText(wholeNumberText(total) + QStringLiteral(" FCFA"));
+    _totalText->setText(wholeNumberText(transportTotal(lines)) + QStringLiteral(" FCFA"));
     _emptyCart->setVisible(lines.isEmpty());
     _noParcel->setVisible(parcels.empty());
     _saveButton->setEnabled(_canSave(lines));

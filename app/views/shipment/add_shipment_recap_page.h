@@ -8,18 +8,18 @@
 #include "app/models/shipment.h"
 #include "app/models/shipment_cart_line.h"
 #include "app/models/vehicle.h"
+#include "app/providers/shipment_bodies.h"
 
 #include <QCoroTask>
 #include <QDate>
 #include <QWidget>
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -61,6 +61,17 @@ public:
     static QString _formatDate(const QDate &date);
 
 private:
+    QWidget *buildAppBar();
+    /** The scrolled part: the vehicle and the driver, the dates, "ig" and "s/c", the articles and the parcels. */
+    QWidget *buildContent();
+    QLayout *buildVehicleAndDriver(QWidget *content);
+    void buildDates(QWidget *content, QVBoxLayout *column);
+    QLayout *buildReferences(QWidget *content);
+    void buildArticles(QWidget *content, QVBoxLayout *column);
+    void buildParcels(QWidget *content, QVBoxLayout *column);
+    /** The transport total and the save button. */
+    QWidget *buildBottomBar();
+
     QCoro::Task<> _pickDate();
     QCoro::Task<> _pickUnloadingDate();
     QCoro::Task<> _pickVehicule();
@@ -73,8 +84,8 @@ private:
     void _removeParcel(const ParcelDraft *draft);
     bool _canSave(const QList<ShipmentCartLine> &lines) const;
     QCoro::Task<> _saveShipment(QList<ShipmentCartLine> lines, double total);
-    /** The body of the new shipment, keys in the server's order. */
-    nlohmann::ordered_json shipmentBody(const QList<ShipmentCartLine> &lines, double total) const;
+    /** The new shipment as the page holds it, with these lines and this total. */
+    NewShipment newShipment(const QList<ShipmentCartLine> &lines, double total) const;
     /** Follows the cart: one card per line, keyed by the article, then the total and the button. */
     void showCart();
     /** The total, the parcels' empty text and the save button's state. */

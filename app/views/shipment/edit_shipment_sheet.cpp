@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -35,11 +34,6 @@ std::optional<QString> nullIfEmpty(const QString &text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
-}
-
-Json jsonOf(const std::optional<QString> &text)
-{
-    return text ? Json(text->toStdString()) : Json(nullptr);
 }
 
 /** One choice of a chip row: teal and bold on a teal wash when chosen, grey on white otherwise. */
@@ -496,23 +490,29 @@ QCoro::Task<> EditShipmentSheet::_pickUnloadingDate()
     refresh();
 }
 
-Json EditShipmentSheet::body() const
+ShipmentUpdate EditShipmentSheet::update() const
 {
-    Json body;
-    body["vehicle_id"] = !vehicleAsText && selectedVehicle && selectedVehicle->id ? Json(*selectedVehicle->id) : Json();
-    body["vehicle_info"] = vehicleAsText ? jsonOf(nullIfEmpty(_vehicleInfoController->text())) : Json();
-    body["driver_id"] = !driverAsText && selectedDriver && selectedDriver->id ? Json(*selectedDriver->id) : Json();
-    body["driver_info"] = driverAsText ? jsonOf(nullIfEmpty(_driverInfoController->text())) : Json();
-    body["loading_date"] = loadingDate ? Json(_apiDate(*loadingDate).toStdString()) : Json();
-    body["unloading_date"] = unloadingDate ? Json(_apiDate(*unloadingDate).toStdString()) : Json();
-    body["ig"] = jsonOf(nullIfEmpty(_igController->text()));
-    body["sc"] = jsonOf(nullIfEmpty(_scController->text()));
-    body["notes"] = jsonOf(nullIfEmpty(_notesController->toPlainText()));
+    ShipmentUpdate update;
+    if (!vehicleAsText && selectedVehicle)
+        update.vehicleId = selectedVehicle->id;
+    if (vehicleAsText)
+        update.vehicleInfo = nullIfEmpty(_vehicleInfoController->text());
+    if (!driverAsText && selectedDriver)
+        update.driverId = selectedDriver->id;
+    if (driverAsText)
+        update.driverInfo = nullIfEmpty(_driverInfoController->text());
+    if (loadingDate)
+        update.loadingDate = _apiDate(*loadingDate);
+    if (unloadingDate)
+        update.unloadingDate = _apiDate(*unloadingDate);
+    update.ig = nullIfEmpty(_igController->text());
+    update.sc = nullIfEmpty(_scController->text());
+    update.notes = nullIfEmpty(_notesController->toPlainText());
     if (selectedStatus && selectedStatus != shipment.status)
-        body["status"] = selectedStatus->toStdString();
+        update.status = selectedStatus;
     if (selectedPaymentStatus && selectedPaymentStatus != shipment.paymentStatus)
-        body["payment_status"] = selectedPaymentStatus->toStdString();
-    return body;
+        update.paymentStatus = selectedPaymentStatus;
+    return update;
 }
 
 QCoro::Task<> EditShipmentSheet::_submit()
@@ -534,7 +534,8 @@ QCoro::Task<> EditShipmentSheet::_submit()
     refresh();
     // After a success the holder reloads the shipment list, even when the sheet is gone.
     // The bars go to the window's host, so that they stay in sight once the sheet has closed.
-    const auto response = co_await shipmentProvider().updateShipment(*shipment.id, body());
+    const Json body = shipmentUpdateBody(update());
+    const auto response = co_await shipmentProvider().updateShipment(*shipment.id, body);
     if (!self) {
         // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
         if (response.errorMessage && shownOn)

@@ -5,14 +5,13 @@
 #include "app/models/driver.h"
 #include "app/models/shipment.h"
 #include "app/models/vehicle.h"
+#include "app/providers/shipment_bodies.h"
 #include "platform/ui/kit.h"
 #include "platform/ui/theme.h"
 
 #include <QCoroTask>
 #include <QDate>
 #include <QWidget>
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -72,8 +71,8 @@ public:
     explicit EditShipmentSheet(Shipment shipment, QWidget *parent = nullptr);
 
     bool _canSave() const;
-    /** The request body, as _submit sends it. */
-    nlohmann::ordered_json body() const;
+    /** The correction, as _submit sends it. */
+    ShipmentUpdate update() const;
 
     /** A server date as the calendar day it names: a date alone as it stands, a date and time as its UTC day. */
     static std::optional<QDate> _parseDate(const std::optional<QString> &text);

@@ -1,5 +1,6 @@
 #include "app/views/shipment/parcel_price_sheet.h"
 
+#include "app/providers/shipment_bodies.h"
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
@@ -39,11 +40,6 @@ public:
         return Acceptable;
     }
 };
-
-nlohmann::ordered_json estimateBody(qint64 lineId, double unitPrice)
-{
-    return {{"parcels", nlohmann::ordered_json::array({{{"line_id", lineId}, {"unit_price", unitPrice}}})}};
-}
 
 } // namespace
 
@@ -152,7 +148,7 @@ QCoro::Task<> ParcelPriceSheet::_submit()
     isSaving = true;
     ui::setSheetBusy(this, true);
     refresh();
-    const nlohmann::ordered_json body = estimateBody(*line.id, *price);
+    const Json body = parcelEstimateBody(*line.id, *price);
     // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
     const auto response = co_await shipmentProvider().estimateShipmentLineParcel(shipment.id.value_or(0), body);
     if (!self) {

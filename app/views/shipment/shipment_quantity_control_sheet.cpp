@@ -1,5 +1,6 @@
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 
+#include "app/providers/shipment_bodies.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/views/constants/kit.h"
@@ -371,10 +372,10 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
             ui::color::red, ui::color::black);
         co_return;
     }
-    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    QList<ArrivalQuantity> counted;
     for (const QuantityControlLine &line : static_cast<QuantityLineModel *>(_lines)->lines())
-        lines.push_back({{"id", line.line.id.value_or(0)}, {"qty_arrival", *line.qtyReceived()}});
-    const nlohmann::ordered_json body = {{"validate_all", true}, {"lines", lines}, {"force", true}};
+        counted.append({line.line.id.value_or(0), *line.qtyReceived()});
+    const Json body = quantityCheckBody(counted);
     const int differences = _discrepanciesCount();
     // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
     QPointer<QWidget> shownOn(window());

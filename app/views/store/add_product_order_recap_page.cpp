@@ -1,6 +1,6 @@
 #include "app/views/store/add_product_order_recap_page.h"
 
-#include "app/models/json_body.h"
+#include "app/providers/store/product_order_bodies.h"
 #include "app/providers/store/product_order_provider.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
@@ -70,20 +70,6 @@ std::optional<double> AddProductOrderRecapPage::readExchangeRate(const QString &
     bool ok = false;
     const double rate = typed.toDouble(&ok);
     return ok && std::isfinite(rate) ? std::optional<double>(rate) : std::nullopt;
-}
-
-nlohmann::ordered_json AddProductOrderRecapPage::orderBody(const QDate &orderDate, const QString &currency,
-    const QString &exchangeRateText, const QString &notes, const QList<ProductOrderCartLine> &lines)
-{
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const ProductOrderCartLine &line : lines)
-        items.push_back({{"product_id", jsonValue(line.product.id)}, {"qty_ordered", line.qtyOrdered},
-            {"purchase_price_foreign", line.purchasePriceForeign}, {"transport_price", line.transportPrice},
-            {"sale_price", line.salePrice}});
-    const QString trimmedNotes = notes.trimmed();
-    return {{"order_date", orderDate.toString(u"yyyy-MM-dd"_s).toStdString()}, {"currency", currency.toStdString()},
-        {"exchange_rate", readExchangeRate(exchangeRateText).value_or(0.0)},
-        {"notes", trimmedNotes.isEmpty() ? Json(nullptr) : Json(trimmedNotes.toStdString())}, {"lines", items}};
 }
 
 AddProductOrderRecapPage::AddProductOrderRecapPage(QWidget *parent)
@@ -322,25 +308,34 @@ bool AddProductOrderRecapPage::_canSave() const
 QCoro::Task<> AddProductOrderRecapPage::_pickDate()
 {
     QPointer self(this);
-    ui::DatePickerOptions options;
-    options.initialDate = _orderDate.date();
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _orderDate = QDateTime(*picked, QTime(0, 0));
-    showFigures();
+    try {
+        ui::DatePickerOptions options;
+        options.initialDate = _orderDate.date();
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+        if (!self || !picked)
+            co_return;
+        _orderDate = QDateTime(*picked, QTime(0, 0));
+        showFigures();
+    } catch (...) {
+        qWarning("the order date picker stopped on a fault");
+    }
 }
 
 QCoro::Task<> AddProductOrderRecapPage::_pickCurrency()
 {
     QPointer self(this);
-    const std::optional<QString> chosen = co_await ui::showModalBottomSheet<QString>(this, currencySheet(_currency));
-    if (!self || !chosen)
-        co_return;
-    _currency = *chosen;
-    showFigures();
+    try {
+        const std::optional<QString> chosen
+            = co_await ui::showModalBottomSheet<QString>(this, currencySheet(_currency));
+        if (!self || !chosen)
+            co_return;
+        _currency = *chosen;
+        showFigures();
+    } catch (...) {
+        qWarning("the currency sheet stopped on a fault");
+    }
 }
 
 void AddProductOrderRecapPage::_goAddProduct()
@@ -354,8 +349,9 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
         co_return;
     QPointer self(this);
     try {
-        const nlohmann::ordered_json body = orderBody(_orderDate.date(), _currency, _exchangeRateController->text(),
-            _notesController->text(), productOrderCartProvider().state());
+        const Json body = productOrderBody(
+            {_orderDate.date(), _currency, readExchangeRate(_exchangeRateController->text()).value_or(0.0),
+                _notesController->text(), productOrderCartProvider().state()});
         _isSaving = true;
         showFigures();
         QPointer<QWidget> shownOn(window());
@@ -385,5 +381,11 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
         _isSaving = false;
         showFigures();
         showSnackBar(this, simpleSnackBarMethod(QString::fromUtf8(e.what()), ui::color::red, ui::color::black));
+    } catch (...) {
+        qWarning("the order save stopped on a fault");
+        if (!self)
+            co_return;
+        _isSaving = false;
+        showFigures();
     }
 }

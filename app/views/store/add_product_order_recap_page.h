@@ -10,7 +10,7 @@
 #include <QMap>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
+#include <optional>
 
 class PickerField;
 class QLabel;
@@ -32,9 +32,6 @@ public:
 
     /** The currencies offered, in the sheet's order. */
     static const QStringList &currencies();
-    /** The body of a save: the order's fields in the server's key order, then one object per cart line. */
-    static nlohmann::ordered_json orderBody(const QDate &orderDate, const QString &currency,
-        const QString &exchangeRateText, const QString &notes, const QList<ProductOrderCartLine> &lines);
     /** The rate as typed: a decimal number with a point; none otherwise. */
     static std::optional<double> readExchangeRate(const QString &text);
 

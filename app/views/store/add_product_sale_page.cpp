@@ -86,7 +86,7 @@ ui::MessageBar plainBar(const QString &text)
 class AddProductSalePage::LineRow : public QFrame
 {
 public:
-    LineRow(AddProductSalePage *page, const Line &line) : QFrame(page)
+    LineRow(AddProductSalePage *page, const ProductSaleCartLine &line) : QFrame(page)
     {
         setObjectName(u"saleLine:"_s + QString::number(line.id));
         ui::makeCard(this, ui::CardLook::Compact);
@@ -142,13 +142,13 @@ public:
     }
 
     /** The line's quantity in its box and its total; the unit price box keeps what was typed. */
-    void show(const Line &line)
+    void show(const ProductSaleCartLine &line)
     {
         quantity->setText(QString::number(line.quantity));
         showError(quantityError, quantityMessage, false);
         showTotal(line);
     }
-    void showTotal(const Line &line) { total->setText(amountFieldText(line.totalPrice) + u" FCFA"_s); }
+    void showTotal(const ProductSaleCartLine &line) { total->setText(amountFieldText(line.totalPrice) + u" FCFA"_s); }
 
     bool validate()
     {
@@ -194,6 +194,8 @@ AddProductSalePage::AddProductSalePage(QWidget *parent)
     column->addWidget(_amounts);
     column->addWidget(buildSaveButton());
 
+    // A new sale starts empty; the cart is the page's alone while it is open.
+    productSaleCartProvider().clear();
     state::watch(productProvider(), this, [this] { showProducts(); });
     showProducts();
     showLinesEmpty();
@@ -325,7 +327,7 @@ QWidget *AddProductSalePage::buildPaidRow()
 
 QWidget *AddProductSalePage::buildSaveButton()
 {
-    auto *box = new QStackedWidget(this);
+    auto *box = _saveBox = new QStackedWidget(this);
     box->setContentsMargins(16, 12, 16, 16);
     _saveButton = new ui::Button(u"Enregistrer la vente"_s, ui::Button::Kind::Filled, box);
     _saveButton->setObjectName(u"saveSaleButton"_s);
@@ -353,7 +355,7 @@ void AddProductSalePage::showProducts()
             if (query.isEmpty() || product.name.value_or(QString()).toLower().contains(query))
                 shown << product;
     auto *grid = _gridBody->findChild<QListView *>(u"productGrid"_s);
-    static_cast<ProductGridModel *>(grid->model())->setProducts(shown, _badgeCounts);
+    static_cast<ProductGridModel *>(grid->model())->setProducts(shown, productSaleCartProvider().state().counts);
     _gridBody->showValue(value, [&shown](const QList<Product> &) { return shown.isEmpty(); });
 }
 
@@ -377,29 +379,16 @@ QCoro::Task<> AddProductSalePage::_pickDate()
     }
 }
 
-AddProductSalePage::Line *AddProductSalePage::lineFor(qint64 productId)
-{
-    for (Line &line : _selectedLines)
-        if (line.id == productId)
-            return &line;
-    return nullptr;
-}
-
 void AddProductSalePage::addProduct(const Product &product)
 {
     if (!product.id || _isSaving)
         return;
     const qint64 id = *product.id;
-    const auto count = _badgeCounts.find(id);
-    _badgeCounts[id] = (count == _badgeCounts.end() ? 0 : count->second) + 1;
-    if (Line *line = lineFor(id)) {
-        line->quantity += 1;
-        line->totalPrice = double(line->quantity) * line->unitPrice;
-        _rows.at(id)->show(*line);
+    productSaleCartProvider().addProduct(product);
+    if (_rows.count(id)) {
+        showLine(id, true);
     } else {
-        Line added {id, product.name.value_or(QString()), 1, product.defaultSalePrice, product.defaultSalePrice};
-        _selectedLines << added;
-        auto *row = new LineRow(this, added);
+        auto *row = new LineRow(this, *productSaleCartProvider().lineFor(id));
         _rows.emplace(id, row);
         _linesColumn->insertWidget(_linesColumn->count() - 1, row);
     }
@@ -410,22 +399,29 @@ void AddProductSalePage::addProduct(const Product &product)
 
 void AddProductSalePage::removeProduct(qint64 productId)
 {
-    Line *line = lineFor(productId);
-    if (!line || _isSaving)
+    if (!productSaleCartProvider().lineFor(productId) || _isSaving)
         return;
-    if (line->quantity > 1) {
-        line->quantity -= 1;
-        line->totalPrice = double(line->quantity) * line->unitPrice;
-        _rows.at(productId)->show(*line);
-        _badgeCounts[productId] = line->quantity;
-    } else {
-        _selectedLines.removeIf([productId](const Line &each) { return each.id == productId; });
-        removeRow(productId);
-        _badgeCounts.erase(productId);
-    }
+    productSaleCartProvider().removeOne(productId);
+    showLine(productId, true);
     updateTotalAmount();
     showProducts();
     showLinesEmpty();
+}
+
+void AddProductSalePage::showLine(qint64 productId, bool withQuantity)
+{
+    const std::optional<ProductSaleCartLine> line = productSaleCartProvider().lineFor(productId);
+    if (!line) {
+        removeRow(productId);
+        return;
+    }
+    const auto row = _rows.find(productId);
+    if (row == _rows.end())
+        return;
+    if (withQuantity)
+        row->second->show(*line);
+    else
+        row->second->showTotal(*line);
 }
 
 void AddProductSalePage::removeRow(qint64 productId)
@@ -445,7 +441,12 @@ void AddProductSalePage::onQuantityEdited(qint64 productId, const QString &text)
     const std::optional<qint64> quantity = store::readQuantity(text);
     if (const auto row = _rows.find(productId); row != _rows.end())
         showError(row->second->quantityError, quantityMessage, !quantity);
-    updateProductQuantity(productId, quantity.value_or(0));
+    productSaleCartProvider().setQuantity(productId, quantity.value_or(0));
+    if (quantity.value_or(0) > 0 && productSaleCartProvider().lineFor(productId)) {
+        showLine(productId, false);
+        updateTotalAmount();
+    }
+    showProducts();
 }
 
 void AddProductSalePage::onPriceEdited(qint64 productId, const QString &text)
@@ -454,43 +455,16 @@ void AddProductSalePage::onPriceEdited(qint64 productId, const QString &text)
     if (const auto row = _rows.find(productId); row != _rows.end())
         showError(row->second->priceError, priceMessage, !price);
     // A price that does not read is refused under its box: the line keeps the last price that did.
-    if (price)
-        updateProductPrice(productId, *price);
-}
-
-void AddProductSalePage::updateProductQuantity(qint64 productId, qint64 quantity)
-{
-    if (quantity > 0)
-        _badgeCounts[productId] = quantity;
-    else
-        _badgeCounts.erase(productId);
-    Line *line = lineFor(productId);
-    if (line && quantity > 0) {
-        line->quantity = quantity;
-        line->totalPrice = double(quantity) * line->unitPrice;
-        _rows.at(productId)->showTotal(*line);
-        updateTotalAmount();
-    }
-    showProducts();
-}
-
-void AddProductSalePage::updateProductPrice(qint64 productId, double unitPrice)
-{
-    Line *line = lineFor(productId);
-    if (!line)
+    if (!price || !productSaleCartProvider().lineFor(productId))
         return;
-    line->unitPrice = unitPrice;
-    line->totalPrice = double(line->quantity) * unitPrice;
-    _rows.at(productId)->showTotal(*line);
+    productSaleCartProvider().setUnitPrice(productId, *price);
+    showLine(productId, false);
     updateTotalAmount();
 }
 
 void AddProductSalePage::updateTotalAmount()
 {
-    _totalAmount = 0;
-    for (const Line &line : _selectedLines)
-        _totalAmount += double(line.quantity) * line.unitPrice;
-    const QString text = amountFieldText(_totalAmount);
+    const QString text = amountFieldText(productSaleCartProvider().total());
     _totalController->setText(text);
     _toPayController->setText(text);
     showError(_toPayError, amountMessage, false);
@@ -500,15 +474,6 @@ void AddProductSalePage::updateTotalAmount()
         _paidController->setText(text);
         showError(_paidError, amountMessage, false);
     }
-}
-
-QList<nlohmann::ordered_json> AddProductSalePage::generateSaleDetails() const
-{
-    QList<nlohmann::ordered_json> items;
-    for (const Line &line : _selectedLines)
-        items << nlohmann::ordered_json {
-            {"product_id", line.id}, {"qty", line.quantity}, {"unit_sale_price", line.unitPrice}};
-    return items;
 }
 
 void AddProductSalePage::_onToPayEdited(const QString &text)
@@ -570,7 +535,7 @@ QCoro::Task<> AddProductSalePage::saveSale(qint64 customerId)
 {
     QPointer self(this);
     setSaving(true);
-    if (_selectedLines.isEmpty()) {
+    if (productSaleCartProvider().state().lines.isEmpty()) {
         showSnackBar(this, plainBar(u"Veuillez ajouter des produits à l'achat."_s));
         setSaving(false);
         co_return;
@@ -578,7 +543,7 @@ QCoro::Task<> AddProductSalePage::saveSale(qint64 customerId)
     // Every box was checked before the customer was chosen, and none takes input since. The request's values
     // are locals: a temporary inside the awaited expression is destroyed twice by this compiler.
     QString saleDate = _saleDate.date().toString(u"yyyy-MM-dd"_s);
-    QList<nlohmann::ordered_json> items = generateSaleDetails();
+    QList<nlohmann::ordered_json> items = productSaleCartProvider().saleItems();
     const double total = readAmount(_totalController->text()).value_or(0);
     const double paid = readAmount(_paidController->text()).value_or(0);
     QCoro::Task<ApiResponse<ProductSale>> saving
@@ -610,20 +575,17 @@ void AddProductSalePage::setSaving(bool saving)
     _linesArea->setEnabled(!saving);
     _amounts->setEnabled(!saving);
     _dateButton->setEnabled(!saving);
-    auto *box = static_cast<QStackedWidget *>(_saveButton->parentWidget());
-    box->setCurrentIndex(saving ? 1 : 0);
+    _saveBox->setCurrentIndex(saving ? 1 : 0);
 }
 
 void AddProductSalePage::resetSale()
 {
-    _selectedLines.clear();
+    productSaleCartProvider().clear();
     for (auto row = _rows.begin(); row != _rows.end();) {
         const qint64 id = row->first;
         ++row;
         removeRow(id);
     }
-    _badgeCounts.clear();
-    _totalAmount = 0;
     _totalController->setText(u"0.0"_s);
     _toPayController->clear();
     _isPaid->setChecked(true);
@@ -636,5 +598,5 @@ void AddProductSalePage::resetSale()
 
 void AddProductSalePage::showLinesEmpty()
 {
-    _noLines->setVisible(_selectedLines.isEmpty());
+    _noLines->setVisible(productSaleCartProvider().state().lines.isEmpty());
 }

@@ -5,6 +5,7 @@
 
 #include "app/models/product.h"
 #include "app/models/transaction.h"
+#include "app/providers/store/product_sale_cart_provider.h"
 #include "app/views/store/product_grid.h"
 
 #include <QCoroTask>
@@ -15,11 +16,10 @@
 #include <map>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -32,7 +32,8 @@ class Switch;
 } // namespace ui
 
 /**
- * Pushed without arguments; stays open after a sale. Saving first asks for the buyer on the shop's customer
+ * Pushed without arguments; stays open after a sale. Its lines are the sale cart's (productSaleCartProvider), emptied
+ * when the page opens and after a saved sale. Saving first asks for the buyer on the shop's customer
  * picker, then sends the sale through the shop's sales holder, which reloads the sales and the transactions; the
  * page then reports, empties itself and opens the sale's transaction. While a sale is saving, the grid, the lines
  * and the amounts take no input, so that nothing typed meanwhile is lost to the reset. Numbers are read as typed
@@ -44,16 +45,6 @@ class AddProductSalePage : public QWidget
 
 public:
     explicit AddProductSalePage(QWidget *parent = nullptr);
-
-    /** One line of the sale: one product, its quantity and unit price, and their product. */
-    struct Line
-    {
-        qint64 id = 0;
-        QString name;
-        qint64 quantity = 1;
-        double unitPrice = 0;
-        double totalPrice = 0;
-    };
 
 private:
     class LineRow;
@@ -71,12 +62,12 @@ private:
 
     void addProduct(const Product &product);
     void removeProduct(qint64 productId);
-    void updateProductQuantity(qint64 productId, qint64 quantity);
-    void updateProductPrice(qint64 productId, double unitPrice);
-    /** Sums the lines and writes the sum into "Total" and "Total à payer", and into the paid field while "Payée"
+    /** Shows the cart's line of the product in its row: its quantity too when `withQuantity`, else its total only
+        (the quantity box keeps what was typed); a row without a line goes away. */
+    void showLine(qint64 productId, bool withQuantity);
+    /** Writes the cart's sum into "Total" and "Total à payer", and into the paid field while "Payée"
         is on (off, the paid field keeps what the user typed). */
     void updateTotalAmount();
-    QList<nlohmann::ordered_json> generateSaleDetails() const;
 
     void _setPaid(bool paid);
     void _onToPayEdited(const QString &text);
@@ -92,14 +83,10 @@ private:
     void onQuantityEdited(qint64 productId, const QString &text);
     void onPriceEdited(qint64 productId, const QString &text);
     void showLinesEmpty();
-    Line *lineFor(qint64 productId);
 
     QDateTime _saleDate;
     QString _saleDateLabel;
-    QList<Line> _selectedLines;
-    ProductGridModel::Counts _badgeCounts;
     std::map<qint64, LineRow *> _rows;
-    double _totalAmount = 0;
     std::optional<Transaction> _transaction;
     bool _isSaving = false;
     /** The customer picker is open: a second press must not open another. */
@@ -119,6 +106,8 @@ private:
     QLineEdit *_paidController;
     QLabel *_paidError;
     ui::Switch *_isPaid;
+    /** The save button, or the spinner in its place while a sale is saving. */
+    QStackedWidget *_saveBox;
     ui::Button *_saveButton;
     ui::Spinner *_savingSpinner;
 };

@@ -1,5 +1,6 @@
 #include "app/views/store/product_order_details_page.h"
 
+#include "app/providers/store/product_order_bodies.h"
 #include "app/providers/store/product_order_provider.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
@@ -279,31 +280,32 @@ private:
     {
         if (_isSaving)
             co_return;
-        QList<nlohmann::ordered_json> lines;
+        QList<ReceivedQuantity> received;
         for (int index = 0; index < _lines.size(); ++index) {
             const ProductOrderLine &line = _lines[index];
             if (!line.id) {
                 _showError(u"Une ligne de commande est invalide."_s);
                 co_return;
             }
-            const std::optional<qint64> received = store::readReceivedQuantity(_controllers[index]->text());
-            if (!received || *received < 0) {
+            const std::optional<qint64> quantity = store::readReceivedQuantity(_controllers[index]->text());
+            if (!quantity || *quantity < 0) {
                 _showError(u"Veuillez saisir une quantité reçue valide."_s);
                 co_return;
             }
-            if (*received > line.qtyOrdered) {
+            if (*quantity > line.qtyOrdered) {
                 _showError(u"La quantité reçue ne peut pas dépasser la quantité commandée."_s);
                 co_return;
             }
-            lines.append(nlohmann::ordered_json {{"id", *line.id}, {"qty_received", *received}});
+            received.append({*line.id, *quantity});
         }
-        if (lines.isEmpty()) {
+        if (received.isEmpty()) {
             _showError(u"Aucune ligne à contrôler."_s);
             co_return;
         }
         QPointer self(this);
         QPointer<QWidget> shownOn(window());
         setSaving(true);
+        QList<Json> lines = receptionLines(received);
         const ApiResponse<> response = co_await productOrderProvider().controlProductOrder(
             _orderId, _receivedDate.date().toString(u"yyyy-MM-dd"_s), lines);
         if (!self) {

@@ -675,7 +675,7 @@ void DistributionScreensTest::withoutCustomersOnlyTheText()
     Window window;
     Shipment shipment;
     shipment.id = 1;
-    auto *page = new AddDistributionLinePage(u"Ajouter"_s, shipment, {});
+    auto *page = new AddDistributionLinePage(AddDistributionLinePage::Mode::New, shipment, {});
     window.stack->replaceAll(page);
     settle();
     auto *text = page->findChild<QLabel *>(u"noCustomerText"_s);
