@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListView;
 class QToolButton;
@@ -33,6 +34,8 @@ public:
     static constexpr int CountRole = Qt::UserRole + 1;
 
 private:
+    QLayout *buildBar();
+    QWidget *buildBottomBar();
     void _startSearch();
     void _stopSearch();
     void _openAddArticleSheet();
