@@ -6,6 +6,7 @@
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
+#include "app/views/constants/quantity_sheet.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
@@ -66,23 +67,6 @@ void showFailure(QWidget *origin, const QString &text)
     showSnackBar(origin, simpleSnackBarMethod(text, ui::color::red, ui::color::black));
 }
 
-QLabel *fieldError(QWidget *parent)
-{
-    auto *error = ui::text(QString(), ui::textStyle::small, ui::Tone::Red, parent);
-    error->setObjectName(u"fieldError"_s);
-    error->setWordWrap(true);
-    error->hide();
-    return error;
-}
-
-/** Shows the message under its field, or hides it when the field is fine; true when fine. */
-bool check(QLabel *error, const std::optional<QString> &message)
-{
-    error->setText(message.value_or(QString()));
-    error->setVisible(message.has_value());
-    return !message;
-}
-
 std::optional<QString> departureMessage(const QString &text)
 {
     const std::optional<qint64> quantity = readWhole(text);
@@ -105,20 +89,6 @@ std::optional<QString> priceMessage(const QString &text)
     if (!price || *price < 0)
         return u"Saisissez un prix valide (0 ou plus)."_s;
     return std::nullopt;
-}
-
-/** A dense filled field under its caption, with the place of its message under it. */
-QLineEdit *captionedField(const QString &caption, const QString &objectName, QWidget *parent, QVBoxLayout *into)
-{
-    into->addWidget(ui::text(caption, 12, QFont::DemiBold, ui::Tone::Grey, parent));
-    into->addSpacing(4);
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setMinimumHeight(40);
-    edit->setFont(ui::font(14));
-    ui::setFieldLook(edit, ui::FieldLook::Filled);
-    into->addWidget(edit);
-    return edit;
 }
 
 enum ArticleRole {
@@ -317,13 +287,13 @@ public:
     /** Shows under each field what keeps the parcel from being sent; true when nothing does. */
     bool showErrors()
     {
-        bool fine = check(_ownerError,
+        bool fine = showFieldMessage(_ownerError,
             _draft->customer && _draft->customer->id ? std::nullopt : std::optional(u"Choisissez le client."_s));
-        fine &= check(_descriptionError,
+        fine &= showFieldMessage(_descriptionError,
             _draft->descriptionController.trimmed().isEmpty() ? std::optional(u"Décrivez le colis."_s) : std::nullopt);
-        fine &= check(_quantityError, departureMessage(_draft->qtyDepartureController));
-        fine &= check(_arrivalError, arrivalMessage(_draft->qtyArrivalController));
-        fine &= check(_priceError, priceMessage(_draft->unitPriceController));
+        fine &= showFieldMessage(_quantityError, departureMessage(_draft->qtyDepartureController));
+        fine &= showFieldMessage(_arrivalError, arrivalMessage(_draft->qtyArrivalController));
+        fine &= showFieldMessage(_priceError, priceMessage(_draft->unitPriceController));
         return fine;
     }
 
@@ -337,75 +307,53 @@ private:
     QLabel *_priceError;
 };
 
-/** The quantities and the unit price of one article, put into the cart once they read; closes with true. */
-class LineQuantitySheet : public QWidget
+/** A dense field of the line sheet. */
+QuantitySheetOptions::Field lineField(const QString &caption, const QString &objectName, const QString &text,
+    Qt::InputMethodHints hints, std::optional<QString> (*check)(const QString &))
 {
-public:
-    using Submit = std::function<void(qint64 qtyDeparture, qint64 qtyArrival, double unitPrice)>;
+    QuantitySheetOptions::Field field;
+    field.kind = QuantitySheetOptions::Field::Kind::Captioned;
+    field.caption = caption;
+    field.objectName = objectName;
+    field.text = text;
+    field.hints = hints;
+    field.check = check;
+    return field;
+}
 
-    LineQuantitySheet(const Article &article, qint64 initialQtyDeparture, qint64 initialQtyArrival, double initialPrice,
-        Submit onSubmit, QWidget *parent = nullptr)
-        : QWidget(parent), _onSubmit(std::move(onSubmit))
-    {
-        setObjectName(u"lineQuantitySheet"_s);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 4, 20, 20);
-        column->setSpacing(6);
-        auto *title = ui::text(article.name.value_or(u"Article"_s), ui::textStyle::sheetTitle, ui::Tone::Ink, this);
-        title->setObjectName(u"sheetHeading"_s);
-        title->setWordWrap(true);
-        column->addWidget(title);
-        column->addSpacing(8);
-        _departure = captionedField(u"Quantité au départ"_s, u"qtyDepartureField"_s, this, column);
-        _departure->setInputMethodHints(Qt::ImhDigitsOnly);
-        _departure->setText(QString::number(initialQtyDeparture));
-        _departureError = fieldError(this);
-        column->addWidget(_departureError);
-        _arrival = captionedField(u"Quantité à l'arrivé"_s, u"qtyArrivalField"_s, this, column);
-        _arrival->setInputMethodHints(Qt::ImhDigitsOnly);
-        _arrival->setText(QString::number(initialQtyArrival));
-        _arrivalError = fieldError(this);
-        column->addWidget(_arrivalError);
-        _price = captionedField(u"Prix unitaire"_s, u"unitPriceField"_s, this, column);
-        _price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        _price->setText(plainDecimal(initialPrice));
-        _priceError = fieldError(this);
-        column->addWidget(_priceError);
-        column->addSpacing(10);
-        auto *submit = new ui::Button(u"Ajouter au chargement"_s, ui::Button::Kind::Filled, this);
-        submit->setObjectName(u"addToShipmentButton"_s);
-        submit->setColor(ui::color::brandGreen);
-        submit->setFixedHeight(48);
-        ui::markPrimary(submit);
-        connect(submit, &QPushButton::clicked, this, [this] { _validate(); });
-        column->addWidget(submit);
-    }
-
-private:
-    void _validate()
-    {
-        bool fine = check(_departureError, departureMessage(_departure->text()));
-        fine &= check(_arrivalError, arrivalMessage(_arrival->text()));
-        fine &= check(_priceError, priceMessage(_price->text()));
-        if (!fine) {
-            ui::MessageBar bar;
-            bar.text = u"Vérifiez les quantités et le prix."_s;
-            bar.duration = std::chrono::seconds(4);
-            ui::MessageBarHost::of(this)->show(bar);
-            return;
-        }
-        _onSubmit(*readWhole(_departure->text()), *readWhole(_arrival->text()), *readAmount(_price->text()));
-        ui::closeSheet(this, true);
-    }
-
-    Submit _onSubmit;
-    QLineEdit *_departure;
-    QLineEdit *_arrival;
-    QLineEdit *_price;
-    QLabel *_departureError;
-    QLabel *_arrivalError;
-    QLabel *_priceError;
-};
+/** The quantities and the unit price of one article, put into the cart once they read; closes with true. */
+QuantitySheet *lineQuantitySheet(const Article &article, qint64 initialQtyDeparture, qint64 initialQtyArrival,
+    double initialPrice, std::function<void(qint64 qtyDeparture, qint64 qtyArrival, double unitPrice)> onSubmit)
+{
+    QuantitySheetOptions options;
+    options.objectName = u"lineQuantitySheet"_s;
+    options.title = article.name.value_or(u"Article"_s);
+    options.look = QuantitySheetOptions::Look::Dense;
+    options.fields = {
+        lineField(u"Quantité au départ"_s, u"qtyDepartureField"_s, QString::number(initialQtyDeparture),
+            Qt::ImhDigitsOnly, departureMessage),
+        lineField(u"Quantité à l'arrivé"_s, u"qtyArrivalField"_s, QString::number(initialQtyArrival), Qt::ImhDigitsOnly,
+            arrivalMessage),
+        lineField(u"Prix unitaire"_s, u"unitPriceField"_s, plainDecimal(initialPrice), Qt::ImhFormattedNumbersOnly,
+            priceMessage),
+    };
+    options.submitText = u"Ajouter au chargement"_s;
+    options.submitName = u"addToShipmentButton"_s;
+    options.submitColor = ui::color::brandGreen;
+    options.primary = true;
+    options.showRefusal = [](QWidget *sheet) {
+        ui::MessageBar bar;
+        bar.text = u"Vérifiez les quantités et le prix."_s;
+        bar.duration = std::chrono::seconds(4);
+        ui::MessageBarHost::of(sheet)->show(bar);
+    };
+    options.submit = [onSubmit = std::move(onSubmit)](QWidget *, const QStringList &texts) {
+        onSubmit(*readWhole(texts.value(0)), *readWhole(texts.value(1)), *readAmount(texts.value(2)));
+        return true;
+    };
+    options.closesWithTrue = true;
+    return new QuantitySheet(std::move(options));
+}
 
 /** The cart's lines first, in the cart's order, then the parcels, each with every key, null where it does not
     apply. The parcels are valid. */
@@ -650,7 +598,7 @@ QCoro::Task<> AddShipmentLinesPage::_editArticle(Article article)
         co_return;
     QPointer self(this);
     const std::optional<ShipmentCartLine> line = shipmentCartProvider().lineFor(article);
-    auto *sheet = new LineQuantitySheet(article, line ? line->qtyDeparture : 0, line ? line->qtyArrival : 0,
+    auto *sheet = lineQuantitySheet(article, line ? line->qtyDeparture : 0, line ? line->qtyArrival : 0,
         line ? line->unitPrice : article.defaultPrice, [article](qint64 departure, qint64 arrival, double price) {
             shipmentCartProvider().addOrUpdate(article, departure, price, arrival);
         });

@@ -174,87 +174,57 @@ void AddShipmentPage::build()
         QStringLiteral("%1 article%2").arg(cart.size()).arg(cart.size() > 1 ? QStringLiteral("s") : QString()));
 }
 
+namespace {
+
+/** The departure quantity and the transport unit price; the line goes into the shipment cart. */
+QuantitySheetOptions articleSheet(const Article &article, const std::optional<ShipmentCartLine> &existingLine)
+{
+    QuantitySheetOptions options;
+    options.objectName = QStringLiteral("articleQuantitySheet");
+    options.title = article.name.value_or(QStringLiteral("—"));
+    options.badge = QuantitySheetOptions::Badge::Tile;
+    QuantitySheetOptions::Stepper stepper;
+    stepper.caption = QStringLiteral("Quantité de départ");
+    stepper.text = existingLine ? QString::number(existingLine->qtyDeparture) : QStringLiteral("1");
+    stepper.read = ArticleQuantitySheet::readQuantity;
+    stepper.spaceAfter = 18;
+    options.stepper = stepper;
+    QuantitySheetOptions::Field price;
+    price.objectName = QStringLiteral("priceField");
+    price.caption = QStringLiteral("Prix unitaire transport (FCFA)");
+    price.text = wholeNumberText(existingLine ? existingLine->unitPrice : article.defaultPrice);
+    options.fields = {price};
+    options.totalCaption = QStringLiteral("Total");
+    options.total = [](const QStringList &texts) {
+        const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
+        const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
+        return wholeNumberText(quantity && unitPrice ? double(*quantity) * *unitPrice : 0) + QStringLiteral(" FCFA");
+    };
+    options.submitText = existingLine ? QStringLiteral("Mettre à jour") : QStringLiteral("Ajouter au chargement");
+    options.submitName = QStringLiteral("submitButton");
+    options.submitColor = ui::color::green;
+    options.submit = [article](QWidget *sheet, const QStringList &texts) {
+        const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
+        const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
+        if (!quantity || !unitPrice) {
+            ui::MessageBar bar = simpleSnackBarMethod(
+                QStringLiteral("Vérifiez les quantités et le prix."), ui::color::red, ui::color::black);
+            bar.duration = std::chrono::seconds(4);
+            showSnackBar(sheet, bar);
+            return false;
+        }
+        shipmentCartProvider().addOrUpdate(article, *quantity, *unitPrice);
+        return true;
+    };
+    return options;
+}
+
+} // namespace
+
 ArticleQuantitySheet::ArticleQuantitySheet(
     Article article, std::optional<ShipmentCartLine> existingLine, QWidget *parent)
-    : QWidget(parent), _article(std::move(article)), _existingLine(std::move(existingLine))
-{
-    setObjectName(QStringLiteral("articleQuantitySheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 4, 20, 20);
-    column->setSpacing(0);
-
-    auto *head = new QHBoxLayout;
-    head->setSpacing(12);
-    auto *icon = new ui::TintedPanel(ui::color::lightGreen, Qt::transparent, 22, this);
-    icon->setFixedSize(44, 44);
-    auto *iconLayout = new QHBoxLayout(icon);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
-    iconLayout->addWidget(new ui::IconLabel(QStringLiteral("inventory_2"), ui::color::green, 22), 0, Qt::AlignCenter);
-    head->addWidget(icon);
-    auto *name = ui::text(_article.name.value_or(QStringLiteral("—")), ui::textStyle::sheetTitle, ui::Tone::Ink, this);
-    name->setObjectName(QStringLiteral("sheetHeading"));
-    name->setWordWrap(true);
-    head->addWidget(name, 1);
-    column->addLayout(head);
-    column->addSpacing(20);
-
-    column->addWidget(ui::text(QStringLiteral("Quantité de départ"), ui::textStyle::value, ui::Tone::Grey, this));
-    column->addSpacing(8);
-    auto *stepper = new QHBoxLayout;
-    stepper->setSpacing(10);
-    auto *minus = ui::stepButton(QStringLiteral("remove"), QStringLiteral("decrementButton"), this);
-    connect(minus, &QToolButton::clicked, this, [this] { _decrement(); });
-    stepper->addWidget(minus);
-    _qtyController = new QLineEdit(this);
-    _qtyController->setObjectName(QStringLiteral("qtyField"));
-    _qtyController->setAlignment(Qt::AlignCenter);
-    _qtyController->setFont(ui::font(20, QFont::Bold));
-    _qtyController->setInputMethodHints(Qt::ImhDigitsOnly);
-    ui::setFieldLook(_qtyController, ui::FieldLook::Plain);
-    stepper->addWidget(_qtyController, 1);
-    auto *plus = ui::stepButton(QStringLiteral("add"), QStringLiteral("incrementButton"), this);
-    connect(plus, &QToolButton::clicked, this, [this] { _increment(); });
-    stepper->addWidget(plus);
-    column->addLayout(stepper);
-    column->addSpacing(18);
-
-    column->addWidget(
-        ui::text(QStringLiteral("Prix unitaire transport (FCFA)"), ui::textStyle::value, ui::Tone::Grey, this));
-    column->addSpacing(8);
-    _priceController = new QLineEdit(this);
-    _priceController->setObjectName(QStringLiteral("priceField"));
-    _priceController->setFont(ui::font(16));
-    _priceController->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _priceController->setMinimumHeight(46);
-    ui::setFieldLook(_priceController, ui::FieldLook::FilledLarge);
-    column->addWidget(_priceController);
-    column->addSpacing(16);
-
-    auto *totalRow = new QHBoxLayout;
-    totalRow->addWidget(ui::text(QStringLiteral("Total"), ui::textStyle::emphasis, ui::Tone::Ink, this));
-    totalRow->addStretch(1);
-    _totalText = ui::text(QString(), 17, QFont::Bold, ui::Tone::Green, this);
-    _totalText->setObjectName(QStringLiteral("sheetTotal"));
-    totalRow->addWidget(_totalText);
-    column->addLayout(totalRow);
-    column->addSpacing(20);
-
-    auto *submit
-        = new ui::Button(_existingLine ? QStringLiteral("Mettre à jour") : QStringLiteral("Ajouter au chargement"),
-            ui::Button::Kind::Filled, this);
-    submit->setObjectName(QStringLiteral("submitButton"));
-    submit->setColor(ui::color::green);
-    submit->setFixedHeight(48);
-    submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(submit, &QPushButton::clicked, this, [this] { _submit(); });
-    column->addWidget(submit);
-
-    _qtyController->setText(_existingLine ? QString::number(_existingLine->qtyDeparture) : QStringLiteral("1"));
-    _priceController->setText(wholeNumberText(_existingLine ? _existingLine->unitPrice : _article.defaultPrice));
-    connect(_qtyController, &QLineEdit::textChanged, this, [this] { showTotal(); });
-    connect(_priceController, &QLineEdit::textChanged, this, [this] { showTotal(); });
-    showTotal();
-}
+    : QuantitySheet(articleSheet(article, existingLine), parent)
+{ }
 
 std::optional<qint64> ArticleQuantitySheet::readQuantity(const QString &text)
 {
@@ -278,47 +248,4 @@ std::optional<double> ArticleQuantitySheet::readPrice(const QString &text)
     if (!ok || !std::isfinite(price) || price < 0)
         return std::nullopt;
     return price;
-}
-
-qint64 ArticleQuantitySheet::_qty() const
-{
-    return readQuantity(_qtyController->text()).value_or(1);
-}
-
-double ArticleQuantitySheet::_total() const
-{
-    const std::optional<qint64> quantity = readQuantity(_qtyController->text());
-    const std::optional<double> price = readPrice(_priceController->text());
-    return quantity && price ? double(*quantity) * *price : 0;
-}
-
-void ArticleQuantitySheet::_increment()
-{
-    _qtyController->setText(QString::number(_qty() + 1));
-}
-
-void ArticleQuantitySheet::_decrement()
-{
-    if (_qty() > 1)
-        _qtyController->setText(QString::number(_qty() - 1));
-}
-
-void ArticleQuantitySheet::showTotal()
-{
-    _totalText->setText(wholeNumberText(_total()) + QStringLiteral(" FCFA"));
-}
-
-void ArticleQuantitySheet::_submit()
-{
-    const std::optional<qint64> quantity = readQuantity(_qtyController->text());
-    const std::optional<double> price = readPrice(_priceController->text());
-    if (!quantity || !price) {
-        ui::MessageBar bar = simpleSnackBarMethod(
-            QStringLiteral("Vérifiez les quantités et le prix."), ui::color::red, ui::color::black);
-        bar.duration = std::chrono::seconds(4);
-        showSnackBar(this, bar);
-        return;
-    }
-    shipmentCartProvider().addOrUpdate(_article, *quantity, *price);
-    ui::closeSheet(this);
 }

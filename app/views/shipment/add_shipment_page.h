@@ -5,6 +5,7 @@
 
 #include "app/models/article.h"
 #include "app/models/shipment_cart_line.h"
+#include "app/views/constants/quantity_sheet.h"
 
 #include <QWidget>
 
@@ -56,7 +57,7 @@ private:
 };
 
 /** The quantity sheet of one article: opened with the article's cart line when it has one. */
-class ArticleQuantitySheet : public QWidget
+class ArticleQuantitySheet : public QuantitySheet
 {
     Q_OBJECT
 
@@ -67,20 +68,4 @@ public:
     static std::optional<qint64> readQuantity(const QString &text);
     /** The price as typed: a decimal number of 0 or more ("," read as "."), none otherwise. */
     static std::optional<double> readPrice(const QString &text);
-
-private:
-    /** The quantity the steppers count from: the typed one, 1 when it does not read. */
-    qint64 _qty() const;
-    double _total() const;
-    void _increment();
-    void _decrement();
-    void showTotal();
-    /** Puts the line into the cart and closes, or shows what to correct. */
-    void _submit();
-
-    Article _article;
-    std::optional<ShipmentCartLine> _existingLine;
-    QLineEdit *_qtyController;
-    QLineEdit *_priceController;
-    QLabel *_totalText;
 };
