@@ -210,70 +210,9 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(14, 10, 14, 14);
         column->setSpacing(6);
-        auto *head = new QHBoxLayout;
-        head->addWidget(ui::text(u"Colis"_s, 15, QFont::Bold, ui::Tone::Ink, this), 1);
-        QToolButton *remove
-            = ui::flatIconButton(u"delete_outline"_s, ui::color::red, 20, u"removeParcelButton"_s, this);
-        remove->setToolTip(u"Supprimer ce colis"_s);
-        remove->setFixedSize(28, 28);
-        connect(remove, &QToolButton::clicked, this, std::move(onRemove));
-        head->addWidget(remove);
-        column->addLayout(head);
-
-        column->addWidget(ui::text(u"Propriétaire du colis *"_s, 12, QFont::DemiBold, ui::Tone::Grey, this));
-        _owner = new QPushButton(this);
-        _owner->setObjectName(u"parcelOwnerButton"_s);
-        _owner->setMinimumHeight(42);
-        _owner->setCursor(Qt::PointingHandCursor);
-        _owner->setIcon(ui::icon(u"person"_s, ui::color::grey, 18));
-        connect(_owner, &QPushButton::clicked, this, std::move(onPickCustomer));
-        column->addWidget(_owner);
-        _ownerError = fieldError(this);
-        column->addWidget(_ownerError);
-
-        auto *description = captionedField(u"Description du colis *"_s, u"parcelDescription"_s, this, column);
-        description->setPlaceholderText(u"Ex. : Cartons vêtements"_s);
-        description->setText(draft->descriptionController);
-        _descriptionError = fieldError(this);
-        column->addWidget(_descriptionError);
-        auto *quantity = captionedField(u"Quantité *"_s, u"parcelQuantity"_s, this, column);
-        quantity->setInputMethodHints(Qt::ImhDigitsOnly);
-        quantity->setText(draft->qtyDepartureController);
-        _quantityError = fieldError(this);
-        column->addWidget(_quantityError);
-        auto *arrival = captionedField(u"Quantité arrivée"_s, u"parcelArrival"_s, this, column);
-        arrival->setPlaceholderText(u"Saisir la quantité reçue"_s);
-        arrival->setInputMethodHints(Qt::ImhDigitsOnly);
-        arrival->setText(draft->qtyArrivalController);
-        _arrivalError = fieldError(this);
-        column->addWidget(_arrivalError);
-        auto *priceRow = new QHBoxLayout;
-        auto *priceColumn = new QVBoxLayout;
-        priceColumn->setSpacing(0);
-        auto *price = captionedField(u"Prix unitaire"_s, u"parcelPrice"_s, this, priceColumn);
-        price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        price->setText(draft->unitPriceController);
-        priceRow->addLayout(priceColumn, 1);
-        priceRow->addWidget(ui::text(u"FCFA"_s, ui::textStyle::value, ui::Tone::Grey, this), 0, Qt::AlignBottom);
-        column->addLayout(priceRow);
-        _priceError = fieldError(this);
-        column->addWidget(_priceError);
-
-        connect(description, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
-            _draft->descriptionController = text;
-            onChanged();
-        });
-        connect(quantity, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
-            _draft->qtyDepartureController = text;
-            onChanged();
-        });
-        // The received quantity changes nothing else on the page.
-        connect(arrival, &QLineEdit::textChanged, this,
-            [this](const QString &text) { _draft->qtyArrivalController = text; });
-        connect(price, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
-            _draft->unitPriceController = text;
-            onChanged();
-        });
+        column->addLayout(buildHeading(std::move(onRemove)));
+        buildOwner(column, std::move(onPickCustomer));
+        buildFields(column, onChanged);
         showCustomer();
     }
 
@@ -298,6 +237,83 @@ public:
     }
 
 private:
+    /** "Colis" and the button that removes the parcel. */
+    QLayout *buildHeading(std::function<void()> onRemove)
+    {
+        auto *head = new QHBoxLayout;
+        head->addWidget(ui::text(u"Colis"_s, 15, QFont::Bold, ui::Tone::Ink, this), 1);
+        QToolButton *remove
+            = ui::flatIconButton(u"delete_outline"_s, ui::color::red, 20, u"removeParcelButton"_s, this);
+        remove->setToolTip(u"Supprimer ce colis"_s);
+        remove->setFixedSize(28, 28);
+        connect(remove, &QToolButton::clicked, this, std::move(onRemove));
+        head->addWidget(remove);
+        return head;
+    }
+
+    /** The owner's button, which opens the customer picker, and its message. */
+    void buildOwner(QVBoxLayout *column, std::function<void()> onPickCustomer)
+    {
+        column->addWidget(ui::text(u"Propriétaire du colis *"_s, 12, QFont::DemiBold, ui::Tone::Grey, this));
+        _owner = new QPushButton(this);
+        _owner->setObjectName(u"parcelOwnerButton"_s);
+        _owner->setMinimumHeight(42);
+        _owner->setCursor(Qt::PointingHandCursor);
+        _owner->setIcon(ui::icon(u"person"_s, ui::color::grey, 18));
+        connect(_owner, &QPushButton::clicked, this, std::move(onPickCustomer));
+        column->addWidget(_owner);
+        _ownerError = fieldError(this);
+        column->addWidget(_ownerError);
+    }
+
+    /** The description, the quantities and the price, each with its message, written into the draft as typed. */
+    void buildFields(QVBoxLayout *column, const std::function<void()> &onChanged)
+    {
+        auto *description = captionedField(u"Description du colis *"_s, u"parcelDescription"_s, this, column);
+        description->setPlaceholderText(u"Ex. : Cartons vêtements"_s);
+        description->setText(_draft->descriptionController);
+        _descriptionError = fieldError(this);
+        column->addWidget(_descriptionError);
+        auto *quantity = captionedField(u"Quantité *"_s, u"parcelQuantity"_s, this, column);
+        quantity->setInputMethodHints(Qt::ImhDigitsOnly);
+        quantity->setText(_draft->qtyDepartureController);
+        _quantityError = fieldError(this);
+        column->addWidget(_quantityError);
+        auto *arrival = captionedField(u"Quantité arrivée"_s, u"parcelArrival"_s, this, column);
+        arrival->setPlaceholderText(u"Saisir la quantité reçue"_s);
+        arrival->setInputMethodHints(Qt::ImhDigitsOnly);
+        arrival->setText(_draft->qtyArrivalController);
+        _arrivalError = fieldError(this);
+        column->addWidget(_arrivalError);
+        auto *priceRow = new QHBoxLayout;
+        auto *priceColumn = new QVBoxLayout;
+        priceColumn->setSpacing(0);
+        auto *price = captionedField(u"Prix unitaire"_s, u"parcelPrice"_s, this, priceColumn);
+        price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        price->setText(_draft->unitPriceController);
+        priceRow->addLayout(priceColumn, 1);
+        priceRow->addWidget(ui::text(u"FCFA"_s, ui::textStyle::value, ui::Tone::Grey, this), 0, Qt::AlignBottom);
+        column->addLayout(priceRow);
+        _priceError = fieldError(this);
+        column->addWidget(_priceError);
+
+        connect(description, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->descriptionController = text;
+            onChanged();
+        });
+        connect(quantity, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->qtyDepartureController = text;
+            onChanged();
+        });
+        // The received quantity changes nothing else on the page.
+        connect(arrival, &QLineEdit::textChanged, this,
+            [this](const QString &text) { _draft->qtyArrivalController = text; });
+        connect(price, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
+            _draft->unitPriceController = text;
+            onChanged();
+        });
+    }
+
     ParcelDraft *_draft;
     QPushButton *_owner;
     QLabel *_ownerError;
@@ -597,17 +613,21 @@ QCoro::Task<> AddShipmentLinesPage::_editArticle(Article article)
     if (isSaving)
         co_return;
     QPointer self(this);
-    const std::optional<ShipmentCartLine> line = shipmentCartProvider().lineFor(article);
-    auto *sheet = lineQuantitySheet(article, line ? line->qtyDeparture : 0, line ? line->qtyArrival : 0,
-        line ? line->unitPrice : article.defaultPrice, [article](qint64 departure, qint64 arrival, double price) {
-            shipmentCartProvider().addOrUpdate(article, departure, price, arrival);
-        });
-    ui::SheetOptions options;
-    options.objectName = u"lineQuantityBottomSheet"_s;
-    const std::optional<bool> done = co_await ui::showModalBottomSheet<bool>(this, sheet, options);
-    if (!self || !done)
-        co_return;
-    showArticles();
+    try {
+        const std::optional<ShipmentCartLine> line = shipmentCartProvider().lineFor(article);
+        auto *sheet = lineQuantitySheet(article, line ? line->qtyDeparture : 0, line ? line->qtyArrival : 0,
+            line ? line->unitPrice : article.defaultPrice, [article](qint64 departure, qint64 arrival, double price) {
+                shipmentCartProvider().addOrUpdate(article, departure, price, arrival);
+            });
+        ui::SheetOptions options;
+        options.objectName = u"lineQuantityBottomSheet"_s;
+        const std::optional<bool> done = co_await ui::showModalBottomSheet<bool>(this, sheet, options);
+        if (!self || !done)
+            co_return;
+        showArticles();
+    } catch (...) {
+        qWarning("the line sheet stopped on a fault");
+    }
 }
 
 void AddShipmentLinesPage::_addParcel()
@@ -633,44 +653,62 @@ void AddShipmentLinesPage::_removeParcel(const ParcelDraft *draft)
 QCoro::Task<> AddShipmentLinesPage::_pickParcelCustomer(const ParcelDraft *draft)
 {
     QPointer self(this);
-    const auto held = [this, draft]() -> ParcelDraft * {
-        for (const auto &parcel : parcels)
-            if (parcel.get() == draft)
-                return parcel.get();
-        return nullptr;
-    };
-    const ParcelDraft *current = held();
-    if (!current)
-        co_return;
-    RecordPickerOptions<Customer> options;
-    options.title = u"Choisir le propriétaire du colis"_s;
-    options.emptyText = u"Aucun client enregistré."_s;
-    options.labelOf = [](const Customer &customer) {
-        return customer.name.value_or(u"Client sans nom"_s);
-    };
-    options.subtitleOf = [](const Customer &customer) {
-        return customer.phone;
-    };
-    options.selectedId = current->customer ? current->customer->id : std::nullopt;
-    options.onRetry = [] {
-        customerProvider().getAllCustomers();
-    };
-    const std::optional<Customer> picked = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
-    // The draft may have been removed while the picker was open.
-    if (!self || !picked)
-        co_return;
-    ParcelDraft *target = held();
-    if (!target)
-        co_return;
-    target->customer = *picked;
-    for (int i = 0; i < _parcelColumn->count(); ++i) {
-        auto *card = static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget());
-        if (card->draft() == target)
-            card->showCustomer();
+    try {
+        const auto held = [this, draft]() -> ParcelDraft * {
+            for (const auto &parcel : parcels)
+                if (parcel.get() == draft)
+                    return parcel.get();
+            return nullptr;
+        };
+        const ParcelDraft *current = held();
+        if (!current)
+            co_return;
+        RecordPickerOptions<Customer> options;
+        options.title = u"Choisir le propriétaire du colis"_s;
+        options.emptyText = u"Aucun client enregistré."_s;
+        options.labelOf = [](const Customer &customer) {
+            return customer.name.value_or(u"Client sans nom"_s);
+        };
+        options.subtitleOf = [](const Customer &customer) {
+            return customer.phone;
+        };
+        options.selectedId = current->customer ? current->customer->id : std::nullopt;
+        options.onRetry = [] {
+            customerProvider().getAllCustomers();
+        };
+        const std::optional<Customer> picked
+            = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
+        // The draft may have been removed while the picker was open.
+        if (!self || !picked)
+            co_return;
+        ParcelDraft *target = held();
+        if (!target)
+            co_return;
+        target->customer = *picked;
+        for (int i = 0; i < _parcelColumn->count(); ++i) {
+            auto *card = static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget());
+            if (card->draft() == target)
+                card->showCustomer();
+        }
+    } catch (...) {
+        qWarning("the parcel owner picker stopped on a fault");
     }
 }
 
 QCoro::Task<> AddShipmentLinesPage::_save()
+{
+    QPointer self(this);
+    try {
+        co_await saveLines();
+    } catch (...) {
+        if (self) {
+            isSaving = false;
+            showCount();
+        }
+    }
+}
+
+QCoro::Task<> AddShipmentLinesPage::saveLines()
 {
     if (isSaving)
         co_return;

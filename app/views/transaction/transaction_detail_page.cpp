@@ -137,85 +137,101 @@ QWidget *column(const QList<QWidget *> &widgets)
     return box;
 }
 
+/** The shipment the transaction is about: its sheet, dates, status, driver and vehicle. */
+QWidget *shipmentCard(const Shipment &shipment)
+{
+    QString driver = u"—"_s;
+    if (shipment.driver && shipment.driver->name)
+        driver = *shipment.driver->name;
+    else if (shipment.driverInfo)
+        driver = *shipment.driverInfo;
+    QString vehicle = u"—"_s;
+    if (shipment.vehicle && shipment.vehicle->plateNumber)
+        vehicle = *shipment.vehicle->plateNumber;
+    else if (shipment.vehicleInfo)
+        vehicle = *shipment.vehicleInfo;
+    return new SectionCard(u"Chargement concerné"_s, u"local_shipping"_s,
+        column({new TransactionInfoRow(u"Fiche"_s, orDash(shipment.sheetNumber)),
+            new TransactionInfoRow(u"Date d'arrivée"_s, transactionDateText(shipment.arrivalDate)),
+            new TransactionInfoRow(u"ig"_s, orDash(shipment.ig)), new TransactionInfoRow(u"s/c"_s, orDash(shipment.sc)),
+            new TransactionInfoRow(u"Date de déchargement"_s, transactionDateText(shipment.unloadingDate)),
+            new TransactionInfoRow(u"Statut"_s, orDash(shipment.status)), ui::divider(),
+            ui::text(u"Chauffeur : "_s + driver, 12, QFont::Normal, ui::Tone::Ink),
+            ui::text(u"Véhicule : "_s + vehicle, 12, QFont::Normal, ui::Tone::Ink)}));
+}
+
+/** The distribution the transaction is about: its date, status and lines. */
+QWidget *distributionCard(const Distribution &distribution)
+{
+    QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(distribution.distributionDate)),
+        new TransactionInfoRow(u"Statut"_s, orDash(distribution.status)), ui::divider()};
+    const auto lines = distribution.distributionLines.value_or(QList<DistributionLine>());
+    for (const DistributionLine &line : lines)
+        rows.push_back(
+            itemLine(line.article ? line.article->name : std::nullopt, line.qty, wholeFrancText(line.total)));
+    if (lines.isEmpty())
+        rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
+    return new SectionCard(u"Distribution concernée"_s, u"call_split"_s, column(rows));
+}
+
+/** The shop's sale the transaction is about: its date and items. */
+QWidget *saleCard(const ProductSale &sale)
+{
+    QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(sale.saleDate)), ui::divider()};
+    for (const ProductSaleItem &item : sale.items)
+        rows.push_back(
+            itemLine(item.product ? item.product->name : std::nullopt, item.qty, wholeFrancText(item.total)));
+    if (sale.items.isEmpty())
+        rows.push_back(ui::text(u"Aucun article."_s, 12, QFont::Normal, ui::Tone::Grey));
+    return new SectionCard(u"Vente concernée"_s, u"shopping_bag"_s, column(rows));
+}
+
+/** The purchase order the transaction is about: its date, status, currency and lines. */
+QWidget *orderCard(const ProductOrder &order)
+{
+    QString status = u"—"_s;
+    if (order.status == u"pending"_s)
+        status = u"En attente"_s;
+    else if (order.status == u"received"_s)
+        status = u"Reçue"_s;
+    else if (order.status == u"checked"_s)
+        status = u"Contrôlée"_s;
+    else if (order.status)
+        status = *order.status;
+    QList<QWidget *> rows {new TransactionInfoRow(u"Date de commande"_s, transactionDateText(order.orderDate)),
+        new TransactionInfoRow(u"Statut"_s, status)};
+    if (order.currency)
+        rows.push_back(new TransactionInfoRow(
+            u"Devise / Taux"_s, *order.currency + u" · "_s + QString::number(order.exchangeRate.value_or(0), 'f', 2)));
+    rows.push_back(ui::divider());
+    const auto lines = order.lines.value_or(QList<ProductOrderLine>());
+    for (const ProductOrderLine &line : lines)
+        rows.push_back(itemLine(line.product ? line.product->name : std::nullopt, line.qtyOrdered,
+            QString::number(line.purchasePriceForeign, 'f', 2) + u" "_s + order.currency.value_or(QString())));
+    if (lines.isEmpty())
+        rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
+    return new SectionCard(u"Commande concernée"_s, u"inventory_2"_s, column(rows));
+}
+
+/** The card of the record the transaction refers to, when the transaction carries it. */
 QWidget *_buildRelatedDetailsCard(const Transaction &transaction)
 {
     const QString refType = transaction.refType.value_or(QString());
     if (refType == u"shipment") {
         const auto shipment = transaction.relatedShipment();
-        if (!shipment)
-            return nullptr;
-        QString driver = u"—"_s;
-        if (shipment->driver && shipment->driver->name)
-            driver = *shipment->driver->name;
-        else if (shipment->driverInfo)
-            driver = *shipment->driverInfo;
-        QString vehicle = u"—"_s;
-        if (shipment->vehicle && shipment->vehicle->plateNumber)
-            vehicle = *shipment->vehicle->plateNumber;
-        else if (shipment->vehicleInfo)
-            vehicle = *shipment->vehicleInfo;
-        return new SectionCard(u"Chargement concerné"_s, u"local_shipping"_s,
-            column({new TransactionInfoRow(u"Fiche"_s, orDash(shipment->sheetNumber)),
-                new TransactionInfoRow(u"Date d'arrivée"_s, transactionDateText(shipment->arrivalDate)),
-                new TransactionInfoRow(u"ig"_s, orDash(shipment->ig)),
-                new TransactionInfoRow(u"s/c"_s, orDash(shipment->sc)),
-                new TransactionInfoRow(u"Date de déchargement"_s, transactionDateText(shipment->unloadingDate)),
-                new TransactionInfoRow(u"Statut"_s, orDash(shipment->status)), ui::divider(),
-                ui::text(u"Chauffeur : "_s + driver, 12, QFont::Normal, ui::Tone::Ink),
-                ui::text(u"Véhicule : "_s + vehicle, 12, QFont::Normal, ui::Tone::Ink)}));
+        return shipment ? shipmentCard(*shipment) : nullptr;
     }
     if (refType == u"distribution") {
         const auto distribution = transaction.relatedDistribution();
-        if (!distribution)
-            return nullptr;
-        QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(distribution->distributionDate)),
-            new TransactionInfoRow(u"Statut"_s, orDash(distribution->status)), ui::divider()};
-        const auto lines = distribution->distributionLines.value_or(QList<DistributionLine>());
-        for (const DistributionLine &line : lines)
-            rows.push_back(
-                itemLine(line.article ? line.article->name : std::nullopt, line.qty, wholeFrancText(line.total)));
-        if (lines.isEmpty())
-            rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
-        return new SectionCard(u"Distribution concernée"_s, u"call_split"_s, column(rows));
+        return distribution ? distributionCard(*distribution) : nullptr;
     }
     if (refType == u"product_sale") {
         const auto sale = transaction.relatedProductSale();
-        if (!sale)
-            return nullptr;
-        QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(sale->saleDate)), ui::divider()};
-        for (const ProductSaleItem &item : sale->items)
-            rows.push_back(
-                itemLine(item.product ? item.product->name : std::nullopt, item.qty, wholeFrancText(item.total)));
-        if (sale->items.isEmpty())
-            rows.push_back(ui::text(u"Aucun article."_s, 12, QFont::Normal, ui::Tone::Grey));
-        return new SectionCard(u"Vente concernée"_s, u"shopping_bag"_s, column(rows));
+        return sale ? saleCard(*sale) : nullptr;
     }
     if (refType == u"product_order") {
         const auto order = transaction.relatedProductOrder();
-        if (!order)
-            return nullptr;
-        QString status = u"—"_s;
-        if (order->status == u"pending"_s)
-            status = u"En attente"_s;
-        else if (order->status == u"received"_s)
-            status = u"Reçue"_s;
-        else if (order->status == u"checked"_s)
-            status = u"Contrôlée"_s;
-        else if (order->status)
-            status = *order->status;
-        QList<QWidget *> rows {new TransactionInfoRow(u"Date de commande"_s, transactionDateText(order->orderDate)),
-            new TransactionInfoRow(u"Statut"_s, status)};
-        if (order->currency)
-            rows.push_back(new TransactionInfoRow(u"Devise / Taux"_s,
-                *order->currency + u" · "_s + QString::number(order->exchangeRate.value_or(0), 'f', 2)));
-        rows.push_back(ui::divider());
-        const auto lines = order->lines.value_or(QList<ProductOrderLine>());
-        for (const ProductOrderLine &line : lines)
-            rows.push_back(itemLine(line.product ? line.product->name : std::nullopt, line.qtyOrdered,
-                QString::number(line.purchasePriceForeign, 'f', 2) + u" "_s + order->currency.value_or(QString())));
-        if (lines.isEmpty())
-            rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
-        return new SectionCard(u"Commande concernée"_s, u"inventory_2"_s, column(rows));
+        return order ? orderCard(*order) : nullptr;
     }
     return nullptr;
 }
