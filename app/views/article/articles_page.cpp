@@ -1,121 +1,18 @@
 #include "app/views/article/articles_page.h"
 
 #include "app/providers/article_provider.h"
+#include "app/views/article/article_grid.h"
 #include "app/views/constants/kit.h"
-#include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
-#include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
-
-namespace {
-
-/** The articles the search lets through, in the list holder's order. */
-class ArticleListModel : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setArticles(QList<Article> articles)
-    {
-        beginResetModel();
-        _articles = std::move(articles);
-        endResetModel();
-    }
-    const Article &articleAt(int row) const { return _articles[row]; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_articles.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        if (role == Qt::DisplayRole)
-            return _articles[index.row()].name.value_or(QStringLiteral("—"));
-        return {};
-    }
-
-private:
-    QList<Article> _articles;
-};
-
-/** A tile: the grey circle with the shopping bag, the name under it, centred on at most two lines; circle and name
-    stand together in the middle of the tile, and the hover washes only the rounded card around them. */
-class ArticleTile : public ui::ItemDelegate
-{
-public:
-    explicit ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(ui::radius::compactCard); }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        // A wide window makes wide tiles: the card keeps the width the circle and two lines of name need.
-        QStyleOptionViewItem card = option;
-        const int width = std::min(option.rect.width(), cardWidth);
-        const int height = std::min(option.rect.height(), cardHeight(option));
-        card.rect
-            = QRect(option.rect.center().x() - width / 2 + 1, option.rect.center().y() - height / 2 + 1, width, height);
-        ItemDelegate::paint(painter, card, index);
-    }
-
-protected:
-    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRect box = option.rect;
-        const QRectF circle(box.center().x() - circleSize / 2.0, box.top() + padding, circleSize, circleSize);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(ui::color::fieldFill);
-        painter->drawEllipse(circle);
-        ui::drawIcon(*painter, circle.adjusted(18, 18, -18, -18), QStringLiteral("shopping_bag"), ui::color::grey);
-
-        painter->setPen(ui::color::ink);
-        painter->setFont(nameFont());
-        const QFontMetrics metrics(painter->font());
-        const int width = box.width() - 12;
-        const QString name = index.data().toString();
-        // Two lines at most: the first as it wraps, the rest cut with an ellipsis.
-        QTextLayout layout(name, painter->font());
-        layout.beginLayout();
-        QTextLine first = layout.createLine();
-        QString lines = name;
-        if (first.isValid()) {
-            first.setLineWidth(width);
-            const int cut = first.textLength();
-            if (cut < name.size())
-                lines = name.left(cut).trimmed() + QLatin1Char('\n')
-                    + metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
-        }
-        layout.endLayout();
-        painter->drawText(QRect(box.left() + 6, int(circle.bottom()) + gap, width, metrics.height() * 2 + 2),
-            Qt::AlignHCenter | Qt::AlignTop, lines);
-        painter->restore();
-    }
-
-private:
-    static constexpr int circleSize = 64;
-    static constexpr int padding = 12;
-    static constexpr int gap = 8;
-    static constexpr int cardWidth = 176;
-
-    static QFont nameFont() { return ui::font(13, QFont::DemiBold); }
-    static int cardHeight(const QStyleOptionViewItem &)
-    {
-        return padding + circleSize + gap + QFontMetrics(nameFont()).height() * 2 + 2 + padding;
-    }
-};
-
-} // namespace
 
 ArticlesPage::ArticlesPage(QWidget *parent) : QWidget(parent)
 {
@@ -160,23 +57,9 @@ QLayout *ArticlesPage::buildSearch()
 
 QLayout *ArticlesPage::buildGrid()
 {
-    auto *grid = new ui::GridView(3, this);
-    grid->setObjectName(QStringLiteral("articleGrid"));
-    grid->setTileAspect(1 / 0.78);
-    grid->setSpacing(12, 18);
-    grid->setBottomSpace(100);
-    grid->setModel(new ArticleListModel(grid));
-    grid->setItemDelegate(new ArticleTile(grid));
-    connect(grid, &QListView::clicked, this, [this, grid](const QModelIndex &index) {
-        _openArticleSheet(static_cast<ArticleListModel *>(grid->model())->articleAt(index.row()));
-    });
-    _grid = grid;
-    auto *pull = new ui::PullToRefresh(grid);
-    pull->setOnRefresh([] { return articleProvider().getAllArticles(); });
-    _body = new ui::AsyncValueView(this);
-    _body->setObjectName(QStringLiteral("articleBody"));
-    _body->setDataWidget(pull);
-    _body->setEmptyIcon(QStringLiteral("people"));
+    _grid = articleGrid(QStringLiteral("articleGrid"), ArticleTileLook::directory(), this);
+    _body = articleGridBody(
+        _grid, QStringLiteral("people"), [this](const Article &article) { _openArticleSheet(article); }, this);
     auto *bodyRow = new QHBoxLayout;
     bodyRow->setContentsMargins(16, 0, 16, 0);
     bodyRow->addWidget(_body);
@@ -190,15 +73,7 @@ void ArticlesPage::_openArticleSheet(std::optional<Article> article)
 
 void ArticlesPage::build()
 {
-    const ArticleNotifier::State &value = articleProvider().state();
-    QList<Article> shown;
-    if (const QList<Article> *articles = value.valueOrNull())
-        for (const Article &article : *articles)
-            if (_query.isEmpty() || article.name.value_or(QString()).toLower().contains(_query))
-                shown << article;
-    static_cast<ArticleListModel *>(_grid->model())->setArticles(shown);
-    _body->setEmptyText(_query.isEmpty() ? QStringLiteral("Aucun article enregistré") : ui::noResultsText(_query));
-    _body->showValue(value, [&shown](const QList<Article> &) { return shown.isEmpty(); });
+    showArticleList(_body, _grid, _query, {});
 }
 
 namespace {

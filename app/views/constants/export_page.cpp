@@ -81,6 +81,12 @@ QString shownExportFileName(const QString &prefix, const QString &key, const std
     return prefix + key + (digits.isEmpty() ? QString() : u'_' + digits) + u".xlsx"_s;
 }
 
+QString exportFileKey(const std::optional<QString> &plate, const QString &fallback)
+{
+    const QString trimmed = plate.value_or(QString()).trimmed();
+    return safeFileNamePart(trimmed.isEmpty() ? fallback : trimmed);
+}
+
 QString exportStatusMessage(int status, const ExportTexts &texts)
 {
     switch (status) {
@@ -99,8 +105,7 @@ QString exportStatusMessage(int status, const ExportTexts &texts)
     }
 }
 
-ExportPage::ExportPage(const QString &title, ExportTexts texts, QWidget *parent)
-    : QWidget(parent), _texts(std::move(texts))
+ExportPage::ExportPage(ExportSheet sheet, QWidget *parent) : QWidget(parent), _sheet(std::move(sheet))
 {
     ui::fillBackground(this, ui::color::background);
     auto *page = new QVBoxLayout(this);
@@ -111,7 +116,7 @@ ExportPage::ExportPage(const QString &title, ExportTexts texts, QWidget *parent)
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(4, 8, 12, 8);
     barRow->addWidget(new BackButtonWidget(bar));
-    auto *titleLabel = ui::text(title, 20, QFont::Bold, ui::Tone::Ink, bar);
+    auto *titleLabel = ui::text(_sheet.title, 20, QFont::Bold, ui::Tone::Ink, bar);
     titleLabel->setObjectName(u"pageTitle"_s);
     barRow->addWidget(titleLabel, 1);
     page->addWidget(bar);
@@ -133,9 +138,32 @@ ExportPage::ExportPage(const QString &title, ExportTexts texts, QWidget *parent)
     page->addWidget(scroll, 1);
 }
 
-void ExportPage::setPreview(QWidget *preview)
+QString ExportPage::_fileName() const
 {
-    _column->insertWidget(0, preview);
+    return shownExportFileName(_sheet.filePrefix, _sheet.fileKey, _sheet.dateText);
+}
+
+QString ExportPage::savedFileName(const QDateTime &now) const
+{
+    return savedExportFileName(_sheet.filePrefix, _sheet.fileKey, _sheet.dateText, now);
+}
+
+void ExportPage::setPreview(const ExportPreview &preview)
+{
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new DocHeader(preview.icon, preview.color, preview.title, preview.subtitle));
+    column->addWidget(new SectionLabel(preview.recordCaption));
+    column->addWidget(new InfoCard(preview.infoRows));
+    if (preview.extra) {
+        column->addWidget(new SectionLabel(preview.extraCaption));
+        column->addWidget(preview.extra);
+    }
+    column->addWidget(new SectionLabel(u"Ce que contient l'export"_s));
+    column->addWidget(new ContentPreview(preview.contents));
+    _column->insertWidget(0, box);
     showStatus();
 }
 
@@ -182,9 +210,8 @@ QCoro::Task<> ExportPage::runExport()
 {
     if (_status == ExportStatus::downloading)
         co_return;
-    const std::optional<qint64> id = recordId();
-    if (!id) {
-        fail(_texts.invalidRecord);
+    if (!_sheet.recordId) {
+        fail(_sheet.texts.invalidRecord);
         co_return;
     }
     _status = ExportStatus::downloading;
@@ -192,34 +219,40 @@ QCoro::Task<> ExportPage::runExport()
     _filePath.reset();
     showStatus();
     QPointer self(this);
-    const api::Exchange exchange = co_await download(*id);
-    if (!self)
-        co_return;
-    if (exchange.fault) {
-        fail(u"Erreur de connexion : "_s + *exchange.fault);
-        co_return;
+    try {
+        const api::Exchange exchange = co_await _sheet.download(*_sheet.recordId);
+        if (!self)
+            co_return;
+        if (exchange.fault) {
+            fail(u"Erreur de connexion : "_s + *exchange.fault);
+            co_return;
+        }
+        if (exchange.answer.status != 200) {
+            fail(exportStatusMessage(exchange.answer.status, _sheet.texts));
+            co_return;
+        }
+        if (exchange.answer.body.isEmpty()) {
+            fail(u"Le fichier reçu est vide."_s);
+            co_return;
+        }
+        const files::SavedFile saved
+            = files::saveTemporaryFile(savedFileName(QDateTime::currentDateTime()), exchange.answer.body);
+        if (!saved.ok()) {
+            fail(u"Erreur de connexion : "_s + saved.error);
+            co_return;
+        }
+        if (!QFileInfo::exists(saved.path)) {
+            fail(u"Le fichier a été généré mais n'a pas pu être enregistré."_s);
+            co_return;
+        }
+        _status = ExportStatus::done;
+        _filePath = saved.path;
+        showStatus();
+    } catch (...) {
+        // Never left spinning: the button comes back with the failure.
+        if (self)
+            fail(u"Erreur inconnue"_s);
     }
-    if (exchange.answer.status != 200) {
-        fail(exportStatusMessage(exchange.answer.status, _texts));
-        co_return;
-    }
-    if (exchange.answer.body.isEmpty()) {
-        fail(u"Le fichier reçu est vide."_s);
-        co_return;
-    }
-    const files::SavedFile saved
-        = files::saveTemporaryFile(savedFileName(QDateTime::currentDateTime()), exchange.answer.body);
-    if (!saved.ok()) {
-        fail(u"Erreur de connexion : "_s + saved.error);
-        co_return;
-    }
-    if (!QFileInfo::exists(saved.path)) {
-        fail(u"Le fichier a été généré mais n'a pas pu être enregistré."_s);
-        co_return;
-    }
-    _status = ExportStatus::done;
-    _filePath = saved.path;
-    showStatus();
 }
 
 QCoro::Task<> ExportPage::_openFile()

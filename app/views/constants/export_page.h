@@ -42,6 +42,42 @@ struct ExportTexts
 /** The failure text of an answer that is not a 200, with the screen's own texts for 404 and 422. */
 QString exportStatusMessage(int status, const ExportTexts &texts);
 
+/** The preview above the export's state: the document's header, the record's card under its caption, an optional
+    block (caption and widget) after it, and what the file holds. */
+struct ExportPreview
+{
+    QString icon;
+    QColor color;
+    QString title;
+    QString subtitle;
+    QString recordCaption;
+    QList<InfoRow> infoRows;
+    QString extraCaption;
+    /** Shown under extraCaption when set; the frame takes it. */
+    QWidget *extra = nullptr;
+    QStringList contents;
+};
+
+/** One export screen as the frame runs it: its title and texts, the file's names and the record's request. Taken
+    from the record when the screen opens, so that what it shows and saves comes from that copy. */
+struct ExportSheet
+{
+    QString title;
+    ExportTexts texts;
+    /** The start of both file names ("fiche_stockage_"). */
+    QString filePrefix;
+    /** What follows the prefix: from the record, already safe for a file name. */
+    QString fileKey;
+    /** The record's date, whose digits end the names. */
+    std::optional<QString> dateText;
+    /** None: nothing is sent and the screen says texts.invalidRecord. */
+    std::optional<qint64> recordId;
+    QCoro::Task<api::Exchange> (*download)(qint64 id) = nullptr;
+};
+
+/** The key of a file name: the plate when it says something once trimmed, else `fallback`; made safe. */
+QString exportFileKey(const std::optional<QString> &plate, const QString &fallback);
+
 /** An export screen: the app bar with its title, a scrolling column of the preview, then the card and the button
     of the export's state. One export runs at a time (no button while it runs); an answer that comes after the
     page has gone is dropped. */
@@ -54,29 +90,26 @@ public:
     std::optional<QString> filePath() const { return _filePath; }
 
     /** The file name the success card shows. */
-    virtual QString _fileName() const = 0;
+    QString _fileName() const;
     /** The name the file is saved under, its stamp taken from `now` when the record has no date. */
-    virtual QString savedFileName(const QDateTime &now) const = 0;
+    QString savedFileName(const QDateTime &now) const;
 
 protected:
-    ExportPage(const QString &title, ExportTexts texts, QWidget *parent = nullptr);
+    explicit ExportPage(ExportSheet sheet, QWidget *parent = nullptr);
 
     /** Puts the screen's preview above the state's cards and shows the idle state; called once by the screen. */
-    void setPreview(QWidget *preview);
+    void setPreview(const ExportPreview &preview);
 
     /** The export: the record's id checked, the request sent, the answer's bytes saved under savedFileName. */
     QCoro::Task<> runExport();
     /** Opens the saved file with the system's program; each failure in a red bar. */
     QCoro::Task<> _openFile();
 
-    virtual std::optional<qint64> recordId() const = 0;
-    virtual QCoro::Task<api::Exchange> download(qint64 id) const = 0;
-
 private:
     void showStatus();
     void fail(const QString &message);
 
-    ExportTexts _texts;
+    ExportSheet _sheet;
     ExportStatus _status = ExportStatus::idle;
     std::optional<QString> _errorMessage;
     std::optional<QString> _filePath;

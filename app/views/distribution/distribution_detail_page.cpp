@@ -4,20 +4,17 @@
 #include "app/providers/distribution_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/views/constants/kit.h"
+#include "app/views/constants/payment_sheet.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/distribution/distribution_editor_page.h"
 #include "app/views/distribution/distributions_page.h"
 #include "app/views/distribution/export_distribution_page.h"
 #include "platform/ui/button.h"
-#include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,13 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const std::pair<const char16_t *, const char16_t *> paymentMethods[] = {
-    {u"cash", u"Espèces"},
-    {u"mobile_money", u"Mobile Money"},
-    {u"bank_transfer", u"Virement bancaire"},
-    {u"check", u"Chèque"},
-};
 
 /** The look of a label/value row, field by field. */
 ui::LabelValueRowOptions rowLook(const QString &icon, ui::TextStyle labelStyle = ui::textStyle::label,
@@ -176,166 +166,19 @@ QWidget *customerBlock(
     return block;
 }
 
-class PaymentSheet : public QWidget
+/** A refusal of the sheet's check, in the kit's message bar. */
+void showRefusal(QWidget *origin, const QString &text)
 {
-public:
-    PaymentSheet(Transaction transaction, QString customerName)
-        : _transaction(std::move(transaction))
-        , _customerName(std::move(customerName))
-        , paymentDate(QDateTime::currentDateTime())
-        , paymentMethod(u"cash"_s)
-    {
-        setObjectName(u"distributionPaymentSheet"_s);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 4, 20, 20);
-        column->setSpacing(12);
-        column->addLayout(buildTitle());
-        buildFields(column);
-        _save = new ui::Button(u"Enregistrer le paiement"_s, ui::Button::Kind::Filled, this);
-        _save->setObjectName(u"savePaymentButton"_s);
-        _save->setColor(ui::color::brandGreen);
-        _save->setBusyText(QString());
-        _save->setFixedHeight(48);
-        ui::markPrimary(_save);
-        column->addWidget(_save);
-        connect(_save, &QAbstractButton::clicked, this, [this] { _savePayment(); });
-    }
+    showSnackBar(origin, snackBarMethod(text));
+}
 
-private:
-    QLayout *buildTitle()
-    {
-        auto *row = new QHBoxLayout;
-        auto *titles = new QVBoxLayout;
-        auto *title = ui::text(u"Paiement — "_s + _customerName, 17, QFont::Bold, ui::Tone::Ink);
-        title->setObjectName(u"paymentSheetTitle"_s);
-        titles->addWidget(title);
-        titles->addWidget(ui::text(u"Transaction #"_s + (_transaction.id ? QString::number(*_transaction.id) : u"—"_s),
-            ui::textStyle::small, ui::Tone::Grey));
-        auto *remaining = ui::text(u"Reste à payer : "_s + wholeFrancText(_transaction.remainingAmount()),
-            ui::textStyle::value, ui::Tone::Amber);
-        remaining->setObjectName(u"paymentRemaining"_s);
-        titles->addWidget(remaining);
-        row->addLayout(titles, 1);
-        _close = new ui::Button(QString(), ui::Button::Kind::Text, this);
-        _close->setObjectName(u"closePaymentSheet"_s);
-        _close->setIconName(u"close"_s);
-        _close->setColor(ui::color::grey);
-        connect(_close, &QAbstractButton::clicked, this, [this] { ui::closeSheet(this); });
-        row->addWidget(_close, 0, Qt::AlignTop);
-        return row;
-    }
-
-    void buildFields(QVBoxLayout *column)
-    {
-        _dateTile = new ui::Button(QString(), ui::Button::Kind::Outlined, this);
-        _dateTile->setObjectName(u"paymentDateTile"_s);
-        _dateTile->setIconName(u"calendar_today"_s);
-        _dateTile->setColor(ui::color::ink);
-        showPaymentDate();
-        connect(_dateTile, &QAbstractButton::clicked, this, [this] { _selectPaymentDate(); });
-        column->addWidget(_dateTile);
-
-        column->addWidget(ui::text(u"Mode de paiement"_s, ui::textStyle::small, ui::Tone::Grey));
-        _method = new QComboBox(this);
-        _method->setObjectName(u"paymentMethodBox"_s);
-        ui::setFilledChoice(_method);
-        for (const auto &[key, label] : paymentMethods)
-            _method->addItem(QString::fromUtf16(label), QString::fromUtf16(key));
-        connect(_method, &QComboBox::currentIndexChanged, this,
-            [this](int index) { paymentMethod = _method->itemData(index).toString(); });
-        column->addWidget(_method);
-
-        column->addWidget(ui::text(u"Montant payé (FCFA)"_s, ui::textStyle::small, ui::Tone::Grey));
-        amountController = new QLineEdit(paymentAmountText(_transaction.remainingAmount()), this);
-        amountController->setObjectName(u"paymentAmountField"_s);
-        amountController->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        ui::setFilledField(amountController);
-        column->addWidget(amountController);
-    }
-
-    void showPaymentDate()
-    {
-        _dateTile->setText(u"Date du paiement   "_s + paymentDate.date().toString(u"dd/MM/yyyy"_s));
-    }
-
-    void setSaving(bool saving)
-    {
-        isSaving = saving;
-        _save->setBusy(saving);
-        for (QWidget *control : {static_cast<QWidget *>(_close), static_cast<QWidget *>(_dateTile),
-                 static_cast<QWidget *>(_method), static_cast<QWidget *>(amountController)})
-            control->setEnabled(!saving);
-        ui::setSheetBusy(this, saving);
-    }
-
-    QCoro::Task<> _selectPaymentDate()
-    {
-        if (isSaving)
-            co_return;
-        QPointer self(this);
-        ui::DatePickerOptions options;
-        options.initialDate = paymentDate.date();
-        options.firstDate = QDate(2020, 1, 1);
-        options.lastDate = QDate::currentDate();
-        options.helpText = u"Date du paiement"_s;
-        options.cancelText = u"Annuler"_s;
-        options.confirmText = u"Valider"_s;
-        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-        if (!self || !picked)
-            co_return;
-        paymentDate = QDateTime(*picked, QTime(0, 0));
-        showPaymentDate();
-    }
-
-    QCoro::Task<> _savePayment()
-    {
-        if (isSaving)
-            co_return;
-        const auto checked = checkPayment(amountController->text(), _transaction.remainingAmount(), paymentMethod);
-        if (const QString *refusal = std::get_if<QString>(&checked)) {
-            showSnackBar(this, snackBarMethod(*refusal));
-            co_return;
-        }
-        const double amount = std::get<double>(checked);
-        if (!_transaction.id) {
-            showSnackBar(this, snackBarMethod(u"Impossible de retrouver la transaction."_s));
-            co_return;
-        }
-        QPointer self(this);
-        QPointer<QWidget> origin(window());
-        setSaving(true);
-        const ApiResponse<> response
-            = co_await transactionProvider().addPayment(*_transaction.id, u"distribution"_s, paymentMethod,
-                localDateTimeText(paymentDate), amount, TransactionNotifier::ReloadOrder::referenceListFirst);
-        if (response.errorMessage) {
-            ui::MessageBar bar;
-            bar.text = *response.errorMessage;
-            if (self) {
-                setSaving(false);
-                showSnackBar(this, bar);
-            } else if (origin) {
-                showSnackBar(origin, bar);
-            }
-            co_return;
-        }
-        if (!self)
-            co_return;
-        setSaving(false);
-        ui::closeSheet(this);
-    }
-
-    Transaction _transaction;
-    QString _customerName;
-    QDateTime paymentDate;
-    QString paymentMethod;
-    bool isSaving = false;
-
-    QLineEdit *amountController = nullptr;
-    QComboBox *_method = nullptr;
-    ui::Button *_dateTile = nullptr;
-    ui::Button *_close = nullptr;
-    ui::Button *_save = nullptr;
-};
+/** The server's refusal, as a plain bar. */
+void showFailure(QWidget *origin, const QString &text)
+{
+    ui::MessageBar bar;
+    bar.text = text;
+    showSnackBar(origin, bar);
+}
 
 } // namespace
 
@@ -397,7 +240,30 @@ std::variant<double, QString> checkPayment(const QString &amountText, double rem
 
 QCoro::Task<> openPaymentSheet(QWidget *origin, QString customerName, Transaction transaction)
 {
-    co_await ui::showModalBottomSheet<bool>(origin, new PaymentSheet(std::move(transaction), std::move(customerName)));
+    PaymentSheetOptions options;
+    options.objectName = u"distributionPaymentSheet"_s;
+    options.look = PaymentSheetOptions::Look::Customer;
+    options.customerName = std::move(customerName);
+    options.datePrefix = u"Date du paiement   "_s;
+    options.picker.firstDate = QDate(2020, 1, 1);
+    options.picker.helpText = u"Date du paiement"_s;
+    options.picker.cancelText = u"Annuler"_s;
+    options.picker.confirmText = u"Valider"_s;
+    options.amountCaption = u"Montant payé (FCFA)"_s;
+    options.prefill = paymentAmountText;
+    options.check = checkPayment;
+    options.requireTransactionId = true;
+    options.refType = u"distribution"_s;
+    options.reloadOrder = TransactionNotifier::ReloadOrder::referenceListFirst;
+    options.lockWhileSaving = true;
+    options.showRefusal = showRefusal;
+    options.showFailure = showFailure;
+    options.reportFailureOnceGone = true;
+    try {
+        co_await ui::showModalBottomSheet<bool>(origin, new PaymentSheet(std::move(transaction), std::move(options)));
+    } catch (...) {
+        qWarning("the payment sheet stopped on a fault");
+    }
 }
 
 DistributionDetailPage::DistributionDetailPage(qint64 distributionId, QWidget *parent)

@@ -5,8 +5,6 @@
 #include "app/views/constants/constants.h"
 #include "platform/ui/theme.h"
 
-#include <QVBoxLayout>
-
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -21,12 +19,19 @@ std::optional<QString> plateOf(const Distribution &distribution)
     return distribution.shipment->vehicle->plateNumber;
 }
 
-/** The plate when it says something once trimmed, else the distribution's id; made safe for a file name. */
-QString fileKey(const Distribution &distribution)
+ExportSheet distributionSheet(const Distribution &distribution)
 {
-    const QString plate = plateOf(distribution).value_or(QString()).trimmed();
-    return safeFileNamePart(
-        plate.isEmpty() ? u"distribution_"_s + QString::number(distribution.id.value_or(0)) : plate);
+    ExportSheet sheet;
+    sheet.title = u"Export répartition"_s;
+    sheet.texts = {u"La répartition est invalide."_s, u"La répartition demandée est introuvable."_s,
+        u"Les données de la répartition sont invalides."_s};
+    sheet.filePrefix = u"fiche_repartition_"_s;
+    sheet.fileKey
+        = exportFileKey(plateOf(distribution), u"distribution_"_s + QString::number(distribution.id.value_or(0)));
+    sheet.dateText = distribution.distributionDate;
+    sheet.recordId = distribution.id;
+    sheet.download = downloadDistributionSheet;
+    return sheet;
 }
 
 } // namespace
@@ -47,28 +52,24 @@ DistributionSummary summarize(const Distribution &distribution)
 }
 
 ExportDistributionPage::ExportDistributionPage(Distribution distribution, QWidget *parent)
-    : ExportPage(u"Export répartition"_s,
-        {u"La répartition est invalide."_s, u"La répartition demandée est introuvable."_s,
-            u"Les données de la répartition sont invalides."_s},
-        parent)
-    , distribution(std::move(distribution))
+    : ExportPage(distributionSheet(distribution), parent)
 {
     setObjectName(u"exportDistributionPage"_s);
-    setPreview(buildPreview());
+    setPreview(preview(distribution));
 }
 
-QWidget *ExportDistributionPage::buildPreview()
+ExportPreview ExportDistributionPage::preview(const Distribution &distribution)
 {
-    auto *preview = new QWidget(this);
-    auto *column = new QVBoxLayout(preview);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
     const QString plate = plateOf(distribution).value_or(u"—"_s);
-    column->addWidget(new DocHeader(u"table_chart"_s, ui::color::blue, u"Fiche de Répartition"_s, plate));
-    column->addWidget(new SectionLabel(u"Répartition concernée"_s));
     const DistributionSummary summary = summarize(distribution);
     const bool completed = distribution.status == u"completed"_s;
-    column->addWidget(new InfoCard({
+    ExportPreview preview;
+    preview.icon = u"table_chart"_s;
+    preview.color = ui::color::blue;
+    preview.title = u"Fiche de Répartition"_s;
+    preview.subtitle = plate;
+    preview.recordCaption = u"Répartition concernée"_s;
+    preview.infoRows = {
         {u"Camion"_s, plate, u"local_shipping"_s, std::nullopt},
         {u"Date répartition"_s, formatDate(distribution.distributionDate), u"event"_s, std::nullopt},
         {u"Clients"_s, QString::number(summary.clients) + u" client"_s + (summary.clients >= 2 ? u"s"_s : QString()),
@@ -76,29 +77,13 @@ QWidget *ExportDistributionPage::buildPreview()
         {u"Total réparti"_s, formatAmount(summary.total) + u" XOF"_s, u"payments"_s, ui::color::brandGreen},
         {u"Statut"_s, completed ? u"Complète"_s : u"En cours"_s, u"flag"_s,
             completed ? ui::color::green : ui::color::amber},
-    }));
+    };
     if (!distribution.distributionLines.value_or(QList<DistributionLine>()).isEmpty()) {
-        column->addWidget(new SectionLabel(u"Clients inclus dans l'export"_s));
-        column->addWidget(new ClientChips(summary.names));
+        preview.extraCaption = u"Clients inclus dans l'export"_s;
+        preview.extra = new ClientChips(summary.names);
     }
-    column->addWidget(new SectionLabel(u"Ce que contient l'export"_s));
-    column->addWidget(new ContentPreview(
-        {u"En-tête : numéro de camion et date"_s, u"Blocs clients côte à côte (2 par ligne, comme la fiche papier)"_s,
-            u"Articles, Qté, P.U, Total par client"_s, u"Ligne TOTAL automatique pour chaque client"_s}));
+    preview.contents
+        = {u"En-tête : numéro de camion et date"_s, u"Blocs clients côte à côte (2 par ligne, comme la fiche papier)"_s,
+            u"Articles, Qté, P.U, Total par client"_s, u"Ligne TOTAL automatique pour chaque client"_s};
     return preview;
-}
-
-QString ExportDistributionPage::_fileName() const
-{
-    return shownExportFileName(u"fiche_repartition_"_s, fileKey(distribution), distribution.distributionDate);
-}
-
-QString ExportDistributionPage::savedFileName(const QDateTime &now) const
-{
-    return savedExportFileName(u"fiche_repartition_"_s, fileKey(distribution), distribution.distributionDate, now);
-}
-
-QCoro::Task<api::Exchange> ExportDistributionPage::download(qint64 id) const
-{
-    return downloadDistributionSheet(id);
 }

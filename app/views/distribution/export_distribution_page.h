@@ -29,13 +29,6 @@ class ExportDistributionPage : public ExportPage
 public:
     explicit ExportDistributionPage(Distribution distribution, QWidget *parent = nullptr);
 
-    QString _fileName() const override;
-    QString savedFileName(const QDateTime &now) const override;
-
 private:
-    QWidget *buildPreview();
-    std::optional<qint64> recordId() const override { return distribution.id; }
-    QCoro::Task<api::Exchange> download(qint64 id) const override;
-
-    Distribution distribution;
+    static ExportPreview preview(const Distribution &distribution);
 };

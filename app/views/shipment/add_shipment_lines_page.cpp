@@ -7,6 +7,7 @@
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
+#include "app/views/constants/quantity_sheet.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
@@ -66,23 +67,6 @@ void showFailure(QWidget *origin, const QString &text)
     showSnackBar(origin, simpleSnackBarMethod(text, ui::color::red, ui::color::black));
 }
 
-QLabel *fieldError(QWidget *parent)
-{
-    auto *error = ui::text(QString(), ui::textStyle::small, ui::Tone::Red, parent);
-    error->setObjectName(u"fieldError"_s);
-    error->setWordWrap(true);
-    error->hide();
-    return error;
-}
-
-/** Shows the message under its field, or hides it when the field is fine; true when fine. */
-bool check(QLabel *error, const std::optional<QString> &message)
-{
-    error->setText(message.value_or(QString()));
-    error->setVisible(message.has_value());
-    return !message;
-}
-
 std::optional<QString> departureMessage(const QString &text)
 {
     const std::optional<qint64> quantity = readWhole(text);
@@ -105,20 +89,6 @@ std::optional<QString> priceMessage(const QString &text)
     if (!price || *price < 0)
         return u"Saisissez un prix valide (0 ou plus)."_s;
     return std::nullopt;
-}
-
-/** A dense filled field under its caption, with the place of its message under it. */
-QLineEdit *captionedField(const QString &caption, const QString &objectName, QWidget *parent, QVBoxLayout *into)
-{
-    into->addWidget(ui::text(caption, 12, QFont::DemiBold, ui::Tone::Grey, parent));
-    into->addSpacing(4);
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setMinimumHeight(40);
-    edit->setFont(ui::font(14));
-    ui::setFieldLook(edit, ui::FieldLook::Filled);
-    into->addWidget(edit);
-    return edit;
 }
 
 enum ArticleRole {
@@ -240,6 +210,36 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(14, 10, 14, 14);
         column->setSpacing(6);
+        column->addLayout(buildHeading(std::move(onRemove)));
+        buildOwner(column, std::move(onPickCustomer));
+        buildFields(column, onChanged);
+        showCustomer();
+    }
+
+    const ParcelDraft *draft() const { return _draft; }
+    void showCustomer()
+    {
+        const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
+        _owner->setText(_draft->customer ? name.value_or(u"Client sans nom"_s) : u"Choisir un client"_s);
+        ui::setChoiceButtonLook(_owner, !_draft->customer);
+    }
+    /** Shows under each field what keeps the parcel from being sent; true when nothing does. */
+    bool showErrors()
+    {
+        bool fine = showFieldMessage(_ownerError,
+            _draft->customer && _draft->customer->id ? std::nullopt : std::optional(u"Choisissez le client."_s));
+        fine &= showFieldMessage(_descriptionError,
+            _draft->descriptionController.trimmed().isEmpty() ? std::optional(u"Décrivez le colis."_s) : std::nullopt);
+        fine &= showFieldMessage(_quantityError, departureMessage(_draft->qtyDepartureController));
+        fine &= showFieldMessage(_arrivalError, arrivalMessage(_draft->qtyArrivalController));
+        fine &= showFieldMessage(_priceError, priceMessage(_draft->unitPriceController));
+        return fine;
+    }
+
+private:
+    /** "Colis" and the button that removes the parcel. */
+    QLayout *buildHeading(std::function<void()> onRemove)
+    {
         auto *head = new QHBoxLayout;
         head->addWidget(ui::text(u"Colis"_s, 15, QFont::Bold, ui::Tone::Ink, this), 1);
         QToolButton *remove
@@ -248,8 +248,12 @@ public:
         remove->setFixedSize(28, 28);
         connect(remove, &QToolButton::clicked, this, std::move(onRemove));
         head->addWidget(remove);
-        column->addLayout(head);
+        return head;
+    }
 
+    /** The owner's button, which opens the customer picker, and its message. */
+    void buildOwner(QVBoxLayout *column, std::function<void()> onPickCustomer)
+    {
         column->addWidget(ui::text(u"Propriétaire du colis *"_s, 12, QFont::DemiBold, ui::Tone::Grey, this));
         _owner = new QPushButton(this);
         _owner->setObjectName(u"parcelOwnerButton"_s);
@@ -260,21 +264,25 @@ public:
         column->addWidget(_owner);
         _ownerError = fieldError(this);
         column->addWidget(_ownerError);
+    }
 
+    /** The description, the quantities and the price, each with its message, written into the draft as typed. */
+    void buildFields(QVBoxLayout *column, const std::function<void()> &onChanged)
+    {
         auto *description = captionedField(u"Description du colis *"_s, u"parcelDescription"_s, this, column);
         description->setPlaceholderText(u"Ex. : Cartons vêtements"_s);
-        description->setText(draft->descriptionController);
+        description->setText(_draft->descriptionController);
         _descriptionError = fieldError(this);
         column->addWidget(_descriptionError);
         auto *quantity = captionedField(u"Quantité *"_s, u"parcelQuantity"_s, this, column);
         quantity->setInputMethodHints(Qt::ImhDigitsOnly);
-        quantity->setText(draft->qtyDepartureController);
+        quantity->setText(_draft->qtyDepartureController);
         _quantityError = fieldError(this);
         column->addWidget(_quantityError);
         auto *arrival = captionedField(u"Quantité arrivée"_s, u"parcelArrival"_s, this, column);
         arrival->setPlaceholderText(u"Saisir la quantité reçue"_s);
         arrival->setInputMethodHints(Qt::ImhDigitsOnly);
-        arrival->setText(draft->qtyArrivalController);
+        arrival->setText(_draft->qtyArrivalController);
         _arrivalError = fieldError(this);
         column->addWidget(_arrivalError);
         auto *priceRow = new QHBoxLayout;
@@ -282,7 +290,7 @@ public:
         priceColumn->setSpacing(0);
         auto *price = captionedField(u"Prix unitaire"_s, u"parcelPrice"_s, this, priceColumn);
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        price->setText(draft->unitPriceController);
+        price->setText(_draft->unitPriceController);
         priceRow->addLayout(priceColumn, 1);
         priceRow->addWidget(ui::text(u"FCFA"_s, ui::textStyle::value, ui::Tone::Grey, this), 0, Qt::AlignBottom);
         column->addLayout(priceRow);
@@ -304,30 +312,8 @@ public:
             _draft->unitPriceController = text;
             onChanged();
         });
-        showCustomer();
     }
 
-    const ParcelDraft *draft() const { return _draft; }
-    void showCustomer()
-    {
-        const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
-        _owner->setText(_draft->customer ? name.value_or(u"Client sans nom"_s) : u"Choisir un client"_s);
-        ui::setChoiceButtonLook(_owner, !_draft->customer);
-    }
-    /** Shows under each field what keeps the parcel from being sent; true when nothing does. */
-    bool showErrors()
-    {
-        bool fine = check(_ownerError,
-            _draft->customer && _draft->customer->id ? std::nullopt : std::optional(u"Choisissez le client."_s));
-        fine &= check(_descriptionError,
-            _draft->descriptionController.trimmed().isEmpty() ? std::optional(u"Décrivez le colis."_s) : std::nullopt);
-        fine &= check(_quantityError, departureMessage(_draft->qtyDepartureController));
-        fine &= check(_arrivalError, arrivalMessage(_draft->qtyArrivalController));
-        fine &= check(_priceError, priceMessage(_draft->unitPriceController));
-        return fine;
-    }
-
-private:
     ParcelDraft *_draft;
     QPushButton *_owner;
     QLabel *_ownerError;
@@ -337,75 +323,53 @@ private:
     QLabel *_priceError;
 };
 
-/** The quantities and the unit price of one article, put into the cart once they read; closes with true. */
-class LineQuantitySheet : public QWidget
+/** A dense field of the line sheet. */
+QuantitySheetOptions::Field lineField(const QString &caption, const QString &objectName, const QString &text,
+    Qt::InputMethodHints hints, std::optional<QString> (*check)(const QString &))
 {
-public:
-    using Submit = std::function<void(qint64 qtyDeparture, qint64 qtyArrival, double unitPrice)>;
+    QuantitySheetOptions::Field field;
+    field.kind = QuantitySheetOptions::Field::Kind::Captioned;
+    field.caption = caption;
+    field.objectName = objectName;
+    field.text = text;
+    field.hints = hints;
+    field.check = check;
+    return field;
+}
 
-    LineQuantitySheet(const Article &article, qint64 initialQtyDeparture, qint64 initialQtyArrival, double initialPrice,
-        Submit onSubmit, QWidget *parent = nullptr)
-        : QWidget(parent), _onSubmit(std::move(onSubmit))
-    {
-        setObjectName(u"lineQuantitySheet"_s);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 4, 20, 20);
-        column->setSpacing(6);
-        auto *title = ui::text(article.name.value_or(u"Article"_s), ui::textStyle::sheetTitle, ui::Tone::Ink, this);
-        title->setObjectName(u"sheetHeading"_s);
-        title->setWordWrap(true);
-        column->addWidget(title);
-        column->addSpacing(8);
-        _departure = captionedField(u"Quantité au départ"_s, u"qtyDepartureField"_s, this, column);
-        _departure->setInputMethodHints(Qt::ImhDigitsOnly);
-        _departure->setText(QString::number(initialQtyDeparture));
-        _departureError = fieldError(this);
-        column->addWidget(_departureError);
-        _arrival = captionedField(u"Quantité à l'arrivé"_s, u"qtyArrivalField"_s, this, column);
-        _arrival->setInputMethodHints(Qt::ImhDigitsOnly);
-        _arrival->setText(QString::number(initialQtyArrival));
-        _arrivalError = fieldError(this);
-        column->addWidget(_arrivalError);
-        _price = captionedField(u"Prix unitaire"_s, u"unitPriceField"_s, this, column);
-        _price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        _price->setText(plainDecimal(initialPrice));
-        _priceError = fieldError(this);
-        column->addWidget(_priceError);
-        column->addSpacing(10);
-        auto *submit = new ui::Button(u"Ajouter au chargement"_s, ui::Button::Kind::Filled, this);
-        submit->setObjectName(u"addToShipmentButton"_s);
-        submit->setColor(ui::color::brandGreen);
-        submit->setFixedHeight(48);
-        ui::markPrimary(submit);
-        connect(submit, &QPushButton::clicked, this, [this] { _validate(); });
-        column->addWidget(submit);
-    }
-
-private:
-    void _validate()
-    {
-        bool fine = check(_departureError, departureMessage(_departure->text()));
-        fine &= check(_arrivalError, arrivalMessage(_arrival->text()));
-        fine &= check(_priceError, priceMessage(_price->text()));
-        if (!fine) {
-            ui::MessageBar bar;
-            bar.text = u"Vérifiez les quantités et le prix."_s;
-            bar.duration = std::chrono::seconds(4);
-            ui::MessageBarHost::of(this)->show(bar);
-            return;
-        }
-        _onSubmit(*readWhole(_departure->text()), *readWhole(_arrival->text()), *readAmount(_price->text()));
-        ui::closeSheet(this, true);
-    }
-
-    Submit _onSubmit;
-    QLineEdit *_departure;
-    QLineEdit *_arrival;
-    QLineEdit *_price;
-    QLabel *_departureError;
-    QLabel *_arrivalError;
-    QLabel *_priceError;
-};
+/** The quantities and the unit price of one article, put into the cart once they read; closes with true. */
+QuantitySheet *lineQuantitySheet(const Article &article, qint64 initialQtyDeparture, qint64 initialQtyArrival,
+    double initialPrice, std::function<void(qint64 qtyDeparture, qint64 qtyArrival, double unitPrice)> onSubmit)
+{
+    QuantitySheetOptions options;
+    options.objectName = u"lineQuantitySheet"_s;
+    options.title = article.name.value_or(u"Article"_s);
+    options.look = QuantitySheetOptions::Look::Dense;
+    options.fields = {
+        lineField(u"Quantité au départ"_s, u"qtyDepartureField"_s, QString::number(initialQtyDeparture),
+            Qt::ImhDigitsOnly, departureMessage),
+        lineField(u"Quantité à l'arrivé"_s, u"qtyArrivalField"_s, QString::number(initialQtyArrival), Qt::ImhDigitsOnly,
+            arrivalMessage),
+        lineField(u"Prix unitaire"_s, u"unitPriceField"_s, plainDecimal(initialPrice), Qt::ImhFormattedNumbersOnly,
+            priceMessage),
+    };
+    options.submitText = u"Ajouter au chargement"_s;
+    options.submitName = u"addToShipmentButton"_s;
+    options.submitColor = ui::color::brandGreen;
+    options.primary = true;
+    options.showRefusal = [](QWidget *sheet) {
+        ui::MessageBar bar;
+        bar.text = u"Vérifiez les quantités et le prix."_s;
+        bar.duration = std::chrono::seconds(4);
+        ui::MessageBarHost::of(sheet)->show(bar);
+    };
+    options.submit = [onSubmit = std::move(onSubmit)](QWidget *, const QStringList &texts) {
+        onSubmit(*readWhole(texts.value(0)), *readWhole(texts.value(1)), *readAmount(texts.value(2)));
+        return true;
+    };
+    options.closesWithTrue = true;
+    return new QuantitySheet(std::move(options));
+}
 
 /** The parcels as their fields read. The parcels are valid. */
 QList<ShipmentParcelEntry> parcelEntries(const std::vector<std::unique_ptr<ParcelDraft>> &parcels)
@@ -642,17 +606,21 @@ QCoro::Task<> AddShipmentLinesPage::_editArticle(Article article)
     if (isSaving)
         co_return;
     QPointer self(this);
-    const std::optional<ShipmentCartLine> line = shipmentCartProvider().lineFor(article);
-    auto *sheet = new LineQuantitySheet(article, line ? line->qtyDeparture : 0, line ? line->qtyArrival : 0,
-        line ? line->unitPrice : article.defaultPrice, [article](qint64 departure, qint64 arrival, double price) {
-            shipmentCartProvider().addOrUpdate(article, departure, price, arrival);
-        });
-    ui::SheetOptions options;
-    options.objectName = u"lineQuantityBottomSheet"_s;
-    const std::optional<bool> done = co_await ui::showModalBottomSheet<bool>(this, sheet, options);
-    if (!self || !done)
-        co_return;
-    showArticles();
+    try {
+        const std::optional<ShipmentCartLine> line = shipmentCartProvider().lineFor(article);
+        auto *sheet = lineQuantitySheet(article, line ? line->qtyDeparture : 0, line ? line->qtyArrival : 0,
+            line ? line->unitPrice : article.defaultPrice, [article](qint64 departure, qint64 arrival, double price) {
+                shipmentCartProvider().addOrUpdate(article, departure, price, arrival);
+            });
+        ui::SheetOptions options;
+        options.objectName = u"lineQuantityBottomSheet"_s;
+        const std::optional<bool> done = co_await ui::showModalBottomSheet<bool>(this, sheet, options);
+        if (!self || !done)
+            co_return;
+        showArticles();
+    } catch (...) {
+        qWarning("the line sheet stopped on a fault");
+    }
 }
 
 void AddShipmentLinesPage::_addParcel()
@@ -678,44 +646,62 @@ void AddShipmentLinesPage::_removeParcel(const ParcelDraft *draft)
 QCoro::Task<> AddShipmentLinesPage::_pickParcelCustomer(const ParcelDraft *draft)
 {
     QPointer self(this);
-    const auto held = [this, draft]() -> ParcelDraft * {
-        for (const auto &parcel : parcels)
-            if (parcel.get() == draft)
-                return parcel.get();
-        return nullptr;
-    };
-    const ParcelDraft *current = held();
-    if (!current)
-        co_return;
-    RecordPickerOptions<Customer> options;
-    options.title = u"Choisir le propriétaire du colis"_s;
-    options.emptyText = u"Aucun client enregistré."_s;
-    options.labelOf = [](const Customer &customer) {
-        return customer.name.value_or(u"Client sans nom"_s);
-    };
-    options.subtitleOf = [](const Customer &customer) {
-        return customer.phone;
-    };
-    options.selectedId = current->customer ? current->customer->id : std::nullopt;
-    options.onRetry = [] {
-        customerProvider().getAllCustomers();
-    };
-    const std::optional<Customer> picked = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
-    // The draft may have been removed while the picker was open.
-    if (!self || !picked)
-        co_return;
-    ParcelDraft *target = held();
-    if (!target)
-        co_return;
-    target->customer = *picked;
-    for (int i = 0; i < _parcelColumn->count(); ++i) {
-        auto *card = static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget());
-        if (card->draft() == target)
-            card->showCustomer();
+    try {
+        const auto held = [this, draft]() -> ParcelDraft * {
+            for (const auto &parcel : parcels)
+                if (parcel.get() == draft)
+                    return parcel.get();
+            return nullptr;
+        };
+        const ParcelDraft *current = held();
+        if (!current)
+            co_return;
+        RecordPickerOptions<Customer> options;
+        options.title = u"Choisir le propriétaire du colis"_s;
+        options.emptyText = u"Aucun client enregistré."_s;
+        options.labelOf = [](const Customer &customer) {
+            return customer.name.value_or(u"Client sans nom"_s);
+        };
+        options.subtitleOf = [](const Customer &customer) {
+            return customer.phone;
+        };
+        options.selectedId = current->customer ? current->customer->id : std::nullopt;
+        options.onRetry = [] {
+            customerProvider().getAllCustomers();
+        };
+        const std::optional<Customer> picked
+            = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
+        // The draft may have been removed while the picker was open.
+        if (!self || !picked)
+            co_return;
+        ParcelDraft *target = held();
+        if (!target)
+            co_return;
+        target->customer = *picked;
+        for (int i = 0; i < _parcelColumn->count(); ++i) {
+            auto *card = static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget());
+            if (card->draft() == target)
+                card->showCustomer();
+        }
+    } catch (...) {
+        qWarning("the parcel owner picker stopped on a fault");
     }
 }
 
 QCoro::Task<> AddShipmentLinesPage::_save()
+{
+    QPointer self(this);
+    try {
+        co_await saveLines();
+    } catch (...) {
+        if (self) {
+            isSaving = false;
+            showCount();
+        }
+    }
+}
+
+QCoro::Task<> AddShipmentLinesPage::saveLines()
 {
     if (isSaving)
         co_return;

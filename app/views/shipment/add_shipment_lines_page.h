@@ -50,7 +50,9 @@ private:
     void _addParcel();
     void _removeParcel(const ParcelDraft *draft);
     QCoro::Task<> _pickParcelCustomer(const ParcelDraft *draft);
+    /** The save of the lines (saveLines), which never leaves the button busy after a fault. */
     QCoro::Task<> _save();
+    QCoro::Task<> saveLines();
 
     Shipment shipment;
     QString _query;

@@ -2,6 +2,7 @@
 
 #include "app/providers/article_provider.h"
 #include "app/providers/shipment_cart_provider.h"
+#include "app/views/article/article_grid.h"
 #include "app/views/article/articles_page.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
@@ -16,133 +17,16 @@
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/theme.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRegularExpression>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <map>
 
-namespace {
-
-/** The articles the search lets through, each with its cart quantity. */
-class ArticleGridModel : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setArticles(QList<Article> articles, std::map<std::optional<qint64>, qint64> counts)
-    {
-        beginResetModel();
-        _articles = std::move(articles);
-        _counts = std::move(counts);
-        endResetModel();
-    }
-    const Article &articleAt(int row) const { return _articles[row]; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_articles.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        const Article &article = _articles[index.row()];
-        if (role == Qt::DisplayRole)
-            return article.name.value_or(QStringLiteral("—"));
-        if (role == AddShipmentPage::CountRole) {
-            const auto found = _counts.find(article.id);
-            return found == _counts.end() ? QVariant() : QVariant(found->second);
-        }
-        return {};
-    }
-
-private:
-    QList<Article> _articles;
-    std::map<std::optional<qint64>, qint64> _counts;
-};
-
-/** A tile: the circle with the article icon (green with a ring and the count badge when the article is in the
-    cart), the bold name under it on at most two lines. Circle and name stand together, centred in the cell, and
-    the hover and press tint only their rounded card, however wide the window makes the cell. */
-class ArticleTile : public ui::ItemDelegate
-{
-public:
-    explicit ArticleTile(QObject *parent) : ItemDelegate(parent) { setHighlightRadius(14); }
-
-    /** The card of circle and name inside a cell. */
-    static QRect cardRect(const QRect &cell)
-    {
-        const int lineHeight = QFontMetrics(nameFont()).height();
-        const int width = std::min(cell.width(), 168);
-        const int height = std::min(cell.height(), 12 + 64 + 6 + lineHeight * 2 + 2 + 8);
-        return QRect(
-            cell.left() + (cell.width() - width) / 2, cell.top() + (cell.height() - height) / 2, width, height);
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem card = option;
-        card.rect = cardRect(option.rect);
-        ItemDelegate::paint(painter, card, index);
-    }
-
-protected:
-    static QFont nameFont() { return ui::font(13, QFont::Bold); }
-
-    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRect box = option.rect;
-        const QVariant count = index.data(AddShipmentPage::CountRole);
-        const bool inCart = count.isValid();
-        const QRectF circle(box.center().x() - 32, box.top() + 12, 64, 64);
-        painter->setPen(inCart ? QPen(ui::color::green, 2) : Qt::NoPen);
-        painter->setBrush(inCart ? ui::color::lightGreen : ui::color::fieldFill);
-        painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
-        ui::drawIcon(*painter, circle.adjusted(18, 18, -18, -18), QStringLiteral("inventory_2"),
-            inCart ? ui::color::green : ui::color::grey);
-        if (inCart) {
-            painter->setFont(ui::font(11, QFont::Bold));
-            const QString text = QString::number(count.toLongLong());
-            const qreal width = std::max<qreal>(22, QFontMetrics(painter->font()).horizontalAdvance(text) + 10);
-            const QRectF badge(circle.right() - width + 6, circle.top() - 4, width, 22);
-            painter->setPen(QPen(ui::color::white, 2));
-            painter->setBrush(ui::color::green);
-            painter->drawRoundedRect(badge, 11, 11);
-            painter->setPen(ui::color::white);
-            painter->drawText(badge, Qt::AlignCenter, text);
-        }
-
-        painter->setPen(ui::color::ink);
-        painter->setFont(nameFont());
-        const QFontMetrics metrics(painter->font());
-        const int width = box.width() - 12;
-        const QString name = index.data().toString();
-        QString lines = name;
-        QTextLayout layout(name, painter->font());
-        layout.beginLayout();
-        QTextLine first = layout.createLine();
-        if (first.isValid()) {
-            first.setLineWidth(width);
-            const int cut = first.textLength();
-            if (cut < name.size())
-                lines = name.left(cut).trimmed() + QLatin1Char('\n')
-                    + metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
-        }
-        layout.endLayout();
-        painter->drawText(QRect(box.left() + 6, int(circle.bottom()) + 6, width, metrics.height() * 2 + 2),
-            Qt::AlignHCenter | Qt::AlignTop, lines);
-        painter->restore();
-    }
-};
-
-} // namespace
+static_assert(AddShipmentPage::CountRole == ArticleGridModel::CountRole);
 
 AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
 {
@@ -153,6 +37,26 @@ AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    column->addLayout(buildBar());
+
+    _grid = articleGrid(QStringLiteral("articleGrid"), ArticleTileLook::cart(), this);
+    _body = articleGridBody(
+        _grid, QStringLiteral("inventory_2"), [this](const Article &article) { _openArticleSheet(article); }, this);
+    auto *bodyRow = new QHBoxLayout;
+    bodyRow->setContentsMargins(16, 8, 16, 0);
+    bodyRow->addWidget(_body);
+    column->addLayout(bodyRow, 1);
+
+    column->addWidget(buildBottomBar());
+
+    state::watch(articleProvider(), this, [this] { build(); });
+    state::watch(shipmentCartProvider(), this, [this] { build(); });
+    build();
+}
+
+/** Back, the title (which the search field replaces while searching), the search buttons and "Article". */
+QLayout *AddShipmentPage::buildBar()
+{
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 8, 12, 8);
     bar->setSpacing(6);
@@ -188,30 +92,12 @@ AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
     addArticle->setFixedWidth(110);
     connect(addArticle, &QPushButton::clicked, this, [this] { _openAddArticleSheet(); });
     bar->addWidget(addArticle);
-    column->addLayout(bar);
+    return bar;
+}
 
-    auto *grid = new ui::GridView(3, this);
-    grid->setObjectName(QStringLiteral("articleGrid"));
-    grid->setTileAspect(1 / 0.78);
-    grid->setSpacing(12, 18);
-    grid->setBottomSpace(100);
-    grid->setModel(new ArticleGridModel(grid));
-    grid->setItemDelegate(new ArticleTile(grid));
-    connect(grid, &QListView::clicked, this, [this, grid](const QModelIndex &index) {
-        _openArticleSheet(static_cast<ArticleGridModel *>(grid->model())->articleAt(index.row()));
-    });
-    _grid = grid;
-    auto *pull = new ui::PullToRefresh(grid);
-    pull->setOnRefresh([] { return articleProvider().getAllArticles(); });
-    _body = new ui::AsyncValueView(this);
-    _body->setObjectName(QStringLiteral("articleBody"));
-    _body->setDataWidget(pull);
-    _body->setEmptyIcon(QStringLiteral("inventory_2"));
-    auto *bodyRow = new QHBoxLayout;
-    bodyRow->setContentsMargins(16, 8, 16, 0);
-    bodyRow->addWidget(_body);
-    column->addLayout(bodyRow, 1);
-
+/** The cart's count and "Valider", shown while the cart holds a line. */
+QWidget *AddShipmentPage::buildBottomBar()
+{
     _bottomBar = new QWidget(this);
     _bottomBar->setObjectName(QStringLiteral("cartBar"));
     ui::fillBackground(_bottomBar, ui::color::white);
@@ -232,11 +118,7 @@ AddShipmentPage::AddShipmentPage(QWidget *parent) : QWidget(parent)
     validate->setMinimumWidth(120);
     connect(validate, &QPushButton::clicked, this, [this] { _goToRecap(); });
     bottom->addWidget(validate);
-    column->addWidget(_bottomBar);
-
-    state::watch(articleProvider(), this, [this] { build(); });
-    state::watch(shipmentCartProvider(), this, [this] { build(); });
-    build();
+    return _bottomBar;
 }
 
 void AddShipmentPage::_startSearch()
@@ -281,107 +163,68 @@ void AddShipmentPage::_goToRecap()
 void AddShipmentPage::build()
 {
     const QList<ShipmentCartLine> &cart = shipmentCartProvider().state();
-    std::map<std::optional<qint64>, qint64> counts;
+    ArticleGridModel::Counts counts;
     for (const ShipmentCartLine &line : cart)
         counts.emplace(line.article.id, line.qtyDeparture);
 
-    const ArticleNotifier::State &value = articleProvider().state();
-    QList<Article> shown;
-    if (const QList<Article> *articles = value.valueOrNull())
-        for (const Article &article : *articles)
-            if (_query.isEmpty() || article.name.value_or(QString()).toLower().contains(_query))
-                shown << article;
-    static_cast<ArticleGridModel *>(_grid->model())->setArticles(shown, std::move(counts));
-    _body->setEmptyText(_query.isEmpty() ? QStringLiteral("Aucun article enregistré")
-                                         : QStringLiteral("Aucun résultat pour \"%1\"").arg(_query));
-    _body->showValue(value, [&shown](const QList<Article> &) { return shown.isEmpty(); });
+    showArticleList(_body, _grid, _query, std::move(counts));
 
     _bottomBar->setVisible(!cart.isEmpty());
     _countPill->setText(
         QStringLiteral("%1 article%2").arg(cart.size()).arg(cart.size() > 1 ? QStringLiteral("s") : QString()));
 }
 
+namespace {
+
+/** The departure quantity and the transport unit price; the line goes into the shipment cart. */
+QuantitySheetOptions articleSheet(const Article &article, const std::optional<ShipmentCartLine> &existingLine)
+{
+    QuantitySheetOptions options;
+    options.objectName = QStringLiteral("articleQuantitySheet");
+    options.title = article.name.value_or(QStringLiteral("—"));
+    options.badge = QuantitySheetOptions::Badge::Tile;
+    QuantitySheetOptions::Stepper stepper;
+    stepper.caption = QStringLiteral("Quantité de départ");
+    stepper.text = existingLine ? QString::number(existingLine->qtyDeparture) : QStringLiteral("1");
+    stepper.read = ArticleQuantitySheet::readQuantity;
+    stepper.spaceAfter = 18;
+    options.stepper = stepper;
+    QuantitySheetOptions::Field price;
+    price.objectName = QStringLiteral("priceField");
+    price.caption = QStringLiteral("Prix unitaire transport (FCFA)");
+    price.text = wholeNumberText(existingLine ? existingLine->unitPrice : article.defaultPrice);
+    options.fields = {price};
+    options.totalCaption = QStringLiteral("Total");
+    options.total = [](const QStringList &texts) {
+        const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
+        const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
+        return wholeNumberText(quantity && unitPrice ? double(*quantity) * *unitPrice : 0) + QStringLiteral(" FCFA");
+    };
+    options.submitText = existingLine ? QStringLiteral("Mettre à jour") : QStringLiteral("Ajouter au chargement");
+    options.submitName = QStringLiteral("submitButton");
+    options.submitColor = ui::color::green;
+    options.submit = [article](QWidget *sheet, const QStringList &texts) {
+        const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
+        const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
+        if (!quantity || !unitPrice) {
+            ui::MessageBar bar = simpleSnackBarMethod(
+                QStringLiteral("Vérifiez les quantités et le prix."), ui::color::red, ui::color::black);
+            bar.duration = std::chrono::seconds(4);
+            showSnackBar(sheet, bar);
+            return false;
+        }
+        shipmentCartProvider().addOrUpdate(article, *quantity, *unitPrice);
+        return true;
+    };
+    return options;
+}
+
+} // namespace
+
 ArticleQuantitySheet::ArticleQuantitySheet(
     Article article, std::optional<ShipmentCartLine> existingLine, QWidget *parent)
-    : QWidget(parent), _article(std::move(article)), _existingLine(std::move(existingLine))
-{
-    setObjectName(QStringLiteral("articleQuantitySheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 4, 20, 20);
-    column->setSpacing(0);
-
-    auto *head = new QHBoxLayout;
-    head->setSpacing(12);
-    auto *icon = new ui::TintedPanel(ui::color::lightGreen, Qt::transparent, 22, this);
-    icon->setFixedSize(44, 44);
-    auto *iconLayout = new QHBoxLayout(icon);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
-    iconLayout->addWidget(new ui::IconLabel(QStringLiteral("inventory_2"), ui::color::green, 22), 0, Qt::AlignCenter);
-    head->addWidget(icon);
-    auto *name = ui::text(_article.name.value_or(QStringLiteral("—")), ui::textStyle::sheetTitle, ui::Tone::Ink, this);
-    name->setObjectName(QStringLiteral("sheetHeading"));
-    name->setWordWrap(true);
-    head->addWidget(name, 1);
-    column->addLayout(head);
-    column->addSpacing(20);
-
-    column->addWidget(ui::text(QStringLiteral("Quantité de départ"), ui::textStyle::value, ui::Tone::Grey, this));
-    column->addSpacing(8);
-    auto *stepper = new QHBoxLayout;
-    stepper->setSpacing(10);
-    auto *minus = ui::stepButton(QStringLiteral("remove"), QStringLiteral("decrementButton"), this);
-    connect(minus, &QToolButton::clicked, this, [this] { _decrement(); });
-    stepper->addWidget(minus);
-    _qtyController = new QLineEdit(this);
-    _qtyController->setObjectName(QStringLiteral("qtyField"));
-    _qtyController->setAlignment(Qt::AlignCenter);
-    _qtyController->setFont(ui::font(20, QFont::Bold));
-    _qtyController->setInputMethodHints(Qt::ImhDigitsOnly);
-    ui::setFieldLook(_qtyController, ui::FieldLook::Plain);
-    stepper->addWidget(_qtyController, 1);
-    auto *plus = ui::stepButton(QStringLiteral("add"), QStringLiteral("incrementButton"), this);
-    connect(plus, &QToolButton::clicked, this, [this] { _increment(); });
-    stepper->addWidget(plus);
-    column->addLayout(stepper);
-    column->addSpacing(18);
-
-    column->addWidget(
-        ui::text(QStringLiteral("Prix unitaire transport (FCFA)"), ui::textStyle::value, ui::Tone::Grey, this));
-    column->addSpacing(8);
-    _priceController = new QLineEdit(this);
-    _priceController->setObjectName(QStringLiteral("priceField"));
-    _priceController->setFont(ui::font(16));
-    _priceController->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _priceController->setMinimumHeight(46);
-    ui::setFieldLook(_priceController, ui::FieldLook::FilledLarge);
-    column->addWidget(_priceController);
-    column->addSpacing(16);
-
-    auto *totalRow = new QHBoxLayout;
-    totalRow->addWidget(ui::text(QStringLiteral("Total"), ui::textStyle::emphasis, ui::Tone::Ink, this));
-    totalRow->addStretch(1);
-    _totalText = ui::text(QString(), 17, QFont::Bold, ui::Tone::Green, this);
-    _totalText->setObjectName(QStringLiteral("sheetTotal"));
-    totalRow->addWidget(_totalText);
-    column->addLayout(totalRow);
-    column->addSpacing(20);
-
-    auto *submit
-        = new ui::Button(_existingLine ? QStringLiteral("Mettre à jour") : QStringLiteral("Ajouter au chargement"),
-            ui::Button::Kind::Filled, this);
-    submit->setObjectName(QStringLiteral("submitButton"));
-    submit->setColor(ui::color::green);
-    submit->setFixedHeight(48);
-    submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(submit, &QPushButton::clicked, this, [this] { _submit(); });
-    column->addWidget(submit);
-
-    _qtyController->setText(_existingLine ? QString::number(_existingLine->qtyDeparture) : QStringLiteral("1"));
-    _priceController->setText(wholeNumberText(_existingLine ? _existingLine->unitPrice : _article.defaultPrice));
-    connect(_qtyController, &QLineEdit::textChanged, this, [this] { showTotal(); });
-    connect(_priceController, &QLineEdit::textChanged, this, [this] { showTotal(); });
-    showTotal();
-}
+    : QuantitySheet(articleSheet(article, existingLine), parent)
+{ }
 
 std::optional<qint64> ArticleQuantitySheet::readQuantity(const QString &text)
 {
@@ -405,47 +248,4 @@ std::optional<double> ArticleQuantitySheet::readPrice(const QString &text)
     if (!ok || !std::isfinite(price) || price < 0)
         return std::nullopt;
     return price;
-}
-
-qint64 ArticleQuantitySheet::_qty() const
-{
-    return readQuantity(_qtyController->text()).value_or(1);
-}
-
-double ArticleQuantitySheet::_total() const
-{
-    const std::optional<qint64> quantity = readQuantity(_qtyController->text());
-    const std::optional<double> price = readPrice(_priceController->text());
-    return quantity && price ? double(*quantity) * *price : 0;
-}
-
-void ArticleQuantitySheet::_increment()
-{
-    _qtyController->setText(QString::number(_qty() + 1));
-}
-
-void ArticleQuantitySheet::_decrement()
-{
-    if (_qty() > 1)
-        _qtyController->setText(QString::number(_qty() - 1));
-}
-
-void ArticleQuantitySheet::showTotal()
-{
-    _totalText->setText(wholeNumberText(_total()) + QStringLiteral(" FCFA"));
-}
-
-void ArticleQuantitySheet::_submit()
-{
-    const std::optional<qint64> quantity = readQuantity(_qtyController->text());
-    const std::optional<double> price = readPrice(_priceController->text());
-    if (!quantity || !price) {
-        ui::MessageBar bar = simpleSnackBarMethod(
-            QStringLiteral("Vérifiez les quantités et le prix."), ui::color::red, ui::color::black);
-        bar.duration = std::chrono::seconds(4);
-        showSnackBar(this, bar);
-        return;
-    }
-    shipmentCartProvider().addOrUpdate(_article, *quantity, *price);
-    ui::closeSheet(this);
 }

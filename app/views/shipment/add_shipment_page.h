@@ -5,12 +5,14 @@
 
 #include "app/models/article.h"
 #include "app/models/shipment_cart_line.h"
+#include "app/views/constants/quantity_sheet.h"
 
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListView;
 class QToolButton;
@@ -33,6 +35,8 @@ public:
     static constexpr int CountRole = Qt::UserRole + 1;
 
 private:
+    QLayout *buildBar();
+    QWidget *buildBottomBar();
     void _startSearch();
     void _stopSearch();
     void _openAddArticleSheet();
@@ -53,7 +57,7 @@ private:
 };
 
 /** The quantity sheet of one article: opened with the article's cart line when it has one. */
-class ArticleQuantitySheet : public QWidget
+class ArticleQuantitySheet : public QuantitySheet
 {
     Q_OBJECT
 
@@ -64,20 +68,4 @@ public:
     static std::optional<qint64> readQuantity(const QString &text);
     /** The price as typed: a decimal number of 0 or more ("," read as "."), none otherwise. */
     static std::optional<double> readPrice(const QString &text);
-
-private:
-    /** The quantity the steppers count from: the typed one, 1 when it does not read. */
-    qint64 _qty() const;
-    double _total() const;
-    void _increment();
-    void _decrement();
-    void showTotal();
-    /** Puts the line into the cart and closes, or shows what to correct. */
-    void _submit();
-
-    Article _article;
-    std::optional<ShipmentCartLine> _existingLine;
-    QLineEdit *_qtyController;
-    QLineEdit *_priceController;
-    QLabel *_totalText;
 };

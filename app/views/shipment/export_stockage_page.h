@@ -14,13 +14,6 @@ class ExportStockagePage : public ExportPage
 public:
     explicit ExportStockagePage(Shipment shipment, QWidget *parent = nullptr);
 
-    QString _fileName() const override;
-    QString savedFileName(const QDateTime &now) const override;
-
 private:
-    QWidget *buildPreview();
-    std::optional<qint64> recordId() const override { return shipment.id; }
-    QCoro::Task<api::Exchange> download(qint64 id) const override;
-
-    Shipment shipment;
+    static ExportPreview preview(const Shipment &shipment);
 };

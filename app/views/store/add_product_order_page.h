@@ -4,6 +4,7 @@
 // (or corrects its line).
 
 #include "app/providers/store/product_order_cart_provider.h"
+#include "app/views/constants/quantity_sheet.h"
 #include "app/views/store/product_grid.h"
 
 #include <QWidget>
@@ -14,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QToolButton;
-class TextFormField;
 
 namespace ui {
 class AsyncValueView;
@@ -45,30 +45,10 @@ private:
 
 /** The quantity sheet of one product, opened with the product's cart line when it has one: the quantity ordered,
     the unit purchase price in the order's currency, the unit transport price and the planned unit sale price. */
-class ProductQuantitySheet : public QWidget
+class ProductQuantitySheet : public QuantitySheet
 {
     Q_OBJECT
 
 public:
     ProductQuantitySheet(Product product, std::optional<ProductOrderCartLine> existingLine, QWidget *parent = nullptr);
-
-private:
-    QWidget *buildStepper();
-    TextFormField *_PriceField(const QString &objectName, const QString &label);
-    /** The quantity the steppers count from: the typed one, 1 when it does not read. */
-    qint64 _qty() const;
-    void _increment();
-    void _decrement();
-    void showTotal();
-    /** Puts the line into the cart and closes, or shows under each field what to correct. */
-    void _submit();
-
-    Product _product;
-    std::optional<ProductOrderCartLine> _existingLine;
-    QLineEdit *_qtyController;
-    QLabel *_qtyError;
-    TextFormField *_purchaseController;
-    TextFormField *_transportController;
-    TextFormField *_saleController;
-    QLabel *_totalText;
 };

@@ -12,12 +12,12 @@
 #include "app/providers/transaction_provider.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
+#include "app/views/constants/payment_sheet.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
-#include "platform/ui/date_picker.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/icon_label.h"
 #include "platform/ui/list_view.h"
@@ -27,12 +27,9 @@
 #include "platform/ui/theme.h"
 
 #include <QAbstractListModel>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -140,85 +137,101 @@ QWidget *column(const QList<QWidget *> &widgets)
     return box;
 }
 
+/** The shipment the transaction is about: its sheet, dates, status, driver and vehicle. */
+QWidget *shipmentCard(const Shipment &shipment)
+{
+    QString driver = u"—"_s;
+    if (shipment.driver && shipment.driver->name)
+        driver = *shipment.driver->name;
+    else if (shipment.driverInfo)
+        driver = *shipment.driverInfo;
+    QString vehicle = u"—"_s;
+    if (shipment.vehicle && shipment.vehicle->plateNumber)
+        vehicle = *shipment.vehicle->plateNumber;
+    else if (shipment.vehicleInfo)
+        vehicle = *shipment.vehicleInfo;
+    return new SectionCard(u"Chargement concerné"_s, u"local_shipping"_s,
+        column({new TransactionInfoRow(u"Fiche"_s, orDash(shipment.sheetNumber)),
+            new TransactionInfoRow(u"Date d'arrivée"_s, transactionDateText(shipment.arrivalDate)),
+            new TransactionInfoRow(u"ig"_s, orDash(shipment.ig)), new TransactionInfoRow(u"s/c"_s, orDash(shipment.sc)),
+            new TransactionInfoRow(u"Date de déchargement"_s, transactionDateText(shipment.unloadingDate)),
+            new TransactionInfoRow(u"Statut"_s, orDash(shipment.status)), ui::divider(),
+            ui::text(u"Chauffeur : "_s + driver, 12, QFont::Normal, ui::Tone::Ink),
+            ui::text(u"Véhicule : "_s + vehicle, 12, QFont::Normal, ui::Tone::Ink)}));
+}
+
+/** The distribution the transaction is about: its date, status and lines. */
+QWidget *distributionCard(const Distribution &distribution)
+{
+    QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(distribution.distributionDate)),
+        new TransactionInfoRow(u"Statut"_s, orDash(distribution.status)), ui::divider()};
+    const auto lines = distribution.distributionLines.value_or(QList<DistributionLine>());
+    for (const DistributionLine &line : lines)
+        rows.push_back(
+            itemLine(line.article ? line.article->name : std::nullopt, line.qty, wholeFrancText(line.total)));
+    if (lines.isEmpty())
+        rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
+    return new SectionCard(u"Distribution concernée"_s, u"call_split"_s, column(rows));
+}
+
+/** The shop's sale the transaction is about: its date and items. */
+QWidget *saleCard(const ProductSale &sale)
+{
+    QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(sale.saleDate)), ui::divider()};
+    for (const ProductSaleItem &item : sale.items)
+        rows.push_back(
+            itemLine(item.product ? item.product->name : std::nullopt, item.qty, wholeFrancText(item.total)));
+    if (sale.items.isEmpty())
+        rows.push_back(ui::text(u"Aucun article."_s, 12, QFont::Normal, ui::Tone::Grey));
+    return new SectionCard(u"Vente concernée"_s, u"shopping_bag"_s, column(rows));
+}
+
+/** The purchase order the transaction is about: its date, status, currency and lines. */
+QWidget *orderCard(const ProductOrder &order)
+{
+    QString status = u"—"_s;
+    if (order.status == u"pending"_s)
+        status = u"En attente"_s;
+    else if (order.status == u"received"_s)
+        status = u"Reçue"_s;
+    else if (order.status == u"checked"_s)
+        status = u"Contrôlée"_s;
+    else if (order.status)
+        status = *order.status;
+    QList<QWidget *> rows {new TransactionInfoRow(u"Date de commande"_s, transactionDateText(order.orderDate)),
+        new TransactionInfoRow(u"Statut"_s, status)};
+    if (order.currency)
+        rows.push_back(new TransactionInfoRow(
+            u"Devise / Taux"_s, *order.currency + u" · "_s + QString::number(order.exchangeRate.value_or(0), 'f', 2)));
+    rows.push_back(ui::divider());
+    const auto lines = order.lines.value_or(QList<ProductOrderLine>());
+    for (const ProductOrderLine &line : lines)
+        rows.push_back(itemLine(line.product ? line.product->name : std::nullopt, line.qtyOrdered,
+            QString::number(line.purchasePriceForeign, 'f', 2) + u" "_s + order.currency.value_or(QString())));
+    if (lines.isEmpty())
+        rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
+    return new SectionCard(u"Commande concernée"_s, u"inventory_2"_s, column(rows));
+}
+
+/** The card of the record the transaction refers to, when the transaction carries it. */
 QWidget *_buildRelatedDetailsCard(const Transaction &transaction)
 {
     const QString refType = transaction.refType.value_or(QString());
     if (refType == u"shipment") {
         const auto shipment = transaction.relatedShipment();
-        if (!shipment)
-            return nullptr;
-        QString driver = u"—"_s;
-        if (shipment->driver && shipment->driver->name)
-            driver = *shipment->driver->name;
-        else if (shipment->driverInfo)
-            driver = *shipment->driverInfo;
-        QString vehicle = u"—"_s;
-        if (shipment->vehicle && shipment->vehicle->plateNumber)
-            vehicle = *shipment->vehicle->plateNumber;
-        else if (shipment->vehicleInfo)
-            vehicle = *shipment->vehicleInfo;
-        return new SectionCard(u"Chargement concerné"_s, u"local_shipping"_s,
-            column({new TransactionInfoRow(u"Fiche"_s, orDash(shipment->sheetNumber)),
-                new TransactionInfoRow(u"Date d'arrivée"_s, transactionDateText(shipment->arrivalDate)),
-                new TransactionInfoRow(u"ig"_s, orDash(shipment->ig)),
-                new TransactionInfoRow(u"s/c"_s, orDash(shipment->sc)),
-                new TransactionInfoRow(u"Date de déchargement"_s, transactionDateText(shipment->unloadingDate)),
-                new TransactionInfoRow(u"Statut"_s, orDash(shipment->status)), ui::divider(),
-                ui::text(u"Chauffeur : "_s + driver, 12, QFont::Normal, ui::Tone::Ink),
-                ui::text(u"Véhicule : "_s + vehicle, 12, QFont::Normal, ui::Tone::Ink)}));
+        return shipment ? shipmentCard(*shipment) : nullptr;
     }
     if (refType == u"distribution") {
         const auto distribution = transaction.relatedDistribution();
-        if (!distribution)
-            return nullptr;
-        QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(distribution->distributionDate)),
-            new TransactionInfoRow(u"Statut"_s, orDash(distribution->status)), ui::divider()};
-        const auto lines = distribution->distributionLines.value_or(QList<DistributionLine>());
-        for (const DistributionLine &line : lines)
-            rows.push_back(
-                itemLine(line.article ? line.article->name : std::nullopt, line.qty, wholeFrancText(line.total)));
-        if (lines.isEmpty())
-            rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
-        return new SectionCard(u"Distribution concernée"_s, u"call_split"_s, column(rows));
+        return distribution ? distributionCard(*distribution) : nullptr;
     }
     if (refType == u"product_sale") {
         const auto sale = transaction.relatedProductSale();
-        if (!sale)
-            return nullptr;
-        QList<QWidget *> rows {new TransactionInfoRow(u"Date"_s, transactionDateText(sale->saleDate)), ui::divider()};
-        for (const ProductSaleItem &item : sale->items)
-            rows.push_back(
-                itemLine(item.product ? item.product->name : std::nullopt, item.qty, wholeFrancText(item.total)));
-        if (sale->items.isEmpty())
-            rows.push_back(ui::text(u"Aucun article."_s, 12, QFont::Normal, ui::Tone::Grey));
-        return new SectionCard(u"Vente concernée"_s, u"shopping_bag"_s, column(rows));
+        return sale ? saleCard(*sale) : nullptr;
     }
     if (refType == u"product_order") {
         const auto order = transaction.relatedProductOrder();
-        if (!order)
-            return nullptr;
-        QString status = u"—"_s;
-        if (order->status == u"pending"_s)
-            status = u"En attente"_s;
-        else if (order->status == u"received"_s)
-            status = u"Reçue"_s;
-        else if (order->status == u"checked"_s)
-            status = u"Contrôlée"_s;
-        else if (order->status)
-            status = *order->status;
-        QList<QWidget *> rows {new TransactionInfoRow(u"Date de commande"_s, transactionDateText(order->orderDate)),
-            new TransactionInfoRow(u"Statut"_s, status)};
-        if (order->currency)
-            rows.push_back(new TransactionInfoRow(u"Devise / Taux"_s,
-                *order->currency + u" · "_s + QString::number(order->exchangeRate.value_or(0), 'f', 2)));
-        rows.push_back(ui::divider());
-        const auto lines = order->lines.value_or(QList<ProductOrderLine>());
-        for (const ProductOrderLine &line : lines)
-            rows.push_back(itemLine(line.product ? line.product->name : std::nullopt, line.qtyOrdered,
-                QString::number(line.purchasePriceForeign, 'f', 2) + u" "_s + order->currency.value_or(QString())));
-        if (lines.isEmpty())
-            rows.push_back(ui::text(u"Aucune ligne."_s, 12, QFont::Normal, ui::Tone::Grey));
-        return new SectionCard(u"Commande concernée"_s, u"inventory_2"_s, column(rows));
+        return order ? orderCard(*order) : nullptr;
     }
     return nullptr;
 }
@@ -336,188 +349,27 @@ void showMessage(QWidget *origin, const QString &text, bool success = false)
     ui::MessageBarHost::of(origin)->show(bar);
 }
 
-const std::pair<const char16_t *, const char16_t *> paymentMethods[] = {
-    {u"cash", u"Espèces"},
-    {u"mobile_money", u"Mobile Money"},
-    {u"bank_transfer", u"Virement bancaire"},
-    {u"check", u"Chèque"},
-};
-
-/** The payment entry: an amount of at most what remains, a method and a date shared with the page. */
-class PaymentSheet : public QWidget
+void showFailure(QWidget *origin, const QString &text)
 {
-public:
-    PaymentSheet(Transaction transaction, std::shared_ptr<QDateTime> date, QWidget *page)
-        : _transaction(std::move(transaction))
-        , _remaining(_transaction.remainingAmount())
-        , _date(std::move(date))
-        , _page(page)
-    {
-        setObjectName(u"paymentSheet"_s);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(20, 4, 20, 20);
-        layout->setSpacing(14);
-        auto *title = ui::text(u"Ajouter un paiement"_s, 18, QFont::Bold, ui::Tone::Ink);
-        title->setAlignment(Qt::AlignCenter);
-        layout->addWidget(title);
-        _buildDateAndConcerns(layout);
-        layout->addWidget(_buildRemainingBox());
-        _buildAmountField(layout);
-        _buildMethodBox(layout);
+    showMessage(origin, text);
+}
 
-        _save = new ui::Button(u"Enregistrer le paiement"_s, ui::Button::Kind::Filled, this);
-        _save->setObjectName(u"savePaymentButton"_s);
-        _save->setColor(ui::color::brandGreen);
-        _save->setBusyText(QString());
-        _save->setFixedHeight(48);
-        ui::markPrimary(_save);
-        layout->addWidget(_save);
-        connect(_save, &QPushButton::clicked, this, [this] { save(); });
-    }
+void showSuccess(QWidget *origin, const QString &text)
+{
+    showMessage(origin, text, true);
+}
 
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        _suffix->adjustSize();
-        _suffix->move(_amount->width() - _suffix->width() - 12, (_amount->height() - _suffix->height()) / 2);
-    }
-
-private:
-    /** The date line, which opens the picker, and who the payment concerns. */
-    void _buildDateAndConcerns(QVBoxLayout *layout)
-    {
-        _dateButton = new ui::Button(QString(), ui::Button::Kind::Text, this);
-        _dateButton->setObjectName(u"paymentDateButton"_s);
-        _dateButton->setIconName(u"calendar_today"_s);
-        _dateButton->setColor(ui::color::ink);
-        showDate();
-        layout->addWidget(_dateButton, 0, Qt::AlignLeft);
-        connect(_dateButton, &QPushButton::clicked, this, [this] { _selectPaymentDate(); });
-
-        QString concerns = u"Transaction #"_s + QString::number(_transaction.id.value_or(0));
-        if (_transaction.customer && _transaction.customer->name)
-            concerns = *_transaction.customer->name;
-        else if (_transaction.refType)
-            concerns = *_transaction.refType;
-        auto *concernsLabel = ui::text(concerns, 13, QFont::Normal, ui::Tone::Grey);
-        concernsLabel->setObjectName(u"paymentConcerns"_s);
-        layout->addWidget(concernsLabel);
-    }
-
-    /** What remains to be paid, on an amber wash. */
-    QWidget *_buildRemainingBox()
-    {
-        auto *box = new ui::TintedFrame(ui::color::amber, 0.08, ui::radius::button, this);
-        box->setObjectName(u"remainingBox"_s);
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(14, 10, 14, 10);
-        row->addWidget(ui::text(u"Reste à payer"_s, 13, QFont::Normal, ui::Tone::Amber), 1);
-        auto *remaining = ui::text(wholeFrancText(_remaining), 14, QFont::Bold, ui::Tone::Amber);
-        remaining->setObjectName(u"remainingAmount"_s);
-        row->addWidget(remaining);
-        return box;
-    }
-
-    /** The amount, at first what remains, kept to digits and one decimal separator, with "FCFA" inside. */
-    void _buildAmountField(QVBoxLayout *layout)
-    {
-        layout->addWidget(ui::text(u"Montant du paiement"_s, 12, QFont::Normal, ui::Tone::Grey));
-        _amount = new QLineEdit(wholeNumberText(_remaining), this);
-        _amount->setObjectName(u"paymentAmountField"_s);
-        _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        ui::setFilledField(_amount);
-        _suffix = ui::text(u"FCFA"_s, ui::textStyle::body, ui::Tone::Grey, _amount);
-        _amount->setTextMargins(0, 0, 44, 0);
-        layout->addWidget(_amount);
-        connect(_amount, &QLineEdit::textChanged, this, [this](const QString &text) {
-            static const QRegularExpression allowed(u"^\\d*[.,]?\\d*"_s);
-            const QString kept = allowed.match(text).captured(0);
-            if (kept != text)
-                _amount->setText(kept);
-        });
-    }
-
-    void _buildMethodBox(QVBoxLayout *layout)
-    {
-        layout->addWidget(ui::text(u"Mode de paiement"_s, 12, QFont::Normal, ui::Tone::Grey));
-        _method = new QComboBox(this);
-        _method->setObjectName(u"paymentMethodBox"_s);
-        ui::setFilledChoice(_method);
-        for (const auto &[key, text] : paymentMethods)
-            _method->addItem(QString::fromUtf16(text), QString::fromUtf16(key));
-        layout->addWidget(_method);
-    }
-
-    void showDate() { _dateButton->setText(u"Date   "_s + transactionDateText(_date->toString(Qt::ISODate))); }
-
-    QCoro::Task<> _selectPaymentDate()
-    {
-        QPointer self(this);
-        ui::DatePickerOptions options;
-        options.initialDate = _date->date();
-        options.firstDate = QDate(2020, 1, 1);
-        options.lastDate = QDate(2100, 1, 1);
-        options.locale = QLocale(QLocale::French);
-        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-        // The date lives in the page, but the sheet holds it: nothing of the sheet is touched once it is gone.
-        if (!self || !picked)
-            co_return;
-        *_date = QDateTime(*picked, QTime(0, 0));
-        showDate();
-    }
-
-    QCoro::Task<> save()
-    {
-        if (_save->isBusy())
-            co_return;
-        bool ok = false;
-        const double amount = QString(_amount->text()).replace(u',', u'.').toDouble(&ok);
-        if (!ok || !(amount > 0)) {
-            showMessage(this, u"Veuillez saisir un montant valide."_s);
-            co_return;
-        }
-        if (amount > _remaining) {
-            showMessage(this, u"Le montant ne peut pas dépasser le reste à payer."_s);
-            co_return;
-        }
-        QPointer self(this);
-        QPointer<QWidget> page(_page);
-        // Read before the wait: the sheet may be gone when the answer comes.
-        const QString refType = _transaction.refType.value_or(QString());
-        _save->setBusy(true);
-        ui::setSheetBusy(this, true);
-        // After a success the holder reloads the transactions and the list of the reference type, whether or
-        // not the sheet and the page are still shown.
-        const auto response = co_await transactionProvider().addPayment(
-            _transaction.id.value_or(0), refType, _method->currentData().toString(), localDateTimeText(*_date), amount);
-        if (!self) {
-            if (page && !response.errorMessage)
-                showMessage(page, response.successMessage.value_or(QString()), true);
-            co_return;
-        }
-        _save->setBusy(false);
-        ui::setSheetBusy(this, false);
-        if (response.errorMessage) {
-            showMessage(this, *response.errorMessage);
-            co_return;
-        }
-        QWidget *origin = page ? page.data() : window();
-        const QString message = response.successMessage.value_or(QString());
-        ui::closeSheet(this);
-        showMessage(origin, message, true);
-    }
-
-    Transaction _transaction;
-    double _remaining;
-    std::shared_ptr<QDateTime> _date;
-    QPointer<QWidget> _page;
-    ui::Button *_dateButton;
-    QLineEdit *_amount;
-    QLabel *_suffix;
-    QComboBox *_method;
-    ui::Button *_save;
-};
+/** The amount as typed, "," read as ".": a number above 0 and at most what remains. */
+std::variant<double, QString> checkTypedAmount(const QString &text, double remaining, const QString &)
+{
+    bool ok = false;
+    const double amount = QString(text).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !(amount > 0))
+        return u"Veuillez saisir un montant valide."_s;
+    if (amount > remaining)
+        return u"Le montant ne peut pas dépasser le reste à payer."_s;
+    return amount;
+}
 
 } // namespace
 
@@ -704,7 +556,29 @@ QWidget *TransactionDetailPage::_buildReferenceCard(const Transaction &transacti
 
 QCoro::Task<> TransactionDetailPage::_openPaymentSheet(Transaction transaction)
 {
+    PaymentSheetOptions payment;
+    payment.objectName = u"paymentSheet"_s;
+    payment.look = PaymentSheetOptions::Look::Transaction;
+    payment.datePrefix = u"Date   "_s;
+    payment.picker.firstDate = QDate(2020, 1, 1);
+    payment.picker.lastDate = QDate(2100, 1, 1);
+    payment.picker.locale = QLocale(QLocale::French);
+    payment.amountCaption = u"Montant du paiement"_s;
+    payment.prefill = wholeNumberText;
+    payment.amountSuffix = true;
+    payment.check = checkTypedAmount;
+    payment.refType = transaction.refType.value_or(QString());
+    payment.date = paymentDate;
+    payment.showRefusal = showFailure;
+    payment.showFailure = showFailure;
+    payment.showSuccess = showSuccess;
+    payment.page = this;
     ui::SheetOptions options;
     options.objectName = u"paymentBottomSheet"_s;
-    co_await ui::showModalBottomSheet<bool>(this, new PaymentSheet(std::move(transaction), paymentDate, this), options);
+    try {
+        co_await ui::showModalBottomSheet<bool>(
+            this, new PaymentSheet(std::move(transaction), std::move(payment)), options);
+    } catch (...) {
+        qWarning("the payment sheet stopped on a fault");
+    }
 }
