@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <climits>
 #include <condition_variable>
 #include <mutex>
@@ -21,6 +22,26 @@ namespace {
 constexpr qint64 maxReservedAnswer = qint64(512) << 20;
 /// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
 constexpr qsizetype readerPadding = 64;
+#if defined(__GLIBC__)
+/// The answer is made here and let go on a decode worker. glibc raises its mmap threshold to the length of the
+/// last long block freed (up to 32 MB), so a long answer soon comes from this thread's arena, whose top its
+/// trim never gives back: after a reload the process kept a whole answer more. Room for a long answer is
+/// asked above that ceiling, so that it always has pages of its own, given back once it is freed; the pages
+/// beyond what arrives are never touched, so they cost address space only.
+constexpr qint64 ownPagesFrom = qint64(1) << 20;
+constexpr qsizetype aboveMmapCeiling = (qsizetype(32) << 20) + 4096;
+#endif
+
+/// The room to make for an answer that declares `length` bytes.
+qsizetype answerRoom(qint64 length)
+{
+    const qsizetype room = qsizetype(length) + readerPadding;
+#if defined(__GLIBC__)
+    if (length >= ownPagesFrom)
+        return std::max(room, aboveMmapCeiling);
+#endif
+    return room;
+}
 
 /** One request under way: what libcurl reads from and writes into. */
 struct Transfer
@@ -96,7 +117,7 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
     QByteArray &body = transfer->exchange->answer.body;
     try {
         if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer)
-            body.reserve(qsizetype(transfer->declaredLength) + readerPadding);
+            body.reserve(answerRoom(transfer->declaredLength));
         body.append(data, qsizetype(length));
     } catch (...) {
         return 0; // no room: the transfer ends in a fault
