@@ -330,6 +330,7 @@ void DistributionScreensTest::theWholeRoad()
     Road road;
     auto *editor = road.openEditor();
     QVERIFY(editor);
+    QVERIFY(editor->mode() == AddDistributionLinePage::Mode::New); // the customer selection opens a new one
     auto *tabs = editor->findChild<QTabWidget *>(u"customerTabs"_s);
     QCOMPARE(tabs->count(), 2);
     QCOMPARE(tabs->tabText(0), u"Boutique Ndiaye"_s);
@@ -414,6 +415,7 @@ void DistributionScreensTest::theWholeRoad()
     QTRY_VERIFY(road.top<AddDistributionLinePage>());
     editor = road.top<AddDistributionLinePage>();
     QCOMPARE(editor->title(), u"Modifier"_s);
+    QVERIFY(editor->mode() == AddDistributionLinePage::Mode::Sync);
     tabs = editor->findChild<QTabWidget *>(u"customerTabs"_s);
     cell = tabs->widget(0)->findChild<QLineEdit *>(u"quantityCell"_s);
     QCOMPARE(cell->text(), u"5"_s);

@@ -420,6 +420,25 @@ private Q_SLOTS:
         QVERIFY(!sale.find<QLabel>(u"noLinesText"_s)->isVisible());
     }
 
+    // The lines live in the application-wide sale cart: a sale left unsaved must not come back on the next new sale.
+    void aNewSaleStartsEmpty()
+    {
+        Sale sale;
+        sale.open();
+        sale.tap(0);
+        sale.tap(1);
+        QVERIFY(sale.line(2));
+        sale.open(); // the first screen is gone with the stack it stood on
+        QVERIFY(!sale.line(1));
+        QVERIFY(!sale.line(2));
+        QVERIFY(!sale.badge(0).isValid());
+        QCOMPARE(sale.fieldText(u"totalField"_s), u"0.0"_s);
+        QVERIFY(sale.find<QLabel>(u"noLinesText"_s)->isVisible());
+        sale.tap(1);
+        QCOMPARE(sale.lineBox(2, u"quantityField"_s)->text(), u"1"_s);
+        QCOMPARE(sale.fieldText(u"totalField"_s), u"1200.0"_s);
+    }
+
     void searchFiltersTheGrid()
     {
         Sale sale;
