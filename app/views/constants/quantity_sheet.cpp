@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-QLineEdit *captionedField(const QString &caption, const QString &objectName, QWidget *parent, QVBoxLayout *into)
+QLineEdit *denseField(const QString &caption, const QString &objectName, QWidget *parent, QVBoxLayout *into)
 {
     into->addWidget(ui::text(caption, 12, QFont::DemiBold, ui::Tone::Grey, parent));
     into->addSpacing(4);
@@ -28,7 +28,7 @@ QLineEdit *captionedField(const QString &caption, const QString &objectName, QWi
     return edit;
 }
 
-QLabel *fieldError(QWidget *parent)
+QLabel *denseFieldMessage(QWidget *parent)
 {
     auto *error = ui::text(QString(), ui::textStyle::small, ui::Tone::Red, parent);
     error->setObjectName(u"fieldError"_s);
@@ -37,7 +37,7 @@ QLabel *fieldError(QWidget *parent)
     return error;
 }
 
-bool showFieldMessage(QLabel *error, const std::optional<QString> &message)
+bool showDenseFieldMessage(QLabel *error, const std::optional<QString> &message)
 {
     error->setText(message.value_or(QString()));
     error->setVisible(message.has_value());
@@ -187,10 +187,10 @@ void QuantitySheet::buildField(const QuantitySheetOptions::Field &field, QVBoxLa
         break;
     }
     case QuantitySheetOptions::Field::Kind::Captioned: {
-        QLineEdit *edit = captionedField(field.caption, field.objectName, this, column);
+        QLineEdit *edit = denseField(field.caption, field.objectName, this, column);
         edit->setInputMethodHints(field.hints);
         edit->setText(field.text);
-        QLabel *error = fieldError(this);
+        QLabel *error = denseFieldMessage(this);
         column->addWidget(error);
         _edits << edit;
         _errors << error;
@@ -271,7 +271,7 @@ void QuantitySheet::_submit()
         if (_decorated[i])
             fine = _decorated[i]->validate() && fine;
         else if (_errors[i])
-            fine &= showFieldMessage(_errors[i], _options.fields[i].check(_edits[i]->text()));
+            fine &= showDenseFieldMessage(_errors[i], _options.fields[i].check(_edits[i]->text()));
     }
     if (!fine) {
         if (_options.showRefusal)

@@ -109,9 +109,9 @@ private:
     QLabel *_totalText = nullptr;
 };
 
-/** A dense filled field under its caption, put into the column; its message goes under it (fieldError). */
-QLineEdit *captionedField(const QString &caption, const QString &objectName, QWidget *parent, QVBoxLayout *into);
+/** A dense filled field under its caption, put into the column; its message goes under it (denseFieldMessage). */
+QLineEdit *denseField(const QString &caption, const QString &objectName, QWidget *parent, QVBoxLayout *into);
 /** The hidden red message under a dense field, named "fieldError". */
-QLabel *fieldError(QWidget *parent);
+QLabel *denseFieldMessage(QWidget *parent);
 /** Shows the message under its field, or hides it when the field is fine; true when fine. */
-bool showFieldMessage(QLabel *error, const std::optional<QString> &message);
+bool showDenseFieldMessage(QLabel *error, const std::optional<QString> &message);

@@ -226,13 +226,13 @@ public:
     /** Shows under each field what keeps the parcel from being sent; true when nothing does. */
     bool showErrors()
     {
-        bool fine = showFieldMessage(_ownerError,
+        bool fine = showDenseFieldMessage(_ownerError,
             _draft->customer && _draft->customer->id ? std::nullopt : std::optional(u"Choisissez le client."_s));
-        fine &= showFieldMessage(_descriptionError,
+        fine &= showDenseFieldMessage(_descriptionError,
             _draft->descriptionController.trimmed().isEmpty() ? std::optional(u"Décrivez le colis."_s) : std::nullopt);
-        fine &= showFieldMessage(_quantityError, departureMessage(_draft->qtyDepartureController));
-        fine &= showFieldMessage(_arrivalError, arrivalMessage(_draft->qtyArrivalController));
-        fine &= showFieldMessage(_priceError, priceMessage(_draft->unitPriceController));
+        fine &= showDenseFieldMessage(_quantityError, departureMessage(_draft->qtyDepartureController));
+        fine &= showDenseFieldMessage(_arrivalError, arrivalMessage(_draft->qtyArrivalController));
+        fine &= showDenseFieldMessage(_priceError, priceMessage(_draft->unitPriceController));
         return fine;
     }
 
@@ -262,39 +262,39 @@ private:
         _owner->setIcon(ui::icon(u"person"_s, ui::color::grey, 18));
         connect(_owner, &QPushButton::clicked, this, std::move(onPickCustomer));
         column->addWidget(_owner);
-        _ownerError = fieldError(this);
+        _ownerError = denseFieldMessage(this);
         column->addWidget(_ownerError);
     }
 
     /** The description, the quantities and the price, each with its message, written into the draft as typed. */
     void buildFields(QVBoxLayout *column, const std::function<void()> &onChanged)
     {
-        auto *description = captionedField(u"Description du colis *"_s, u"parcelDescription"_s, this, column);
+        auto *description = denseField(u"Description du colis *"_s, u"parcelDescription"_s, this, column);
         description->setPlaceholderText(u"Ex. : Cartons vêtements"_s);
         description->setText(_draft->descriptionController);
-        _descriptionError = fieldError(this);
+        _descriptionError = denseFieldMessage(this);
         column->addWidget(_descriptionError);
-        auto *quantity = captionedField(u"Quantité *"_s, u"parcelQuantity"_s, this, column);
+        auto *quantity = denseField(u"Quantité *"_s, u"parcelQuantity"_s, this, column);
         quantity->setInputMethodHints(Qt::ImhDigitsOnly);
         quantity->setText(_draft->qtyDepartureController);
-        _quantityError = fieldError(this);
+        _quantityError = denseFieldMessage(this);
         column->addWidget(_quantityError);
-        auto *arrival = captionedField(u"Quantité arrivée"_s, u"parcelArrival"_s, this, column);
+        auto *arrival = denseField(u"Quantité arrivée"_s, u"parcelArrival"_s, this, column);
         arrival->setPlaceholderText(u"Saisir la quantité reçue"_s);
         arrival->setInputMethodHints(Qt::ImhDigitsOnly);
         arrival->setText(_draft->qtyArrivalController);
-        _arrivalError = fieldError(this);
+        _arrivalError = denseFieldMessage(this);
         column->addWidget(_arrivalError);
         auto *priceRow = new QHBoxLayout;
         auto *priceColumn = new QVBoxLayout;
         priceColumn->setSpacing(0);
-        auto *price = captionedField(u"Prix unitaire"_s, u"parcelPrice"_s, this, priceColumn);
+        auto *price = denseField(u"Prix unitaire"_s, u"parcelPrice"_s, this, priceColumn);
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         price->setText(_draft->unitPriceController);
         priceRow->addLayout(priceColumn, 1);
         priceRow->addWidget(ui::text(u"FCFA"_s, ui::textStyle::value, ui::Tone::Grey, this), 0, Qt::AlignBottom);
         column->addLayout(priceRow);
-        _priceError = fieldError(this);
+        _priceError = denseFieldMessage(this);
         column->addWidget(_priceError);
 
         connect(description, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
