@@ -308,8 +308,7 @@ private:
             = co_await transactionProvider().addPayment(*_transaction.id, u"distribution"_s, paymentMethod,
                 localDateTimeText(paymentDate), amount, TransactionNotifier::ReloadOrder::referenceListFirst);
         if (response.errorMessage) {
-            ui::MessageBar bar;
-            bar.text = *response.errorMessage;
+            const ui::MessageBar bar = plainSnackBar(*response.errorMessage);
             if (self) {
                 setSaving(false);
                 showSnackBar(this, bar);

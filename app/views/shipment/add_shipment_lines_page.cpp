@@ -63,7 +63,7 @@ QString plainDecimal(double value)
 
 void showFailure(QWidget *origin, const QString &text)
 {
-    showSnackBar(origin, simpleSnackBarMethod(text, ui::color::red, ui::color::black));
+    showSnackBar(origin, simpleSnackBarMethod(text, BarKind::Failure));
 }
 
 QLabel *fieldError(QWidget *parent)
@@ -388,8 +388,7 @@ private:
         fine &= check(_arrivalError, arrivalMessage(_arrival->text()));
         fine &= check(_priceError, priceMessage(_price->text()));
         if (!fine) {
-            ui::MessageBar bar;
-            bar.text = u"Vérifiez les quantités et le prix."_s;
+            ui::MessageBar bar = plainSnackBar(u"Vérifiez les quantités et le prix."_s);
             bar.duration = std::chrono::seconds(4);
             ui::MessageBarHost::of(this)->show(bar);
             return;
@@ -739,8 +738,8 @@ QCoro::Task<> AddShipmentLinesPage::_save()
     for (int i = 0; i < _parcelColumn->count(); ++i)
         allValid &= static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget())->showErrors();
     if (!allValid) {
-        ui::MessageBar bar;
-        bar.text = u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s;
+        ui::MessageBar bar
+            = plainSnackBar(u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s);
         bar.duration = std::chrono::seconds(4);
         ui::MessageBarHost::of(this)->show(bar);
         setTab(1);
@@ -765,8 +764,8 @@ QCoro::Task<> AddShipmentLinesPage::_save()
         showFailure(this, *response.errorMessage);
         co_return;
     }
-    showSnackBar(
-        this, simpleSnackBarMethod(response.successMessage.value_or(QString()), ui::color::black, ui::color::green));
+    showSnackBar(this,
+        simpleSnackBarMethod(response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark));
     if (auto *stack = ui::NavigationStack::of(this))
         stack->popPage(this, QVariant(true));
 }

@@ -440,8 +440,8 @@ void ArticleQuantitySheet::_submit()
     const std::optional<qint64> quantity = readQuantity(_qtyController->text());
     const std::optional<double> price = readPrice(_priceController->text());
     if (!quantity || !price) {
-        ui::MessageBar bar = simpleSnackBarMethod(
-            QStringLiteral("Vérifiez les quantités et le prix."), ui::color::red, ui::color::black);
+        ui::MessageBar bar
+            = simpleSnackBarMethod(QStringLiteral("Vérifiez les quantités et le prix."), BarKind::Failure);
         bar.duration = std::chrono::seconds(4);
         showSnackBar(this, bar);
         return;
