@@ -17,11 +17,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace ui {
 
 namespace {
+
+std::atomic<std::chrono::milliseconds::rep> processDisplayTime {MessageBar::defaultDuration.count()};
 
 /** Gives a text of the bar its colour: a tone of the theme is drawn by the application style sheet; the palette
     holds the colour too, so that a colour outside the tones (the plain bar's light text, or a caller's own), and
@@ -179,6 +182,16 @@ void MessageBarHost::clear()
 {
     _queue.clear();
     hideCurrent();
+}
+
+std::chrono::milliseconds MessageBar::displayTime()
+{
+    return std::chrono::milliseconds(processDisplayTime.load(std::memory_order_relaxed));
+}
+
+void MessageBar::setDisplayTime(std::chrono::milliseconds time)
+{
+    processDisplayTime.store(time.count(), std::memory_order_relaxed);
 }
 
 void MessageBarHost::showNext()

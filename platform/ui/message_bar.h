@@ -33,8 +33,12 @@ struct MessageBar
 {
     enum class Swipe { None, Up, Down };
 
-    /** How long a bar stays when it sets no time of its own. */
+    /** How long a bar stays when it sets no time of its own, unless the process sets another display time. */
     static constexpr std::chrono::milliseconds defaultDuration {4000};
+    /** The time a bar made from now on stays when it sets none of its own: defaultDuration, unless
+        setDisplayTime changed it for the whole process (tests shorten it, so as not to wait bars out). */
+    static std::chrono::milliseconds displayTime();
+    static void setDisplayTime(std::chrono::milliseconds time);
 
     QString text;
     /** A title over the text; none when empty. */
@@ -47,7 +51,7 @@ struct MessageBar
     QFont::Weight textWeight = QFont::Normal;
     int titlePixelSize = 16;
     QFont::Weight titleWeight = QFont::Normal;
-    std::chrono::milliseconds duration = defaultDuration;
+    std::chrono::milliseconds duration = displayTime();
     /** Floating: a card inside the window, margins away from its edges, its bottom edge at the bottom margin.
         Not floating: a strip across the whole width at the bottom, without margins or rounded corners. */
     bool floating = false;

@@ -220,8 +220,8 @@ inline QStringList barsLeaveTheButtonClear(QAbstractButton *mainButton)
     auto *host = ui::MessageBarHost::of(window);
     const QList<std::pair<QString, ui::MessageBar>> bars {
         {QStringLiteral("floating bar"),
-            simpleSnackBarMethod(QStringLiteral("Enregistré avec succès"), ui::color::green, ui::color::black)},
-        {QStringLiteral("plain bar"), plainSnackBar(QStringLiteral("Vérifiez le prix."), ui::color::red)},
+            simpleSnackBarMethod(QStringLiteral("Enregistré avec succès"), BarKind::Success)},
+        {QStringLiteral("plain bar"), plainSnackBar(QStringLiteral("Vérifiez le prix."), BarKind::Failure)},
     };
     for (const auto &[kind, bar] : bars) {
         host->clear();

@@ -139,8 +139,7 @@ private Q_SLOTS:
     void messageBarsStayClearOfTheBottomBar()
     {
         Shell shell(480);
-        showSnackBar(shell.window.get(),
-            simpleSnackBarMethod(QStringLiteral("Welcome demo"), ui::color::green, ui::color::black));
+        showSnackBar(shell.window.get(), simpleSnackBarMethod(QStringLiteral("Welcome demo"), BarKind::Success));
         QWidget *bar = ui::MessageBarHost::find(shell.window.get())->currentBar();
         QTRY_VERIFY(bar && bar->isVisible());
         const int barTop = shell.navigation("bottomNavigationBar")->mapTo(shell.window.get(), QPoint(0, 0)).y();

@@ -141,8 +141,7 @@ private Q_SLOTS:
                 shown << destination;
         QCOMPARE(shown.size(), 5);
         QTest::mouseClick(shown.at(tab), Qt::LeftButton);
-        showSnackBar(window.window.get(),
-            simpleSnackBarMethod(QStringLiteral("Welcome demo"), ui::color::green, ui::color::black));
+        showSnackBar(window.window.get(), simpleSnackBarMethod(QStringLiteral("Welcome demo"), BarKind::Success));
         uitesting::settle();
         QVERIFY(!saveScreenshot(*window.window, QString::fromLatin1(QTest::currentDataTag())).isEmpty());
     }

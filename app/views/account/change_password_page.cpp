@@ -181,13 +181,12 @@ QCoro::Task<> ChangePasswordPage::_changeUserPassword()
         _current.edit->clear();
         _new.edit->clear();
         _confirm.edit->clear();
-        showSnackBar(this,
-            simpleSnackBarMethod(
-                response.successMessage.value_or(u"Mot de passe modifié"_s), ui::color::green, ui::color::black));
+        showSnackBar(
+            this, simpleSnackBarMethod(response.successMessage.value_or(u"Mot de passe modifié"_s), BarKind::Success));
         signOutFromScreen(this); // not waited for
         setLoading(false);
     } else {
         setLoading(false);
-        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
     }
 }

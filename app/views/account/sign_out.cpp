@@ -21,25 +21,21 @@ QCoro::Task<> signOutFromScreen(QWidget *screen)
         if (!guard)
             co_return;
         if (answer.response.errorMessage && !answer.tokenRefused) {
-            showSnackBar(guard, simpleSnackBarMethod(*answer.response.errorMessage, ui::color::red, ui::color::black));
+            showSnackBar(guard, simpleSnackBarMethod(*answer.response.errorMessage, BarKind::Failure));
             co_return;
         }
         const QString message = answer.tokenRefused ? u"Votre session a expiré, vous êtes déconnecté."_s
                                                     : answer.response.successMessage.value_or(u"Déconnexion réussie"_s);
-        showSnackBar(guard, simpleSnackBarMethod(message, ui::color::black, ui::color::green));
+        showSnackBar(guard, simpleSnackBarMethod(message, BarKind::Success, BarShade::FilledDark));
         if (ui::NavigationStack *stack = ui::NavigationStack::of(guard))
             stack->replaceAll(new LoginPage);
     } catch (const std::exception &fault) {
         if (guard) {
-            ui::MessageBar bar;
-            bar.text = u"Erreur lors de la déconnexion : "_s + QString::fromUtf8(fault.what());
-            showSnackBar(guard, bar);
+            showSnackBar(guard, plainSnackBar(u"Erreur lors de la déconnexion : "_s + QString::fromUtf8(fault.what())));
         }
     } catch (...) {
         if (guard) {
-            ui::MessageBar bar;
-            bar.text = u"Erreur lors de la déconnexion : "_s + u"erreur inconnue"_s;
-            showSnackBar(guard, bar);
+            showSnackBar(guard, plainSnackBar(u"Erreur lors de la déconnexion : "_s + u"erreur inconnue"_s));
         }
     }
 }

@@ -208,19 +208,17 @@ QCoro::Task<> LoginPage::_loginUser()
             _token = response.token;
             _saveAndRedirectToHome(*_user);
             // The spinner stays until the shell replaces the page: a press meanwhile would sign in twice.
-            showSnackBar(this,
-                simpleSnackBarMethod(QStringLiteral("Welcome ") + _user->username, ui::color::green, ui::color::black));
+            showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Welcome ") + _user->username, BarKind::Success));
         } else {
             setLoading(false);
             // An answer without a text and without a user is a refusal all the same.
-            showSnackBar(this,
-                simpleSnackBarMethod(
-                    response.errorMessage.value_or(ApiTexts::generic), ui::color::red, ui::color::black));
+            showSnackBar(
+                this, simpleSnackBarMethod(response.errorMessage.value_or(ApiTexts::generic), BarKind::Failure));
         }
     } catch (...) {
         if (self) {
             setLoading(false);
-            showSnackBar(this, simpleSnackBarMethod(ApiTexts::connection, ui::color::red, ui::color::black));
+            showSnackBar(this, simpleSnackBarMethod(ApiTexts::connection, BarKind::Failure));
         }
     }
 }
@@ -240,8 +238,8 @@ QCoro::Task<> LoginPage::_saveAndRedirectToHome(User user)
         setLoading(false);
         // Every later request reads its token from the store: without it the shell could load nothing.
         showSnackBar(this,
-            simpleSnackBarMethod(QStringLiteral("La connexion n'a pas pu être enregistrée sur cet ordinateur."),
-                ui::color::red, ui::color::black));
+            simpleSnackBarMethod(
+                QStringLiteral("La connexion n'a pas pu être enregistrée sur cet ordinateur."), BarKind::Failure));
         co_return;
     }
     if (auto *stack = ui::NavigationStack::of(this))

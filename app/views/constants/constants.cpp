@@ -2,11 +2,9 @@
 
 #include "app/models/employee.h"
 #include "app/models/transaction.h"
+#include "app/views/constants/server_date.h"
 
-#include <QRegularExpression>
-
-#include <charconv>
-#include <cmath>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -22,50 +20,21 @@ struct ReadDate
     QDateTime instant;
 };
 
-int number(const QRegularExpressionMatch &match, int group)
-{
-    return match.capturedView(group).toInt();
-}
-
-// ISO 8601 in the extended form the server writes: a date alone, or a date and a time separated by
-// T or a blank, seconds and their fraction optional, then "Z", an offset (+02:00, +0200, +02) or no zone.
+// A date alone is its day; a date and time is converted to UTC, one without a zone being local time.
 std::optional<ReadDate> readDate(const QString &text)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        uR"(([0-9]{4})-([0-9]{2})-([0-9]{2}))" // 1-3: year, month, day
-        uR"((?:[T ]([0-9]{2}):([0-9]{2}))" // 4-5: hours, minutes
-        uR"((?::([0-9]{2})(?:[.,]([0-9]+))?)?)" // 6-7: seconds, fraction
-        uR"((?:(Z)|([+-])([0-9]{2})(?::?([0-9]{2}))?)?)?)"_s)); // 8: Z; 9-11: sign, hours, minutes
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    const std::optional<ServerDate> date = readServerDate(text);
+    if (!date)
         return std::nullopt;
-
     ReadDate read;
-    read.day = QDate(number(match, 1), number(match, 2), number(match, 3));
-    if (!read.day.isValid())
-        return std::nullopt;
-    if (!match.hasCaptured(4))
+    read.day = date->day;
+    if (!date->hasTime)
         return read;
-
-    // Fractions finer than a millisecond cannot move the day: they are cut, not rounded.
-    const int milliseconds = match.hasCaptured(7) ? match.captured(7).left(3).leftJustified(3, u'0').toInt() : 0;
-    const QTime time(number(match, 4), number(match, 5), match.hasCaptured(6) ? number(match, 6) : 0, milliseconds);
-    if (!time.isValid())
-        return std::nullopt;
-
     read.hasTime = true;
-    if (match.hasCaptured(8)) {
-        read.instant = QDateTime(read.day, time, Qt::UTC);
-    } else if (match.hasCaptured(9)) {
-        const int hours = number(match, 10);
-        const int minutes = match.hasCaptured(11) ? number(match, 11) : 0;
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        const int offset = (match.capturedView(9) == u"-" ? -1 : 1) * (hours * 3600 + minutes * 60);
-        read.instant = QDateTime(read.day, time, Qt::UTC).addSecs(-offset);
-    } else {
-        read.instant = QDateTime(read.day, time, Qt::LocalTime).toUTC();
-    }
+    if (date->zoned())
+        read.instant = QDateTime::fromMSecsSinceEpoch(date->instant(), QTimeZone::utc());
+    else
+        read.instant = QDateTime(date->day, date->time(), Qt::LocalTime).toUTC();
     if (!read.instant.isValid())
         return std::nullopt;
     return read;
@@ -113,31 +82,6 @@ QString formatDateToRef(const QString &date)
         return date;
     const QDate day = shownDay(*read);
     return twoDigits(day.day()) + u'.' + twoDigits(day.month());
-}
-
-QString wholeNumberText(double amount)
-{
-    if (!std::isfinite(amount))
-        return none;
-    double whole = std::round(amount);
-    if (whole == 0)
-        whole = 0; // -0.4 rounds to -0, which is shown as 0
-    // Every digit of the value, in the C locale whatever the user's: the largest double has 309.
-    char digits[320];
-    const auto written = std::to_chars(std::begin(digits), std::end(digits), whole, std::chars_format::fixed, 0);
-    return QString::fromLatin1(digits, written.ptr - digits);
-}
-
-QString formatAmount(double amount)
-{
-    static const QRegularExpression groups(uR"((\d)(?=(\d{3})+(?!\d)))"_s);
-    QString text = wholeNumberText(amount);
-    return text.replace(groups, u"\\1 "_s);
-}
-
-QString wholeFrancText(double amount)
-{
-    return wholeNumberText(amount) + u" FCFA"_s;
 }
 
 QString localDateTimeText(const QDateTime &dateTime, int microseconds)
@@ -195,6 +139,15 @@ QString categoryLabel(const std::optional<QString> &category)
             return entry.label.toString();
     }
     return *category;
+}
+
+PaidShare paidShare(const Transaction &transaction)
+{
+    const double amount = transaction.amount.value_or(0);
+    const double paid = transaction.paidAmount.value_or(0);
+    if (amount <= 0 || paid <= 0)
+        return PaidShare::Nothing;
+    return paid >= amount ? PaidShare::All : PaidShare::Part;
 }
 
 QString descriptionFor(const Transaction &transaction)

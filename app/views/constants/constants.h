@@ -1,6 +1,8 @@
 #pragma once
-// The texts that list rows, headers and cards make of server values: dates, amounts, and the label
-// and second line of a transaction row. Pure functions: no state, no widget, never a failure.
+// The texts that list rows, headers and cards make of server values: dates, amounts (money_formatters.h), and
+// the label and second line of a transaction row. Pure functions: no state, no widget, never a failure.
+
+#include "app/views/constants/money_formatters.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,16 +28,6 @@ std::optional<QDate> serverCalendarDay(const std::optional<QString> &date);
 /** The same date as day.month, "07.03", for the reference of a shipment without a sheet number. */
 QString formatDateToRef(const QString &date);
 
-/** An amount to the nearest whole number, halves away from zero, its digits grouped by three with blanks:
- *  "1 234 567". "—" for a value that is not a number. */
-QString formatAmount(double amount);
-
-/** An amount to the nearest whole number, halves away from zero, without grouping: "1234567". */
-QString wholeNumberText(double amount);
-
-/** The whole-franc text shown and compared on the money screens: "1235 FCFA" for 1234.5. */
-QString wholeFrancText(double amount);
-
 /**
  * A date-time as the server reads it in the payment and expense forms, in local time and without a
  * zone: "2025-03-07 14:05:09.123". QDateTime stops at milliseconds; `microseconds` (0 to 999) are those
@@ -50,6 +42,11 @@ QString categoryLabel(const std::optional<QString> &category);
 /** The French label of a payment status key: "Non payé", "Partiellement payé", "Payé", "Annulé"; `none` for
  *  none; any other key as it is. */
 QString paymentStatusLabel(const std::optional<QString> &status, const QString &none = QStringLiteral("—"));
+
+/** How much of a transaction is paid, from its amount and paid amount (the record's status plays no part): nothing
+    when either is 0 or less (or none), all when the paid amount reaches the amount, else a part. */
+enum class PaidShare { Nothing, Part, All };
+PaidShare paidShare(const Transaction &transaction);
 
 /** The second line of a transaction row: the customer's name, else the notes, the employee's name or the
  *  reference kind, else "—". */

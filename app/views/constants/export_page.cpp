@@ -31,7 +31,7 @@ QString digitsOf(const QString &text)
 /** A plain bar: the text on red, for the default time. */
 void showRedBar(QWidget *origin, const QString &text)
 {
-    showSnackBar(origin, plainSnackBar(text, ui::color::red));
+    showSnackBar(origin, plainSnackBar(text, BarKind::Failure));
 }
 
 /** The card shown while the file is made and fetched: a spinner beside the two lines that ask to wait. */

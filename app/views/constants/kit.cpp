@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-QString moneyText(double amount)
-{
-    return formatAmount(amount) + QStringLiteral(" FCFA");
-}
-
 QString quantityText(double quantity)
 {
     if (quantity == std::round(quantity))

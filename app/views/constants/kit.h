@@ -1,13 +1,13 @@
 #pragma once
 // The screen kit of this application: the UI layer's kit (platform/ui/kit.h: tokens, the one style sheet, cards,
 // section titles, label/value rows, dividers, pills, the empty state, section builders, AsyncValueView, sheets
-// the user can always leave, the keyboard), with what knows the business: money texts, the round icon button of
-// top bars, field looks, message bars, the quick-add sheet and the record picker.
+// the user can always leave, the keyboard), with what knows the business: money texts (money_formatters.h), the
+// round icon button of top bars, field looks, message bars by kind, the quick-add sheet and the record picker.
 //
 // A new screen: build the page as a few named section builders (ui::titledSection over ui::rowsCard of
 // ui::labelValueRow, amountText for money), show each holder through one ui::AsyncValueView, open its small forms
 // as a QuickAddSheet whose save is the notifier's write, pick records with pickRecord, and report through
-// simpleSnackBarMethod. No setStyleSheet and no colour literal: tones and tokens only.
+// simpleSnackBarMethod with the bar's kind. No setStyleSheet and no colour literal: tones and tokens only.
 
 #include "app/views/constants/constants.h"
 #include "app/views/constants/field_decoration.h"
@@ -22,9 +22,6 @@
 #include "platform/ui/kit.h"
 
 #include <optional>
-
-/** An amount in whole francs, grouped by three, followed by " FCFA": "1 500 FCFA". */
-QString moneyText(double amount);
 
 /** A quantity as the distribution screens write it: whole without decimals ("12"), else with two ("2.50"). */
 QString quantityText(double quantity);

@@ -153,17 +153,16 @@ QCoro::Task<> QuickAddSheet::_submit()
         // nobody takes it for a save (the kept texts are there for another try).
         if (!self) {
             if (answer.errorMessage && shownOn)
-                showSnackBar(shownOn, simpleSnackBarMethod(*answer.errorMessage, ui::color::red, ui::color::black));
+                showSnackBar(shownOn, simpleSnackBarMethod(*answer.errorMessage, BarKind::Failure));
             co_return;
         }
         setSaving(false);
         if (answer.errorMessage) {
             // The sheet stays open with what was typed, so that the user can correct it or try again.
-            showSnackBar(this, simpleSnackBarMethod(*answer.errorMessage, ui::color::red, ui::color::black));
+            showSnackBar(this, simpleSnackBarMethod(*answer.errorMessage, BarKind::Failure));
             co_return;
         }
-        showSnackBar(this,
-            simpleSnackBarMethod(answer.successMessage.value_or(_successFallback), ui::color::green, ui::color::black));
+        showSnackBar(this, simpleSnackBarMethod(answer.successMessage.value_or(_successFallback), BarKind::Success));
         for (TextFormField *field : std::as_const(_fields))
             field->setText(QString());
         if (_afterSave == AfterSave::Close)

@@ -6,25 +6,77 @@
 
 #include <algorithm>
 
-ui::MessageBar simpleSnackBarMethod(const QString &message, const QColor &textColor, const QColor &background)
+namespace {
+
+QColor kindColor(BarKind kind)
+{
+    switch (kind) {
+    case BarKind::Failure:
+        return ui::color::red;
+    case BarKind::Success:
+        return ui::color::green;
+    case BarKind::Information:
+        break;
+    }
+    return ui::color::amber;
+}
+
+} // namespace
+
+QColor barTextColor(BarKind kind, BarShade shade)
+{
+    switch (shade) {
+    case BarShade::OnBlack:
+    case BarShade::OnWhite:
+        return kindColor(kind);
+    case BarShade::Filled:
+        return ui::color::white;
+    case BarShade::FilledDark:
+        break;
+    }
+    return ui::color::black;
+}
+
+QColor barBackground(BarKind kind, BarShade shade)
+{
+    switch (shade) {
+    case BarShade::OnBlack:
+        return ui::color::black;
+    case BarShade::OnWhite:
+        return ui::color::white;
+    case BarShade::Filled:
+    case BarShade::FilledDark:
+        break;
+    }
+    return kindColor(kind);
+}
+
+ui::MessageBar simpleSnackBarMethod(const QString &message, BarKind kind, BarShade shade)
 {
     ui::MessageBar bar;
     bar.text = message;
-    bar.textColor = textColor;
-    bar.background = background;
+    bar.textColor = barTextColor(kind, shade);
+    bar.background = barBackground(kind, shade);
     bar.floating = true;
     bar.margins = QMargins(20, 5, 20, 10);
     bar.cornerRadius = 10;
     return bar;
 }
 
-ui::MessageBar plainSnackBar(const QString &message, const QColor &background)
+ui::MessageBar plainSnackBar(const QString &message, BarKind kind)
 {
     ui::MessageBar bar;
     bar.text = message;
-    bar.textColor = ui::color::white;
-    bar.background = background;
+    bar.textColor = barTextColor(kind, BarShade::Filled);
+    bar.background = barBackground(kind, BarShade::Filled);
     bar.floating = false;
+    return bar;
+}
+
+ui::MessageBar plainSnackBar(const QString &message)
+{
+    ui::MessageBar bar;
+    bar.text = message;
     return bar;
 }
 

@@ -36,9 +36,10 @@ namespace dash {
 QString greeting(const QTime &localTime);
 
 /**
- * A payment date as an instant: an ISO 8601 date, optionally with a time after "T" or a blank (seconds and
- * fractions optional) and a zone ("Z" or an offset). A date written without a zone is a local date and time of
- * `zone`. None for none, an empty text or a text that does not read.
+ * A payment date as an instant, read as every server date is (readServerDate): an ISO 8601 date, optionally with a
+ * time after "T" or a blank (seconds and fractions optional) and a zone ("Z" or an offset). A date written without
+ * a zone is a local date and time of `zone`. None for none, an empty text, a text that does not read, and a local
+ * time the zone does not have.
  */
 std::optional<QDateTime> parseDate(const std::optional<QString> &text, const QTimeZone &zone);
 
@@ -105,8 +106,5 @@ PaymentStatus paymentStatus(const Transaction &transaction);
 
 /** "05/03 09:07": day, month, hour and minute of the date in `zone`. */
 QString formatPaymentDate(const QDateTime &date, const QTimeZone &zone);
-
-/** "12000 FCFA": to the nearest whole number, halves away from zero, without grouping. */
-QString formatMoney(double amount);
 
 } // namespace dash

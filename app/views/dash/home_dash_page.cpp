@@ -7,6 +7,7 @@
 #include "app/views/account/sign_out.h"
 #include "app/views/article/articles_page.h"
 #include "app/views/auth/login_page.h"
+#include "app/views/constants/money_formatters.h"
 #include "app/views/constants/widgets/round_icon_button.h"
 #include "app/views/customer/customers_page.h"
 #include "app/views/dash/latest_transactions_model.h"
@@ -138,7 +139,7 @@ QWidget *financialCard(
     layout->addLayout(top);
     layout->addSpacing(4);
     layout->addWidget(ui::text(label, 13, QFont::Normal, ui::Tone::Grey));
-    auto *shown = ui::text(dash::formatMoney(amount), 20, QFont::Bold, ui::toneFor(colour));
+    auto *shown = ui::text(wholeFrancText(amount), 20, QFont::Bold, ui::toneFor(colour));
     shown->setObjectName(objectName + u"Amount"_s);
     layout->addWidget(shown);
     return frame;

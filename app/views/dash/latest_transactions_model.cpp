@@ -47,7 +47,7 @@ QVariant LatestTransactionsModel::data(const QModelIndex &index, int role) const
         return u"• %1 / %2 FCFA"_s.arg(wholeNumberText(transaction.paidAmount.value_or(0)), wholeNumberText(amount));
     }
     case SignedAmountRole:
-        return (credit ? u"+"_s : u"-"_s) + dash::formatMoney(transaction.amount.value_or(0));
+        return (credit ? u"+"_s : u"-"_s) + wholeFrancText(transaction.amount.value_or(0));
     case PaymentDateRole: {
         const std::optional<QDateTime> latest = dash::latestPaymentDate(transaction, _zone);
         return latest ? dash::formatPaymentDate(*latest, _zone) : u"Aucun paiement"_s;

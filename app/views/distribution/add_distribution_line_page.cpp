@@ -487,9 +487,7 @@ QCoro::Task<> AddDistributionLinePage::_addCustomer()
     if (!self || !picked)
         co_return;
     if (picked->id && present.contains(*picked->id)) {
-        ui::MessageBar bar;
-        bar.text = u"Ce client est déjà dans la répartition."_s;
-        showSnackBar(this, bar);
+        showSnackBar(this, plainSnackBar(u"Ce client est déjà dans la répartition."_s));
         co_return;
     }
     _customers.push_back(*picked);
@@ -511,9 +509,7 @@ QCoro::Task<> AddDistributionLinePage::_validateDistribution()
         co_return;
     auto &draft = distributionDraftProvider();
     if (draft.buildRequestLines().empty()) {
-        ui::MessageBar bar;
-        bar.text = u"Aucun article à distribuer."_s;
-        showSnackBar(this, bar);
+        showSnackBar(this, plainSnackBar(u"Aucun article à distribuer."_s));
         co_return;
     }
     const bool creating = _mode == Mode::New;
@@ -523,7 +519,7 @@ QCoro::Task<> AddDistributionLinePage::_validateDistribution()
             simpleSnackBarMethod(creating
                     ? u"Chargement introuvable : la distribution ne peut pas être enregistrée."_s
                     : u"Distribution introuvable : les lignes ne peuvent pas être enregistrées."_s,
-                ui::color::red, ui::color::white));
+                BarKind::Failure, BarShade::OnWhite));
         co_return;
     }
     QPointer self(this);
@@ -542,18 +538,17 @@ QCoro::Task<> AddDistributionLinePage::_validateDistribution()
     if (!self) {
         // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
         if (response.errorMessage && shownOn)
-            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::white));
+            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::OnWhite));
         co_return;
     }
     isSaving = false;
     _save->setBusy(false);
     if (response.errorMessage) {
-        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::white));
+        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::OnWhite));
         co_return;
     }
-    showSnackBar(this,
-        simpleSnackBarMethod(
-            response.successMessage.value_or(u"Distribution enregistrée"_s), ui::color::green, ui::color::black));
+    showSnackBar(
+        this, simpleSnackBarMethod(response.successMessage.value_or(u"Distribution enregistrée"_s), BarKind::Success));
     if (auto *stack = ui::NavigationStack::of(this))
         stack->popPage(this, true);
 }

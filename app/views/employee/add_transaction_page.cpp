@@ -284,17 +284,16 @@ QCoro::Task<> AddTransactionPage::_addTransaction()
         if (!self) {
             // Left meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
             if (response.errorMessage && shownOn)
-                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         setSaving(false);
         if (response.errorMessage) {
-            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         showSnackBar(this,
-            simpleSnackBarMethod(
-                response.successMessage.value_or(u"Transaction enregistrée"_s), ui::color::green, ui::color::black));
+            simpleSnackBarMethod(response.successMessage.value_or(u"Transaction enregistrée"_s), BarKind::Success));
         _reset();
     } catch (...) {
         qWarning("the expense save stopped on a fault");

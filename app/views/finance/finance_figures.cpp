@@ -2,9 +2,8 @@
 
 #include "app/models/payment.h"
 #include "app/views/constants/constants.h"
+#include "app/views/constants/server_date.h"
 #include "platform/ui/theme.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -13,20 +12,12 @@ using namespace Qt::StringLiterals;
 
 namespace finance {
 
-namespace {
-
-constexpr qint64 msPerDay = 86400000;
-// The Julian day of 1 January 1970.
-constexpr qint64 epochJulianDay = 2440588;
-
-} // namespace
-
-/** Reads dates written without a zone in one zone; the zone's offsets are looked up once per calendar day (a day
-    whose offset changes, a daylight-saving day, is read through QDateTime). */
+/** Reads server dates in one zone; the zone's offsets are looked up once per day (a day whose offset changes, a
+    daylight-saving day, is read through QDateTime). */
 class StampReader
 {
 public:
-    explicit StampReader(QTimeZone zone) : _zone(std::move(zone)) { }
+    explicit StampReader(QTimeZone zone) : _offsets(std::move(zone)) { }
 
     std::optional<FinanceStamp> read(const std::optional<QString> &text)
     {
@@ -48,10 +39,10 @@ public:
             return std::nullopt;
         if (!parts->zoned)
             return LocalStamp {{parts->instant, parts->day}, int(parts->ownMilliseconds / 60000)};
-        const qint64 local = parts->instant + zoneOffsetAt(parts->instant);
-        const qint64 localDay = local >= 0 ? local / msPerDay : (local - msPerDay + 1) / msPerDay;
-        return LocalStamp {{parts->instant, QDate::fromJulianDay(localDay + epochJulianDay)},
-            int((local - localDay * msPerDay) / 60000)};
+        const qint64 local = parts->instant + _offsets.offsetAt(parts->instant) * qint64(1000);
+        const qint64 localDay = serverdate::epochDay(local);
+        return LocalStamp {{parts->instant, serverdate::dateOfEpochDay(localDay)},
+            int((local - localDay * serverdate::msecsPerDay) / 60000)};
     }
 
 private:
@@ -64,128 +55,30 @@ private:
         bool zoned = false;
     };
 
-    static bool digits(QStringView text, qsizetype at, qsizetype count, int &value)
-    {
-        if (at + count > text.size())
-            return false;
-        value = 0;
-        for (qsizetype i = at; i < at + count; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            value = value * 10 + (c - u'0');
-        }
-        return true;
-    }
-
     std::optional<Parts> readParts(QStringView text)
     {
-        int year, month, day;
-        if (!digits(text, 0, 4, year) || text.size() < 10 || text[4] != u'-' || !digits(text, 5, 2, month)
-            || text[7] != u'-' || !digits(text, 8, 2, day))
+        const std::optional<ServerDate> date = readServerDate(text);
+        if (!date)
             return std::nullopt;
-        const QDate date(year, month, day);
-        if (!date.isValid())
-            return std::nullopt;
-        int hour = 0, minute = 0, second = 0, millisecond = 0;
-        qsizetype at = 10;
-        bool zoned = false;
-        int offsetSeconds = 0;
-        if (at < text.size()) {
-            if ((text[at] != u'T' && text[at] != u' ') || !digits(text, at + 1, 2, hour) || at + 3 >= text.size()
-                || text[at + 3] != u':' || !digits(text, at + 4, 2, minute))
-                return std::nullopt;
-            at += 6;
-            if (at < text.size() && text[at] == u':') {
-                if (!digits(text, at + 1, 2, second))
-                    return std::nullopt;
-                at += 3;
-                if (at < text.size() && (text[at] == u'.' || text[at] == u',')) {
-                    ++at;
-                    const qsizetype first = at;
-                    int scale = 100;
-                    while (at < text.size() && text[at].isDigit() && text[at].unicode() < 128) {
-                        millisecond += scale * (text[at].unicode() - u'0');
-                        scale /= 10;
-                        ++at;
-                    }
-                    if (at == first)
-                        return std::nullopt;
-                }
-            }
-            if (at < text.size()) {
-                if (text[at] == u'Z') {
-                    zoned = true;
-                    ++at;
-                } else if (text[at] == u'+' || text[at] == u'-') {
-                    const int sign = text[at] == u'-' ? -1 : 1;
-                    int hours, minutes = 0;
-                    if (!digits(text, at + 1, 2, hours))
-                        return std::nullopt;
-                    at += 3;
-                    if (at < text.size() && text[at] == u':')
-                        ++at;
-                    if (at < text.size()) {
-                        if (!digits(text, at, 2, minutes))
-                            return std::nullopt;
-                        at += 2;
-                    }
-                    zoned = true;
-                    offsetSeconds = sign * (hours * 3600 + minutes * 60);
-                }
-            }
-            if (at != text.size() || hour > 23 || minute > 59 || second > 59)
-                return std::nullopt;
-        }
-        const qint64 fieldsAsUtc = (date.toJulianDay() - epochJulianDay) * msPerDay
-            + ((hour * 60 + minute) * 60 + second) * qint64(1000) + millisecond;
-        const qint64 ownMilliseconds = ((hour * 60 + minute) * 60 + second) * qint64(1000) + millisecond;
-        if (zoned) {
-            const qint64 instant = fieldsAsUtc - offsetSeconds * qint64(1000);
+        if (date->zoned()) {
             // The own fields of a zoned date are UTC's: the day of the instant.
-            const qint64 utcDay = instant >= 0 ? instant / msPerDay : (instant - msPerDay + 1) / msPerDay;
-            return Parts {instant, QDate::fromJulianDay(utcDay + epochJulianDay), instant - utcDay * msPerDay, true};
+            const qint64 instant = date->instant();
+            const qint64 utcDay = serverdate::epochDay(instant);
+            return Parts {
+                instant, serverdate::dateOfEpochDay(utcDay), instant - utcDay * serverdate::msecsPerDay, true};
         }
-        return Parts {
-            fieldsAsUtc - localOffset(date, QTime(hour, minute, second, millisecond)), date, ownMilliseconds, false};
+        return Parts {date->fieldsAsUtc() - localOffset(*date) * qint64(1000), date->day, date->msecsOfDay, false};
     }
 
-    /** The zone's offset from UTC at an instant, in milliseconds, looked up once per UTC day (a day whose offset
-        changes is looked up at the instant). */
-    qint64 zoneOffsetAt(qint64 instant)
+    /** The zone's offset from UTC at a local date and time, in seconds. */
+    int localOffset(const ServerDate &date)
     {
-        const qint64 utcDay = instant >= 0 ? instant / msPerDay : (instant - msPerDay + 1) / msPerDay;
-        auto found = _instantOffsets.constFind(utcDay);
-        if (found == _instantOffsets.constEnd()) {
-            const int morning
-                = _zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcDay * msPerDay, QTimeZone::utc()));
-            const int evening
-                = _zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch((utcDay + 1) * msPerDay - 1, QTimeZone::utc()));
-            found = _instantOffsets.insert(utcDay, morning == evening ? morning : invalidOffset);
-        }
-        if (*found != invalidOffset)
-            return *found * qint64(1000);
-        return qint64(_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()))) * 1000;
+        if (const std::optional<int> offset = _offsets.steadyOnLocalDay(date.day))
+            return *offset;
+        return QDateTime(date.day, date.time(), _offsets.zone()).offsetFromUtc();
     }
 
-    /** The zone's offset from UTC at a local date and time, in milliseconds. */
-    qint64 localOffset(const QDate &date, const QTime &time)
-    {
-        auto found = _offsets.constFind(date.toJulianDay());
-        if (found == _offsets.constEnd()) {
-            const int morning = QDateTime(date, QTime(0, 0), _zone).offsetFromUtc();
-            const int evening = QDateTime(date, QTime(23, 59, 59), _zone).offsetFromUtc();
-            found = _offsets.insert(date.toJulianDay(), morning == evening ? morning : invalidOffset);
-        }
-        if (*found != invalidOffset)
-            return *found * qint64(1000);
-        return qint64(QDateTime(date, time, _zone).offsetFromUtc()) * 1000;
-    }
-
-    static constexpr int invalidOffset = std::numeric_limits<int>::min();
-    QTimeZone _zone;
-    QHash<qint64, int> _offsets;
-    QHash<qint64, int> _instantOffsets;
+    ZoneOffsets _offsets;
 };
 
 LocalDateReader::LocalDateReader(const QTimeZone &zone) : _reader(std::make_unique<StampReader>(zone)) { }
@@ -317,11 +210,10 @@ RowStatus paymentStatus(const Transaction &transaction)
 {
     if (transaction.status == u"canceled"_s)
         return {u"Annulée"_s, ui::color::grey, u"cancel"_s};
-    const double amount = transaction.amount.value_or(0);
-    const double paid = transaction.paidAmount.value_or(0);
-    if (amount <= 0 || paid <= 0)
+    const PaidShare share = paidShare(transaction);
+    if (share == PaidShare::Nothing)
         return {u"Impayée"_s, ui::color::red, u"warning"_s};
-    if (paid >= amount)
+    if (share == PaidShare::All)
         return {u"Payée"_s, ui::color::green, u"check_circle"_s};
     return {u"Partiellement payée"_s, ui::color::partlyPaid, u"timelapse"_s};
 }

@@ -18,10 +18,10 @@
 namespace finance {
 
 /**
- * A server date: an ISO 8601 date, optionally with a time after "T" or a blank (seconds and a fraction optional)
- * and "Z" or a numeric offset. Without a zone it is a date and time of `zone`, and its own fields are local; with
- * one it is an instant in UTC, whose own fields are UTC's. None for none, an empty text or a text that does not
- * read.
+ * A server date, read as every one is (readServerDate): an ISO 8601 date, optionally with a time after "T" or a
+ * blank (seconds and a fraction optional) and "Z" or a numeric offset. Without a zone it is a date and time of
+ * `zone`, and its own fields are local; with one it is an instant in UTC, whose own fields are UTC's. None for
+ * none, an empty text or a text that does not read.
  */
 std::optional<FinanceStamp> readStamp(const std::optional<QString> &text, const QTimeZone &zone);
 /** The same date as a date-time: in `zone` without a zone in the text, in UTC with one. */

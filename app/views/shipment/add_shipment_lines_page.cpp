@@ -64,7 +64,7 @@ QString plainDecimal(double value)
 
 void showFailure(QWidget *origin, const QString &text)
 {
-    showSnackBar(origin, simpleSnackBarMethod(text, ui::color::red, ui::color::black));
+    showSnackBar(origin, simpleSnackBarMethod(text, BarKind::Failure));
 }
 
 std::optional<QString> departureMessage(const QString &text)
@@ -718,8 +718,8 @@ QCoro::Task<> AddShipmentLinesPage::saveLines()
     for (int i = 0; i < _parcelColumn->count(); ++i)
         allValid &= static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget())->showErrors();
     if (!allValid) {
-        ui::MessageBar bar;
-        bar.text = u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s;
+        ui::MessageBar bar
+            = plainSnackBar(u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s);
         bar.duration = std::chrono::seconds(4);
         ui::MessageBarHost::of(this)->show(bar);
         setTab(1);
@@ -744,8 +744,8 @@ QCoro::Task<> AddShipmentLinesPage::saveLines()
         showFailure(this, *response.errorMessage);
         co_return;
     }
-    showSnackBar(
-        this, simpleSnackBarMethod(response.successMessage.value_or(QString()), ui::color::black, ui::color::green));
+    showSnackBar(this,
+        simpleSnackBarMethod(response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark));
     if (auto *stack = ui::NavigationStack::of(this))
         stack->popPage(this, QVariant(true));
 }

@@ -682,20 +682,20 @@ QCoro::Task<> AddShipmentRecapPage::_saveShipment(QList<ShipmentCartLine> lines,
         if (!self) {
             // Left meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
             if (response.errorMessage && shownOn)
-                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         isSaving = false;
         _saveButton->setBusy(false);
         if (response.errorMessage) {
-            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             build();
             co_return;
         }
         createdShipment = response.data;
         showSnackBar(this,
-            simpleSnackBarMethod(response.successMessage.value_or(QStringLiteral("Chargement enregistré")),
-                ui::color::green, ui::color::black));
+            simpleSnackBarMethod(
+                response.successMessage.value_or(QStringLiteral("Chargement enregistré")), BarKind::Success));
         // The recap gives way to the new shipment's detail; the article grid stays beneath it.
         if (auto *stack = ui::NavigationStack::of(this))
             stack->replaceTop(

@@ -522,9 +522,8 @@ QCoro::Task<> EditShipmentSheet::_submit()
     // A save that cannot be sent says so, rather than sending nothing without a word.
     if (!shipment.id) {
         showSnackBar(this,
-            simpleSnackBarMethod(
-                u"Chargement introuvable : les modifications ne peuvent pas être enregistrées."_s, ui::color::white,
-                ui::color::red));
+            simpleSnackBarMethod(u"Chargement introuvable : les modifications ne peuvent pas être enregistrées."_s,
+                BarKind::Failure, BarShade::Filled));
         co_return;
     }
     QPointer self(this);
@@ -539,16 +538,16 @@ QCoro::Task<> EditShipmentSheet::_submit()
     if (!self) {
         // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
         if (response.errorMessage && shownOn)
-            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::white, ui::color::red));
+            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::Filled));
         co_return;
     }
     isSaving = false;
     ui::setSheetBusy(this, false);
     if (response.errorMessage) {
         refresh();
-        showSnackBar(this, plainSnackBar(*response.errorMessage, ui::color::red));
+        showSnackBar(this, plainSnackBar(*response.errorMessage, BarKind::Failure));
         co_return;
     }
-    showSnackBar(this, plainSnackBar(response.successMessage.value_or(QString()), ui::color::green));
+    showSnackBar(this, plainSnackBar(response.successMessage.value_or(QString()), BarKind::Success));
     ui::closeSheet(this, true);
 }

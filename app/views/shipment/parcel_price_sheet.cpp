@@ -127,7 +127,7 @@ void ParcelPriceSheet::refresh()
 
 void ParcelPriceSheet::_showMessage(const QString &text)
 {
-    showSnackBar(this, plainSnackBar(text, ui::color::red));
+    showSnackBar(this, plainSnackBar(text, BarKind::Failure));
 }
 
 QCoro::Task<> ParcelPriceSheet::_submit()
@@ -154,17 +154,16 @@ QCoro::Task<> ParcelPriceSheet::_submit()
     if (!self) {
         // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
         if (response.errorMessage && shownOn)
-            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
         co_return;
     }
     isSaving = false;
     ui::setSheetBusy(this, false);
     refresh();
     if (response.errorMessage) {
-        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
         co_return;
     }
-    showSnackBar(
-        this, simpleSnackBarMethod(response.successMessage.value_or(QString()), ui::color::green, ui::color::black));
+    showSnackBar(this, simpleSnackBarMethod(response.successMessage.value_or(QString()), BarKind::Success));
     ui::closeSheet(this, true);
 }

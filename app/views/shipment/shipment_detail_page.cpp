@@ -461,9 +461,9 @@ private:
     int _pressedRow = -1;
 };
 
-void showBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
+void showBar(QWidget *origin, const QString &text, BarKind kind, BarShade shade = BarShade::OnBlack)
 {
-    showSnackBar(origin, simpleSnackBarMethod(text, textColor, background));
+    showSnackBar(origin, simpleSnackBarMethod(text, kind, shade));
 }
 
 } // namespace
@@ -649,7 +649,7 @@ QCoro::Task<> ShipmentDetailPage::_openQuantityControl(Shipment shipment)
 void ShipmentDetailPage::_openTransaction(const Transaction &transaction)
 {
     if (!openTransactionDetail(this, transaction))
-        showBar(this, u"Transaction invalide."_s, ui::color::red, ui::color::black);
+        showBar(this, u"Transaction invalide."_s, BarKind::Failure);
 }
 
 QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine line)
@@ -666,14 +666,14 @@ QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine li
     if (!self) {
         // Left meanwhile: a refusal is shown on the window, so that nobody takes the line for removed.
         if (response.errorMessage && shownOn)
-            showBar(shownOn, *response.errorMessage, ui::color::red, ui::color::black);
+            showBar(shownOn, *response.errorMessage, BarKind::Failure);
         co_return;
     }
     if (response.errorMessage) {
-        showBar(this, *response.errorMessage, ui::color::red, ui::color::black);
+        showBar(this, *response.errorMessage, BarKind::Failure);
         co_return;
     }
-    showBar(this, response.successMessage.value_or(QString()), ui::color::black, ui::color::green);
+    showBar(this, response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark);
 }
 
 QCoro::Task<> ShipmentDetailPage::_openEdit(Shipment shipment)

@@ -200,18 +200,14 @@ public:
     }
 };
 
-void showPlainBar(QWidget *origin, const QString &text, const QColor &background)
+void showPlainBar(QWidget *origin, const QString &text, BarKind kind)
 {
-    ui::MessageBar bar;
-    bar.text = text;
-    bar.background = background;
-    bar.textColor = ui::color::white;
-    ui::MessageBarHost::of(origin)->show(bar);
+    ui::MessageBarHost::of(origin)->show(plainSnackBar(text, kind));
 }
 
-void showBar(QWidget *origin, const QString &text, const QColor &textColor, const QColor &background)
+void showBar(QWidget *origin, const QString &text, BarKind kind)
 {
-    showSnackBar(origin, simpleSnackBarMethod(text, textColor, background));
+    showSnackBar(origin, simpleSnackBarMethod(text, kind));
 }
 
 } // namespace
@@ -369,7 +365,7 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
         ui::setSheetBusy(this, false);
         refresh();
         showBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s,
-            ui::color::red, ui::color::black);
+            BarKind::Failure);
         co_return;
     }
     QList<ArrivalQuantity> counted;
@@ -383,20 +379,20 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
     if (!self) {
         // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
         if (response.errorMessage && shownOn)
-            showBar(shownOn, *response.errorMessage, ui::color::red, ui::color::black);
+            showBar(shownOn, *response.errorMessage, BarKind::Failure);
         co_return;
     }
     if (response.errorMessage) {
         isSaving = false;
         ui::setSheetBusy(this, false);
         refresh();
-        showBar(this, *response.errorMessage, ui::color::red, ui::color::black);
+        showBar(this, *response.errorMessage, BarKind::Failure);
         co_return;
     }
     if (differences > 0)
-        showPlainBar(this, u"Quantités validées avec des différences."_s, ui::color::amber);
+        showPlainBar(this, u"Quantités validées avec des différences."_s, BarKind::Information);
     else
-        showPlainBar(this, u"Toutes les quantités ont été validées."_s, ui::color::green);
+        showPlainBar(this, u"Toutes les quantités ont été validées."_s, BarKind::Success);
     ui::setSheetBusy(this, false);
     ui::closeSheet(this, true);
 }

@@ -359,18 +359,17 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
         if (!self) {
             // The page is gone; the holder reloaded the orders all the same, and a refusal shows on the window.
             if (response.errorMessage && shownOn)
-                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         _isSaving = false;
         if (response.errorMessage) {
             showFigures();
-            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
-        showSnackBar(this,
-            simpleSnackBarMethod(
-                response.successMessage.value_or(u"Commande enregistrée"_s), ui::color::green, ui::color::black));
+        showSnackBar(
+            this, simpleSnackBarMethod(response.successMessage.value_or(u"Commande enregistrée"_s), BarKind::Success));
         const qint64 orderId = response.data && response.data->id ? *response.data->id : 0;
         auto *stack = ui::NavigationStack::of(this);
         if (stack && stack->top() == this)
@@ -380,7 +379,7 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
             co_return;
         _isSaving = false;
         showFigures();
-        showSnackBar(this, simpleSnackBarMethod(QString::fromUtf8(e.what()), ui::color::red, ui::color::black));
+        showSnackBar(this, simpleSnackBarMethod(QString::fromUtf8(e.what()), BarKind::Failure));
     } catch (...) {
         qWarning("the order save stopped on a fault");
         if (!self)

@@ -248,17 +248,16 @@ QCoro::Task<> AddProductPage::addProductInDataBase()
         if (!self) {
             // Left meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
             if (response.errorMessage && shownOn)
-                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         setSaving(false);
         if (response.errorMessage) {
-            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
-        showSnackBar(this,
-            simpleSnackBarMethod(
-                response.successMessage.value_or(u"Produit enregistré"_s), ui::color::green, ui::color::black));
+        showSnackBar(
+            this, simpleSnackBarMethod(response.successMessage.value_or(u"Produit enregistré"_s), BarKind::Success));
         reset();
     } catch (...) {
         qWarning("the product save stopped on a fault");

@@ -75,9 +75,7 @@ QCoro::Task<> startProductsReload()
 
 ui::MessageBar plainBar(const QString &text)
 {
-    ui::MessageBar bar;
-    bar.text = text;
-    return bar;
+    return plainSnackBar(text);
 }
 
 } // namespace
@@ -553,12 +551,11 @@ QCoro::Task<> AddProductSalePage::saveSale(qint64 customerId)
         co_return; // the holders reloaded all the same
     if (response.errorMessage) {
         setSaving(false);
-        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
         co_return;
     }
     _transaction = response.data ? response.data->transaction.toOptional() : std::nullopt;
-    showSnackBar(
-        this, simpleSnackBarMethod(response.successMessage.value_or(QString()), ui::color::green, ui::color::black));
+    showSnackBar(this, simpleSnackBarMethod(response.successMessage.value_or(QString()), BarKind::Success));
     resetSale();
     setSaving(false);
     // A sale the server saved without its transaction leaves nothing to open; the message said it is saved.

@@ -266,7 +266,7 @@ private:
     }
     void _showError(const QString &message)
     {
-        showSnackBar(this, plainSnackBar(message, ui::color::red));
+        showSnackBar(this, plainSnackBar(message, BarKind::Failure));
     }
     void setSaving(bool saving)
     {
@@ -311,7 +311,7 @@ private:
         if (!self) {
             // The sheet is gone; the holder reloads after a success all the same, and a refusal shows on the window.
             if (response.errorMessage && shownOn)
-                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, ui::color::red, ui::color::black));
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         if (!response.errorMessage) {
@@ -542,5 +542,5 @@ QCoro::Task<> ProductOrderDetailsPage::_openControlSheet(ProductOrder order)
 void ProductOrderDetailsPage::_openTransaction(const Transaction &transaction)
 {
     if (!openTransactionDetail(this, transaction))
-        showSnackBar(this, simpleSnackBarMethod(u"Transaction invalide."_s, ui::color::red, ui::color::black));
+        showSnackBar(this, simpleSnackBarMethod(u"Transaction invalide."_s, BarKind::Failure));
 }

@@ -342,11 +342,7 @@ QWidget *_buildPaymentsSection(const Transaction &transaction)
 /** The page's messages: white on a red strip for a refusal, on green for a success. */
 void showMessage(QWidget *origin, const QString &text, bool success = false)
 {
-    ui::MessageBar bar;
-    bar.text = text;
-    bar.textColor = ui::color::white;
-    bar.background = success ? ui::color::green : ui::color::red;
-    ui::MessageBarHost::of(origin)->show(bar);
+    ui::MessageBarHost::of(origin)->show(plainSnackBar(text, success ? BarKind::Success : BarKind::Failure));
 }
 
 void showFailure(QWidget *origin, const QString &text)

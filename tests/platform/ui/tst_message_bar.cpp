@@ -123,6 +123,29 @@ private Q_SLOTS:
 
     void defaultDisplayTimeIsTheFacilitysOwn() { QCOMPARE(ui::MessageBar().duration, 4000ms); }
 
+    // The process's display time (tests shorten it) is what a bar made afterwards takes when it sets none of its
+    // own; a bar keeps the time it was made with, and one that sets its own keeps that.
+    void processDisplayTimeGoesToTheBarsMadeAfterIt()
+    {
+        const auto restore = qScopeGuard([] { ui::MessageBar::setDisplayTime(ui::MessageBar::defaultDuration); });
+        const ui::MessageBar before;
+        ui::MessageBar::setDisplayTime(20ms);
+        const ui::MessageBar after;
+        const ui::MessageBar ownTime = bar(QStringLiteral("long"));
+        QCOMPARE(before.duration, ui::MessageBar::defaultDuration);
+        QCOMPARE(after.duration, 20ms);
+        QCOMPARE(ownTime.duration, 1h);
+
+        auto window = shownWindow();
+        auto *host = ui::MessageBarHost::of(window.get());
+        host->show(after);
+        QVERIFY(host->currentBar());
+        QTRY_VERIFY_WITH_TIMEOUT(!host->currentBar(), 1000);
+
+        ui::MessageBar::setDisplayTime(ui::MessageBar::defaultDuration);
+        QCOMPARE(ui::MessageBar().duration, 4000ms);
+    }
+
     void barSurvivesTheStackBeingReplaced()
     {
         auto window = shownWindow();

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void formatAmount();
     void wholeFrancText_data();
     void wholeFrancText();
+    void moneyText_data();
+    void moneyText();
 
     void localDateTimeText_data();
     void localDateTimeText();
@@ -292,6 +294,26 @@ void TestFormatting::wholeFrancText()
 
     QCOMPARE(::wholeFrancText(amount), expected);
     QCOMPARE(::wholeNumberText(amount) + u" FCFA"_s, expected);
+}
+
+// The grouped money text of the cards and totals: formatAmount's digits, then " FCFA".
+void TestFormatting::moneyText_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("grouped") << 1500.0 << u"1 500 FCFA"_s;
+    QTest::newRow("three digits, no group") << 999.0 << u"999 FCFA"_s;
+    QTest::newRow("half away from zero, regrouped") << -999999.5 << u"-1 000 000 FCFA"_s;
+    QTest::newRow("small negative is zero") << -0.4 << u"0 FCFA"_s;
+}
+
+void TestFormatting::moneyText()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, expected);
+
+    QCOMPARE(::moneyText(amount), expected);
 }
 
 void TestFormatting::localDateTimeText_data()

@@ -18,6 +18,8 @@
 using namespace std::chrono_literals;
 using namespace uitesting;
 
+Q_DECLARE_METATYPE(ui::MessageBar)
+
 namespace {
 
 QString shownText(ui::MessageBarHost *host)
@@ -56,8 +58,7 @@ private Q_SLOTS:
     void simpleBarFloatsAtTheBottomInItsColours()
     {
         auto window = shownWindow(QSize(480, 800));
-        showSnackBar(
-            window.get(), simpleSnackBarMethod(QStringLiteral("Chauffeur ajouté"), ui::color::green, ui::color::black));
+        showSnackBar(window.get(), simpleSnackBarMethod(QStringLiteral("Chauffeur ajouté"), BarKind::Success));
         auto *host = ui::MessageBarHost::find(window.get());
         QVERIFY(host && host->currentBar());
         QWidget *bar = host->currentBar();
@@ -73,6 +74,45 @@ private Q_SLOTS:
         const QImage image = bar->grab().toImage();
         QCOMPARE(image.pixelColor(image.width() / 2, 6), ui::color::black);
         QVERIFY(!bar->findChild<QWidget *>(QStringLiteral("messageBarClose")));
+    }
+
+    // Every bar a screen builds, by what it reports: the colours come from its kind, and each combination the
+    // screens use keeps the colours it has always had (a swap of text and background, or a plain bar turned
+    // floating, shows here).
+    void barColoursComeFromTheKind_data()
+    {
+        QTest::addColumn<ui::MessageBar>("bar");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("floating");
+        const QString m = QStringLiteral("Message");
+        using namespace ui::color;
+        QTest::newRow("failure") << simpleSnackBarMethod(m, BarKind::Failure) << red << black << true;
+        QTest::newRow("success") << simpleSnackBarMethod(m, BarKind::Success) << green << black << true;
+        QTest::newRow("success, after a sign-out")
+            << simpleSnackBarMethod(m, BarKind::Success, BarShade::FilledDark) << black << green << true;
+        QTest::newRow("failure on white")
+            << simpleSnackBarMethod(m, BarKind::Failure, BarShade::OnWhite) << red << white << true;
+        QTest::newRow("failure filled") << simpleSnackBarMethod(m, BarKind::Failure, BarShade::Filled) << white << red
+                                        << true;
+        QTest::newRow("plain failure") << plainSnackBar(m, BarKind::Failure) << white << red << false;
+        QTest::newRow("plain success") << plainSnackBar(m, BarKind::Success) << white << green << false;
+        QTest::newRow("plain information") << plainSnackBar(m, BarKind::Information) << white << amber << false;
+        QTest::newRow("plain, the facility's own look")
+            << plainSnackBar(m) << messageBarText << messageBarFill << false;
+    }
+    void barColoursComeFromTheKind()
+    {
+        QFETCH(ui::MessageBar, bar);
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QFETCH(bool, floating);
+        QCOMPARE(bar.text, QStringLiteral("Message"));
+        QCOMPARE(bar.textColor, text);
+        QCOMPARE(bar.background, background);
+        QCOMPARE(bar.floating, floating);
+        QCOMPARE(bar.cornerRadius, floating ? 10 : 0);
+        QCOMPARE(bar.duration, ui::MessageBar::defaultDuration);
     }
 
     // The titled bar's bottom edge lies 230 pixels below the window's top, whatever the window's height; in a
@@ -110,7 +150,7 @@ private Q_SLOTS:
         ui::NavigationStack *stack = stackIn(window.get());
         auto *first = new QWidget;
         stack->replaceAll(first);
-        auto bar = simpleSnackBarMethod(QStringLiteral("Premier"), ui::color::green, ui::color::black);
+        auto bar = simpleSnackBarMethod(QStringLiteral("Premier"), BarKind::Success);
         bar.duration = 300ms;
         showSnackBar(first, bar);
         bar.text = QStringLiteral("Second");

@@ -2,6 +2,7 @@
 // transactions and the payment status of a row. The clock and the zone are given, never the machine's.
 
 #include "app/models/payment.h"
+#include "app/views/constants/money_formatters.h"
 #include "app/views/dash/dash_figures.h"
 #include "support/ui_testing.h"
 
@@ -286,9 +287,9 @@ private Q_SLOTS:
 
     void formatsMoneyAndPaymentDates()
     {
-        QCOMPARE(dash::formatMoney(12.5), u"13 FCFA"_s);
-        QCOMPARE(dash::formatMoney(1234567), u"1234567 FCFA"_s);
-        QCOMPARE(dash::formatMoney(0), u"0 FCFA"_s);
+        QCOMPARE(wholeFrancText(12.5), u"13 FCFA"_s);
+        QCOMPARE(wholeFrancText(1234567), u"1234567 FCFA"_s);
+        QCOMPARE(wholeFrancText(0), u"0 FCFA"_s);
         QCOMPARE(
             dash::formatPaymentDate(QDateTime(QDate(2024, 3, 5), QTime(9, 7), plusOne), plusOne), u"05/03 09:07"_s);
         // Shown in local time, as the month totals count it.
