@@ -208,7 +208,7 @@ QuantitySheetOptions articleSheet(const Article &article, const std::optional<Sh
         const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
         if (!quantity || !unitPrice) {
             ui::MessageBar bar = simpleSnackBarMethod(
-                QStringLiteral("Vérifiez les quantités et le prix."), ui::color::red, ui::color::black);
+                QStringLiteral("Vérifiez les quantités et le prix."), BarKind::Failure);
             bar.duration = std::chrono::seconds(4);
             showSnackBar(sheet, bar);
             return false;
