@@ -161,6 +161,8 @@ private Q_SLOTS:
     {
         useTestFolders();
         ui::applyTheme(*qApp);
+        // A bar queued behind another shows after a second rather than the 4 s a user reads it for.
+        ui::MessageBar::setDisplayTime(std::chrono::seconds(1));
     }
     void cleanup() { QVERIFY(noWindowLeft()); }
 
