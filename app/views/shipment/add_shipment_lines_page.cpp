@@ -6,6 +6,7 @@
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
+#include "app/views/routes.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
@@ -707,6 +708,7 @@ QCoro::Task<> AddShipmentLinesPage::_pickParcelCustomer(const ParcelDraft *draft
     options.onRetry = [] {
         customerProvider().getAllCustomers();
     };
+    options.onAdd = routes::pickerAddAction(options.title);
     const std::optional<Customer> picked = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
     // The draft may have been removed while the picker was open.
     if (!self || !picked)
