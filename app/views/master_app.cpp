@@ -1,10 +1,6 @@
 #include "app/views/master_app.h"
 
-#include "app/views/dash/home_dash_page.h"
-#include "app/views/distribution/distributions_page.h"
-#include "app/views/finance/finances_page.h"
-#include "app/views/shipment/shipments_page.h"
-#include "app/views/store/home_store_page.h"
+#include "app/views/routes.h"
 
 #include "platform/ui/icon.h"
 #include "platform/ui/message_bar.h"
@@ -183,14 +179,15 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
     // The dashboard first (it is handed the tab handler), then the other four.
     _items = {
         {QStringLiteral("Accueil"), QStringLiteral("dashboard"), QStringLiteral("dashboard"),
-            new HomeDashPage([this](int index) { _onDestinationSelected(index); })},
+            routes::homeDashPage([this](int index) { _onDestinationSelected(index); })},
         {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"),
-            new ShipmentsPage},
+            routes::shipmentsPage()},
         {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
-            new DistributionsPage},
-        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"), new HomeStorePage},
+            routes::distributionsPage()},
+        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),
+            routes::homeStorePage()},
         {QStringLiteral("Finances"), QStringLiteral("swap_vertical_circle"), QStringLiteral("swap_vertical_circle"),
-            new FinancesPage},
+            routes::financesPage()},
     };
 
     auto *rail = new Navigation(true, this);

@@ -1,8 +1,7 @@
 #include "app/views/splash_screen.h"
 
 #include "app/providers/user_provider.h"
-#include "app/views/auth/login_page.h"
-#include "app/views/master_app.h"
+#include "app/views/routes.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 
@@ -191,14 +190,18 @@ void SplashScreen::showEvent(QShowEvent *event)
 
 QCoro::Task<> SplashScreen::_loadUserInfo()
 {
-    QPointer self(this);
-    const bool signedIn = co_await UserNotifier::hasStoredSignIn(); // never throws
-    if (!self || !isVisible())
-        co_return;
-    if (auto *stack = ui::NavigationStack::of(this)) {
-        if (!signedIn)
-            stack->replaceAll(new LoginPage);
-        else
-            stack->replaceAll(new MasterApp);
+    try {
+        QPointer self(this);
+        const bool signedIn = co_await UserNotifier::hasStoredSignIn(); // never throws
+        if (!self || !isVisible())
+            co_return;
+        if (auto *stack = ui::NavigationStack::of(this)) {
+            if (!signedIn)
+                stack->replaceAll(routes::loginPage());
+            else
+                stack->replaceAll(routes::masterApp());
+        }
+    } catch (...) {
+        qWarning("the start-up check stopped on a fault");
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 #include "support/ui_testing.h"
+#include "views/screen_testing.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -23,14 +24,10 @@ const QStringList tabLabels {QStringLiteral("Accueil"), QStringLiteral("Chargmen
     QStringLiteral("Shop"), QStringLiteral("Finances")};
 
 /** A window holding a navigation stack with the shell as its only page. */
-struct Shell
+struct Shell : screentesting::Window
 {
-    explicit Shell(int width) : window(shownWindow(QSize(width, 720)))
+    explicit Shell(int width) : Window(QSize(width, 720))
     {
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        stack = new ui::NavigationStack(window.get());
-        layout->addWidget(stack);
         master = new MasterApp;
         stack->replaceAll(master);
         settle();
@@ -56,8 +53,6 @@ struct Shell
         settle();
     }
 
-    std::unique_ptr<QWidget> window;
-    ui::NavigationStack *stack;
     MasterApp *master;
 };
 

@@ -6,6 +6,7 @@
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/master_app.h"
+#include "app/views/routes.h"
 #include "app/views/splash_screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/overlay.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
         options.isSelected = [](const Driver &driver) {
             return driver.id == 1;
         };
+        options.onAdd = routes::pickerAddAction(options.title);
         auto picking = showAsyncPicker<Driver>(
             page, driverProvider(), [](const DriverNotifier::State &drivers) { return drivers; }, options);
         QTRY_VERIFY(driverProvider().state().hasData());

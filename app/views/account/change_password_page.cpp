@@ -171,22 +171,27 @@ void ChangePasswordPage::setLoading(bool loading)
 
 QCoro::Task<> ChangePasswordPage::_changeUserPassword()
 {
-    QPointer self(this);
-    setLoading(true);
-    const ApiResponse<> response = co_await UserNotifier::changePassword(
-        _current.edit->text().trimmed(), _new.edit->text().trimmed(), _confirm.edit->text().trimmed());
-    if (!self)
-        co_return;
-    if (!response.errorMessage) {
-        _current.edit->clear();
-        _new.edit->clear();
-        _confirm.edit->clear();
-        showSnackBar(
-            this, simpleSnackBarMethod(response.successMessage.value_or(u"Mot de passe modifié"_s), BarKind::Success));
-        signOutFromScreen(this); // not waited for
-        setLoading(false);
-    } else {
-        setLoading(false);
-        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
+    try {
+        QPointer self(this);
+        setLoading(true);
+        const ApiResponse<> response = co_await UserNotifier::changePassword(
+            _current.edit->text().trimmed(), _new.edit->text().trimmed(), _confirm.edit->text().trimmed());
+        if (!self)
+            co_return;
+        if (!response.errorMessage) {
+            _current.edit->clear();
+            _new.edit->clear();
+            _confirm.edit->clear();
+            showSnackBar(this,
+                simpleSnackBarMethod(
+                    response.successMessage.value_or(u"Mot de passe modifié"_s), BarKind::Success));
+            signOutFromScreen(this); // not waited for
+            setLoading(false);
+        } else {
+            setLoading(false);
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
+        }
+    } catch (...) {
+        qWarning("the password change stopped on a fault");
     }
 }

@@ -1,8 +1,8 @@
 #include "app/views/account/sign_out.h"
 
 #include "app/providers/user_provider.h"
-#include "app/views/auth/login_page.h"
 #include "app/views/constants/snack_bars.h"
+#include "app/views/routes.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 
@@ -28,7 +28,7 @@ QCoro::Task<> signOutFromScreen(QWidget *screen)
                                                     : answer.response.successMessage.value_or(u"Déconnexion réussie"_s);
         showSnackBar(guard, simpleSnackBarMethod(message, BarKind::Success, BarShade::FilledDark));
         if (ui::NavigationStack *stack = ui::NavigationStack::of(guard))
-            stack->replaceAll(new LoginPage);
+            stack->replaceAll(routes::loginPage());
     } catch (const std::exception &fault) {
         if (guard) {
             showSnackBar(guard, plainSnackBar(u"Erreur lors de la déconnexion : "_s + QString::fromUtf8(fault.what())));
@@ -48,7 +48,7 @@ QCoro::Task<> signInAgain(QWidget *screen)
         if (!guard)
             co_return;
         if (ui::NavigationStack *stack = ui::NavigationStack::of(guard))
-            stack->replaceAll(new LoginPage);
+            stack->replaceAll(routes::loginPage());
     } catch (...) {
         qWarning("the sign-in again stopped on a fault");
     }

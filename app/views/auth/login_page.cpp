@@ -2,7 +2,7 @@
 
 #include "app/providers/user_provider.h"
 #include "app/views/constants/snack_bars.h"
-#include "app/views/master_app.h"
+#include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/keyboard.h"
@@ -243,5 +243,5 @@ QCoro::Task<> LoginPage::_saveAndRedirectToHome(User user)
         co_return;
     }
     if (auto *stack = ui::NavigationStack::of(this))
-        stack->replaceAll(new MasterApp);
+        stack->replaceAll(routes::masterApp());
 }

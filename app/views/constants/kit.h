@@ -45,6 +45,8 @@ template<class R> struct RecordPickerOptions
     std::optional<qint64> selectedId;
     /** "Réessayer" after a failed load; usually the holder's reload. */
     std::function<void()> onRetry;
+    /** What "Ajouter" opens over the picker (routes::pickerAddAction of the title, for the directories). */
+    std::function<void(QWidget *)> onAdd;
 };
 
 /** Picks one record of a list holder (whose state is an AsyncValue of the records) in the picker sheet: the record
@@ -58,6 +60,7 @@ QCoro::Task<std::optional<R>> pickRecord(QWidget *context, Holder &holder, Recor
     picker.labelOf = std::move(options.labelOf);
     picker.subtitleOf = std::move(options.subtitleOf);
     picker.onRetry = std::move(options.onRetry);
+    picker.onAdd = std::move(options.onAdd);
     if (options.selectedId)
         picker.isSelected = [id = *options.selectedId](const R &record) {
             return record.id == id;

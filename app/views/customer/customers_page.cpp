@@ -2,14 +2,14 @@
 
 #include "app/providers/customer_provider.h"
 #include "app/providers/distribution_draft_provider.h"
-#include "app/views/distribution/add_distribution_line_page.h"
-#include "platform/ui/navigation_stack.h"
 #include "app/providers/select_customer_provider.h"
 #include "app/views/constants/kit.h"
 #include "app/views/customer/customer_list_model.h"
+#include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"
 
@@ -230,7 +230,7 @@ void CustomersPage::_validateSelection()
     distributionDraftProvider().setCustomers(chosen);
     // The distribution editor takes this page's place: going back from it returns to the shipment.
     if (auto *stack = ui::NavigationStack::of(this))
-        stack->replaceTop(new AddDistributionLinePage(AddDistributionLinePage::Mode::New, _shipment, chosen));
+        stack->replaceTop(routes::newDistributionPage(_shipment, chosen));
 }
 
 namespace {

@@ -3,19 +3,11 @@
 #include "app/models/shipment.h"
 #include "app/providers/transaction_provider.h"
 #include "app/providers/user_provider.h"
-#include "app/views/account/account_page.h"
 #include "app/views/account/sign_out.h"
-#include "app/views/article/articles_page.h"
-#include "app/views/auth/login_page.h"
 #include "app/views/constants/money_formatters.h"
 #include "app/views/constants/widgets/round_icon_button.h"
-#include "app/views/customer/customers_page.h"
 #include "app/views/dash/latest_transactions_model.h"
-#include "app/views/driver/drivers_page.h"
-#include "app/views/employee/employees_page.h"
-#include "app/views/shipment/add_shipment_page.h"
-#include "app/views/transaction/transaction_detail_page.h"
-#include "app/views/vehicle/vehicles_page.h"
+#include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -284,7 +276,7 @@ QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions, co
     newShipment->setFixedHeight(50);
     connect(newShipment, &QPushButton::clicked, this, [this] {
         if (auto *stack = ui::NavigationStack::of(this))
-            stack->pushPage(new AddShipmentPage);
+            stack->pushPage(routes::addShipmentPage());
     });
     column->addWidget(newShipment);
 
@@ -397,22 +389,22 @@ void HomeDashPage::openMenu(const QString &label)
     if (!stack)
         return;
     if (label == u"Clients"_s)
-        stack->pushPage(new CustomersPage(u"Clients"_s, false, Shipment()));
+        stack->pushPage(routes::customersPage(u"Clients"_s, false, Shipment()));
     else if (label == u"Compte"_s)
-        stack->pushPage(new AccountPage);
+        stack->pushPage(routes::accountPage());
     else if (label == u"Articles"_s)
-        stack->pushPage(new ArticlesPage);
+        stack->pushPage(routes::articlesPage());
     else if (label == u"Véhicules"_s)
-        stack->pushPage(new VehiculesPage);
+        stack->pushPage(routes::vehiculesPage());
     else if (label == u"Chauffeurs"_s)
-        stack->pushPage(new DriversPage);
+        stack->pushPage(routes::driversPage());
     else if (label == u"Personnel"_s)
-        stack->pushPage(new EmployeesPage(u"Personnel"_s));
+        stack->pushPage(routes::employeesPage(u"Personnel"_s));
 }
 
 void HomeDashPage::_openTransaction(const Transaction &transaction)
 {
-    openTransactionDetail(this, transaction);
+    routes::openTransactionDetail(this, transaction);
 }
 
 void HomeDashPage::_openTransactions()

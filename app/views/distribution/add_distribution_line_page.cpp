@@ -4,8 +4,8 @@
 #include "app/providers/distribution_draft_provider.h"
 #include "app/providers/distribution_provider.h"
 #include "app/views/constants/kit.h"
-#include "app/views/customer/customers_page.h"
 #include "app/views/distribution/select_article_page.h"
+#include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/dialog.h"
@@ -482,6 +482,7 @@ QCoro::Task<> AddDistributionLinePage::_addCustomer()
     options.onRetry = [] {
         customerProvider().getAllCustomers();
     };
+    options.onAdd = routes::pickerAddAction(options.title);
     const std::optional<Customer> picked = co_await showAsyncPicker<Customer>(
         this, customerProvider(), [](const CustomerNotifier::State &state) { return state; }, std::move(options));
     if (!self || !picked)
@@ -559,5 +560,5 @@ void openDistribution(QWidget *origin, const Shipment &shipment)
     if (!stack)
         return;
     distributionDraftProvider().clear();
-    stack->pushPage(new CustomersPage(u"Choisir les clients"_s, true, shipment));
+    stack->pushPage(routes::customersPage(u"Choisir les clients"_s, true, shipment));
 }

@@ -213,7 +213,15 @@ SelectArticlePage::SelectArticlePage(qint64 customerId, QList<ShipmentLine> ship
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addLayout(buildTitleBar());
+    column->addLayout(buildSearch());
+    addArticleList(column);
+    column->addLayout(buildBottomBar());
+    showSelection();
+}
 
+QLayout *SelectArticlePage::buildTitleBar()
+{
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 0);
     bar->addWidget(new BackButtonWidget(this));
@@ -221,15 +229,21 @@ SelectArticlePage::SelectArticlePage(qint64 customerId, QList<ShipmentLine> ship
     _count = ui::text(QString(), ui::textStyle::value, ui::Tone::BrandGreen, this);
     _count->setObjectName(u"selectedCount"_s);
     bar->addWidget(_count);
-    column->addLayout(bar);
+    return bar;
+}
 
+QLayout *SelectArticlePage::buildSearch()
+{
     searchController = new ui::SearchField(u"Rechercher un article..."_s, this);
     searchController->setObjectName(u"articleSearchField"_s);
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 8, 16, 8);
     searchRow->addWidget(searchController);
-    column->addLayout(searchRow);
+    return searchRow;
+}
 
+void SelectArticlePage::addArticleList(QVBoxLayout *column)
+{
     _model = new ArticleChoiceModel(_customerId, _shipmentLines, this);
     _list = new ui::ListView(this, false);
     _list->setObjectName(u"articleChoiceList"_s);
@@ -262,7 +276,10 @@ SelectArticlePage::SelectArticlePage(qint64 customerId, QList<ShipmentLine> ship
     });
     none->setVisible(_model->rowCount() == 0);
     _list->setVisible(_model->rowCount() > 0);
+}
 
+QLayout *SelectArticlePage::buildBottomBar()
+{
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(16, 8, 16, 16);
     _confirm = new ui::Button(QString(), ui::Button::Kind::Filled, this);
@@ -272,8 +289,7 @@ SelectArticlePage::SelectArticlePage(qint64 customerId, QList<ShipmentLine> ship
     ui::markPrimary(_confirm);
     connect(_confirm, &QAbstractButton::clicked, this, &SelectArticlePage::_validate);
     bottom->addWidget(_confirm);
-    column->addLayout(bottom);
-    showSelection();
+    return bottom;
 }
 
 void SelectArticlePage::toggle(const QModelIndex &index)

@@ -10,7 +10,9 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QListView;
+class QVBoxLayout;
 class DistributionDraftNotifier;
 namespace ui {
 class Button;
@@ -60,6 +62,13 @@ public:
     const QList<qint64> &selectedArticleIds() const { return _selectedArticleIds; }
 
 private:
+    /** The back arrow, the title and the count ticked. */
+    QLayout *buildTitleBar();
+    QLayout *buildSearch();
+    /** The article cards, or the text that there is none to show. */
+    void addArticleList(QVBoxLayout *column);
+    /** The confirm button, its text the count ticked. */
+    QLayout *buildBottomBar();
     void toggle(const QModelIndex &index);
     void showSelection();
     void _validate();

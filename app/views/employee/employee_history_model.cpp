@@ -87,21 +87,11 @@ QSize EmployeeHistoryDelegate::sizeHint(const QStyleOptionViewItem &, const QMod
     return {300, heightOf(index)};
 }
 
-void EmployeeHistoryDelegate::paintItem(
-    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(option.rect).adjusted(0, 4, 0, -4);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(ui::color::background);
-    painter->drawRoundedRect(box, ui::radius::button, ui::radius::button);
-    const QRectF tile(box.left() + 12, box.top() + 12, 36, 36);
-    painter->setBrush(ui::withAlpha(ui::color::green, 0.1));
-    painter->drawRoundedRect(tile, ui::radius::field, ui::radius::field);
-    ui::drawIcon(*painter, tile.adjusted(8, 8, -8, -8), u"payments"_s, ui::color::green);
+namespace {
 
-    // At the right: the paid amount, what it is out of, the chip.
+/** At the right: the paid amount, what it is out of, the chip. */
+void paintAmounts(QPainter *painter, const QRectF &box, qreal right, const QModelIndex &index)
+{
     const QFont paidFont = ui::font(14, QFont::Bold);
     const QFont smallFont = ui::font(11);
     const QFont chipFont = ui::font(11, QFont::DemiBold);
@@ -109,7 +99,6 @@ void EmployeeHistoryDelegate::paintItem(
     const QString ofAmount = index.data(EmployeeHistoryModel::OfAmountRole).toString();
     const QString chip = index.data(EmployeeHistoryModel::ChipLabelRole).toString();
     const QColor chipColor = index.data(EmployeeHistoryModel::ChipColorRole).value<QColor>();
-    const qreal right = box.right() - 12;
     qreal y = box.top() + 10;
     painter->setFont(paidFont);
     painter->setPen(ui::color::green);
@@ -130,9 +119,11 @@ void EmployeeHistoryDelegate::paintItem(
     painter->setFont(chipFont);
     painter->setPen(chipColor);
     painter->drawText(chipRect, Qt::AlignCenter, chip);
+}
 
-    // In the middle: the date and the notes.
-    const qreal left = tile.right() + 12;
+/** In the middle: the date and the notes; gives the top of what follows them. */
+qreal paintDateAndNotes(QPainter *painter, const QRectF &box, qreal left, qreal right, const QModelIndex &index)
+{
     const qreal width = right - 120 - left;
     const QFont dateFont = ui::font(14, QFont::Bold);
     painter->setFont(dateFont);
@@ -148,6 +139,12 @@ void EmployeeHistoryDelegate::paintItem(
             QFontMetricsF(ui::font(12)).elidedText(notes, Qt::ElideRight, width));
         bottom += notesHeight;
     }
+    return bottom;
+}
+
+/** The orange bar of what is paid out of the amount, when the row has one; gives the top of what follows. */
+qreal paintProgress(QPainter *painter, const QRectF &box, qreal bottom, const QModelIndex &index)
+{
     if (const QVariant progress = index.data(EmployeeHistoryModel::ProgressRole); progress.isValid()) {
         const QRectF track(box.left() + 12, bottom, box.width() - 24, 4);
         painter->setPen(Qt::NoPen);
@@ -157,6 +154,13 @@ void EmployeeHistoryDelegate::paintItem(
         painter->drawRoundedRect(QRectF(track.left(), track.top(), track.width() * progress.toDouble(), 4), 2, 2);
         bottom += barHeight;
     }
+    return bottom;
+}
+
+/** A line per payment: the arrow, its date, its method in a grey chip and its amount at the right. */
+void paintPayments(QPainter *painter, const QRectF &box, qreal bottom, const QModelIndex &index)
+{
+    const QFont smallFont = ui::font(11);
     for (const QString &line : index.data(EmployeeHistoryModel::PaymentsRole).toStringList()) {
         const QStringList parts = line.split(u'|');
         const QRectF row(box.left() + 12, bottom, box.width() - 24, paymentLineHeight);
@@ -179,5 +183,28 @@ void EmployeeHistoryDelegate::paintItem(
         painter->drawText(row, Qt::AlignRight | Qt::AlignVCenter, parts.value(2));
         bottom += paymentLineHeight;
     }
+}
+
+} // namespace
+
+void EmployeeHistoryDelegate::paintItem(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(option.rect).adjusted(0, 4, 0, -4);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ui::color::background);
+    painter->drawRoundedRect(box, ui::radius::button, ui::radius::button);
+    const QRectF tile(box.left() + 12, box.top() + 12, 36, 36);
+    painter->setBrush(ui::withAlpha(ui::color::green, 0.1));
+    painter->drawRoundedRect(tile, ui::radius::field, ui::radius::field);
+    ui::drawIcon(*painter, tile.adjusted(8, 8, -8, -8), u"payments"_s, ui::color::green);
+
+    const qreal right = box.right() - 12;
+    paintAmounts(painter, box, right, index);
+    qreal bottom = paintDateAndNotes(painter, box, tile.right() + 12, right, index);
+    bottom = paintProgress(painter, box, bottom, index);
+    paintPayments(painter, box, bottom, index);
     painter->restore();
 }

@@ -4,10 +4,9 @@
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/round_icon_button.h"
-#include "app/views/employee/add_transaction_page.h"
 #include "app/views/finance/finance_transactions_model.h"
 #include "app/views/finance/finance_widgets.h"
-#include "app/views/transaction/transaction_detail_page.h"
+#include "app/views/routes.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
@@ -176,7 +175,7 @@ QWidget *FinancesPage::_buildEmptyState()
 void FinancesPage::_openTransaction(const QModelIndex &index)
 {
     if (index.isValid())
-        openTransactionDetail(this, _model->transactionAt(index.row()));
+        routes::openTransactionDetail(this, _model->transactionAt(index.row()));
 }
 
 QCoro::Task<> FinancesPage::openFilterBottomSheet()
@@ -208,8 +207,7 @@ QCoro::Task<> FinancesPage::_openExpenseForms()
 {
     try {
         QPointer self(this);
-        const QStringList kinds {
-            AddTransactionPage::salaryKind(), AddTransactionPage::unloadingKind(), AddTransactionPage::otherKind()};
+        const QStringList kinds = routes::expenseKinds();
         // The sheet shows again each time the form it opened is left, until the user leaves the sheet itself.
         while (self) {
             auto *sheet = new QWidget;
@@ -231,7 +229,7 @@ QCoro::Task<> FinancesPage::_openExpenseForms()
             ui::NavigationStack *stack = self ? ui::NavigationStack::of(this) : nullptr;
             if (!chosen || !stack)
                 co_return;
-            co_await stack->pushFor<bool>(new AddTransactionPage(kinds.value(*chosen)));
+            co_await stack->pushFor<bool>(routes::addTransactionPage(kinds.value(*chosen)));
             // Left for another page than this one (a sign-out): the sheet does not come back.
             if (!self || ui::NavigationStack::of(this) != stack || !isVisible())
                 co_return;

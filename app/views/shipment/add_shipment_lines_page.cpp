@@ -7,6 +7,7 @@
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
+#include "app/views/routes.h"
 #include "app/views/constants/quantity_sheet.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -669,6 +670,7 @@ QCoro::Task<> AddShipmentLinesPage::_pickParcelCustomer(const ParcelDraft *draft
         options.onRetry = [] {
             customerProvider().getAllCustomers();
         };
+        options.onAdd = routes::pickerAddAction(options.title);
         const std::optional<Customer> picked
             = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
         // The draft may have been removed while the picker was open.

@@ -3,9 +3,9 @@
 #include "app/providers/article_provider.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/views/article/article_grid.h"
-#include "app/views/article/articles_page.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
+#include "app/views/routes.h"
 #include "app/views/shipment/add_shipment_recap_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
@@ -146,7 +146,7 @@ void AddShipmentPage::_stopSearch()
 
 void AddShipmentPage::_openAddArticleSheet()
 {
-    openAddArticleSheet(this);
+    routes::openAddArticleSheet(this);
 }
 
 void AddShipmentPage::_openArticleSheet(const Article &article)

@@ -10,6 +10,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/constants/widgets/picker_field.h"
+#include "app/views/routes.h"
 #include "app/views/shipment/directory_pickers.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
 #include "app/views/shipment/shipment_detail_page.h"
@@ -546,6 +547,7 @@ QCoro::Task<> AddShipmentRecapPage::_pickParcelCustomer(const ParcelDraft *draft
         options.onRetry = [] {
             customerProvider().getAllCustomers();
         };
+        options.onAdd = routes::pickerAddAction(options.title);
         const std::optional<Customer> picked
             = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
         if (!self || !picked)

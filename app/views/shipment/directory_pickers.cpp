@@ -3,6 +3,7 @@
 #include "app/providers/driver_provider.h"
 #include "app/providers/vehicle_provider.h"
 #include "app/views/constants/kit.h"
+#include "app/views/routes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,7 @@ QCoro::Task<std::optional<Vehicle>> pickDirectoryVehicle(QWidget *context, std::
     options.onRetry = [] {
         vehicleProvider().getAllVehicles();
     };
+    options.onAdd = routes::pickerAddAction(options.title);
     return pickRecord<Vehicle>(context, vehicleProvider(), std::move(options));
 }
 
@@ -39,5 +41,6 @@ QCoro::Task<std::optional<Driver>> pickDirectoryDriver(QWidget *context, std::op
     options.onRetry = [] {
         driverProvider().getAllDrivers();
     };
+    options.onAdd = routes::pickerAddAction(options.title);
     return pickRecord<Driver>(context, driverProvider(), std::move(options));
 }

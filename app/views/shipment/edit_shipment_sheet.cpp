@@ -442,52 +442,68 @@ void EditShipmentSheet::_toggleDriverMode()
 
 QCoro::Task<> EditShipmentSheet::_pickVehicle()
 {
-    QPointer self(this);
-    const std::optional<Vehicle> picked
-        = co_await pickDirectoryVehicle(this, selectedVehicle ? selectedVehicle->id : std::nullopt);
-    if (!self || !picked)
-        co_return;
-    selectedVehicle = *picked;
-    refresh();
+    try {
+        QPointer self(this);
+        const std::optional<Vehicle> picked
+            = co_await pickDirectoryVehicle(this, selectedVehicle ? selectedVehicle->id : std::nullopt);
+        if (!self || !picked)
+            co_return;
+        selectedVehicle = *picked;
+        refresh();
+    } catch (...) {
+        qWarning("the vehicle choice stopped on a fault");
+    }
 }
 
 QCoro::Task<> EditShipmentSheet::_pickDriver()
 {
-    QPointer self(this);
-    const std::optional<Driver> picked
-        = co_await pickDirectoryDriver(this, selectedDriver ? selectedDriver->id : std::nullopt);
-    if (!self || !picked)
-        co_return;
-    selectedDriver = *picked;
-    refresh();
+    try {
+        QPointer self(this);
+        const std::optional<Driver> picked
+            = co_await pickDirectoryDriver(this, selectedDriver ? selectedDriver->id : std::nullopt);
+        if (!self || !picked)
+            co_return;
+        selectedDriver = *picked;
+        refresh();
+    } catch (...) {
+        qWarning("the driver choice stopped on a fault");
+    }
 }
 
 QCoro::Task<> EditShipmentSheet::_pickLoadingDate()
 {
-    QPointer self(this);
-    ui::DatePickerOptions options;
-    options.initialDate = loadingDate.value_or(QDate::currentDate());
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    loadingDate = *picked;
-    refresh();
+    try {
+        QPointer self(this);
+        ui::DatePickerOptions options;
+        options.initialDate = loadingDate.value_or(QDate::currentDate());
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+        if (!self || !picked)
+            co_return;
+        loadingDate = *picked;
+        refresh();
+    } catch (...) {
+        qWarning("the loading date choice stopped on a fault");
+    }
 }
 
 QCoro::Task<> EditShipmentSheet::_pickUnloadingDate()
 {
-    QPointer self(this);
-    ui::DatePickerOptions options;
-    options.initialDate = unloadingDate.value_or(loadingDate.value_or(QDate::currentDate()));
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    unloadingDate = *picked;
-    refresh();
+    try {
+        QPointer self(this);
+        ui::DatePickerOptions options;
+        options.initialDate = unloadingDate.value_or(loadingDate.value_or(QDate::currentDate()));
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+        if (!self || !picked)
+            co_return;
+        unloadingDate = *picked;
+        refresh();
+    } catch (...) {
+        qWarning("the unloading date choice stopped on a fault");
+    }
 }
 
 ShipmentUpdate EditShipmentSheet::update() const
@@ -517,37 +533,41 @@ ShipmentUpdate EditShipmentSheet::update() const
 
 QCoro::Task<> EditShipmentSheet::_submit()
 {
-    if (!_canSave())
-        co_return;
-    // A save that cannot be sent says so, rather than sending nothing without a word.
-    if (!shipment.id) {
-        showSnackBar(this,
-            simpleSnackBarMethod(u"Chargement introuvable : les modifications ne peuvent pas être enregistrées."_s,
-                BarKind::Failure, BarShade::Filled));
-        co_return;
-    }
-    QPointer self(this);
-    QPointer<QWidget> shownOn(window());
-    isSaving = true;
-    ui::setSheetBusy(this, true);
-    refresh();
-    // After a success the holder reloads the shipment list, even when the sheet is gone.
-    // The bars go to the window's host, so that they stay in sight once the sheet has closed.
-    const Json body = shipmentUpdateBody(update());
-    const auto response = co_await shipmentProvider().updateShipment(*shipment.id, body);
-    if (!self) {
-        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
-        if (response.errorMessage && shownOn)
-            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::Filled));
-        co_return;
-    }
-    isSaving = false;
-    ui::setSheetBusy(this, false);
-    if (response.errorMessage) {
+    try {
+        if (!_canSave())
+            co_return;
+        // A save that cannot be sent says so, rather than sending nothing without a word.
+        if (!shipment.id) {
+            showSnackBar(this,
+                simpleSnackBarMethod(u"Chargement introuvable : les modifications ne peuvent pas être enregistrées."_s,
+                    BarKind::Failure, BarShade::Filled));
+            co_return;
+        }
+        QPointer self(this);
+        QPointer<QWidget> shownOn(window());
+        isSaving = true;
+        ui::setSheetBusy(this, true);
         refresh();
-        showSnackBar(this, plainSnackBar(*response.errorMessage, BarKind::Failure));
-        co_return;
+        // After a success the holder reloads the shipment list, even when the sheet is gone.
+        // The bars go to the window's host, so that they stay in sight once the sheet has closed.
+        const Json body = shipmentUpdateBody(update());
+        const auto response = co_await shipmentProvider().updateShipment(*shipment.id, body);
+        if (!self) {
+            // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+            if (response.errorMessage && shownOn)
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::Filled));
+            co_return;
+        }
+        isSaving = false;
+        ui::setSheetBusy(this, false);
+        if (response.errorMessage) {
+            refresh();
+            showSnackBar(this, plainSnackBar(*response.errorMessage, BarKind::Failure));
+            co_return;
+        }
+        showSnackBar(this, plainSnackBar(response.successMessage.value_or(QString()), BarKind::Success));
+        ui::closeSheet(this, true);
+    } catch (...) {
+        qWarning("the shipment save stopped on a fault");
     }
-    showSnackBar(this, plainSnackBar(response.successMessage.value_or(QString()), BarKind::Success));
-    ui::closeSheet(this, true);
 }

@@ -132,38 +132,42 @@ void ParcelPriceSheet::_showMessage(const QString &text)
 
 QCoro::Task<> ParcelPriceSheet::_submit()
 {
-    if (isSaving)
-        co_return;
-    const std::optional<double> price = _price();
-    if (!line.id) {
-        _showMessage(u"Ligne introuvable, impossible d'enregistrer."_s);
-        co_return;
+    try {
+        if (isSaving)
+            co_return;
+        const std::optional<double> price = _price();
+        if (!line.id) {
+            _showMessage(u"Ligne introuvable, impossible d'enregistrer."_s);
+            co_return;
+        }
+        if (!price || !(*price > 0)) {
+            _showMessage(u"Veuillez saisir un prix valide."_s);
+            co_return;
+        }
+        QPointer self(this);
+        QPointer<QWidget> shownOn(window());
+        isSaving = true;
+        ui::setSheetBusy(this, true);
+        refresh();
+        const Json body = parcelEstimateBody(*line.id, *price);
+        // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
+        const auto response = co_await shipmentProvider().estimateShipmentLineParcel(shipment.id.value_or(0), body);
+        if (!self) {
+            // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+            if (response.errorMessage && shownOn)
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
+            co_return;
+        }
+        isSaving = false;
+        ui::setSheetBusy(this, false);
+        refresh();
+        if (response.errorMessage) {
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
+            co_return;
+        }
+        showSnackBar(this, simpleSnackBarMethod(response.successMessage.value_or(QString()), BarKind::Success));
+        ui::closeSheet(this, true);
+    } catch (...) {
+        qWarning("the parcel price save stopped on a fault");
     }
-    if (!price || !(*price > 0)) {
-        _showMessage(u"Veuillez saisir un prix valide."_s);
-        co_return;
-    }
-    QPointer self(this);
-    QPointer<QWidget> shownOn(window());
-    isSaving = true;
-    ui::setSheetBusy(this, true);
-    refresh();
-    const Json body = parcelEstimateBody(*line.id, *price);
-    // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
-    const auto response = co_await shipmentProvider().estimateShipmentLineParcel(shipment.id.value_or(0), body);
-    if (!self) {
-        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
-        if (response.errorMessage && shownOn)
-            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
-        co_return;
-    }
-    isSaving = false;
-    ui::setSheetBusy(this, false);
-    refresh();
-    if (response.errorMessage) {
-        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
-        co_return;
-    }
-    showSnackBar(this, simpleSnackBarMethod(response.successMessage.value_or(QString()), BarKind::Success));
-    ui::closeSheet(this, true);
 }

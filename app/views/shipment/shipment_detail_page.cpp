@@ -5,13 +5,12 @@
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
-#include "app/views/distribution/add_distribution_line_page.h"
+#include "app/views/routes.h"
 #include "app/views/shipment/add_shipment_lines_page.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
 #include "app/views/shipment/export_stockage_page.h"
 #include "app/views/shipment/parcel_price_sheet.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
-#include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -103,14 +102,9 @@ QWidget *paymentAmountRow(const QString &labelText, double amount, bool isRemain
     return row;
 }
 
-/** The reference, status pill, dates, driver, vehicle, distribution date and payment state of the shipment. */
-QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> &distribution,
-    const std::optional<Transaction> &transaction, QObject *receiver, const std::function<void()> &onAddPayment,
-    const std::function<void()> &onEdit)
+/** The reference over the status pill, the loading date, and "Modifier le chargement". */
+void addHeaderTitle(QVBoxLayout *column, const Shipment &shipment, QObject *receiver, const std::function<void()> &onEdit)
 {
-    QVBoxLayout *column = nullptr;
-    QFrame *frame = ui::card(u"headerCard"_s, {16, 16, 16, 16}, 8, &column, ui::CardLook::Compact);
-
     auto *top = new QHBoxLayout;
     const QString reference = shipment.sheetNumber
         ? *shipment.sheetNumber
@@ -129,8 +123,11 @@ QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> 
     edit->setColor(ui::color::blue);
     QObject::connect(edit, &QPushButton::clicked, receiver, onEdit);
     column->addWidget(edit, 0, Qt::AlignHCenter);
-    column->addWidget(ui::divider());
+}
 
+/** The driver, the vehicle (the directory's record, else the text typed), ig, s/c and the unloading date. */
+void addTripRows(QVBoxLayout *column, const Shipment &shipment)
+{
     QString driver = u"—"_s;
     if (shipment.driver && shipment.driver->name)
         driver = *shipment.driver->name;
@@ -146,19 +143,25 @@ QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> 
     column->addWidget(infoRow(u"tag"_s, u"ig"_s, shipment.ig.value_or(u"—"_s)));
     column->addWidget(infoRow(u"tag"_s, u"s/c"_s, shipment.sc.value_or(u"—"_s)));
     column->addWidget(infoRow(u"event"_s, u"Date de déchargement"_s, formatDate(shipment.unloadingDate)));
+}
 
-    if (distribution) {
-        column->addWidget(ui::divider());
-        auto *row = new QHBoxLayout;
-        row->addWidget(new ui::IconLabel(u"call_split"_s, ui::color::green, 18));
-        auto *text = ui::text(
-            u"Répartition : "_s + formatDate(distribution->distributionDate), ui::textStyle::value, ui::Tone::Green);
-        text->setObjectName(u"distributionDate"_s);
-        row->addWidget(text, 1);
-        column->addLayout(row);
-    }
+/** "Répartition : " and the distribution's date, in green. */
+QLayout *distributionDateRow(const Distribution &distribution)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(new ui::IconLabel(u"call_split"_s, ui::color::green, 18));
+    auto *text = ui::text(
+        u"Répartition : "_s + formatDate(distribution.distributionDate), ui::textStyle::value, ui::Tone::Green);
+    text->setObjectName(u"distributionDate"_s);
+    row->addWidget(text, 1);
+    return row;
+}
 
-    column->addWidget(ui::divider());
+/** The payment state; with a transaction its amounts, "Ajouter un paiement" while some remains to pay, and the
+    green band once it is settled. */
+void addPaymentSection(QVBoxLayout *column, const std::optional<Transaction> &transaction, QObject *receiver,
+    const std::function<void()> &onAddPayment)
+{
     const double remaining = transaction ? transaction->remainingAmount() : 0;
     const bool isPaid = transaction && remaining <= 0;
     const bool canAddPayment = transaction && remaining > 0;
@@ -203,6 +206,24 @@ QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> 
         row->addWidget(ui::text(u"Transaction soldée"_s, ui::textStyle::value, ui::Tone::Green), 1);
         column->addWidget(band);
     }
+}
+
+/** The reference, status pill, dates, driver, vehicle, distribution date and payment state of the shipment. */
+QWidget *headerCard(const Shipment &shipment, const std::optional<Distribution> &distribution,
+    const std::optional<Transaction> &transaction, QObject *receiver, const std::function<void()> &onAddPayment,
+    const std::function<void()> &onEdit)
+{
+    QVBoxLayout *column = nullptr;
+    QFrame *frame = ui::card(u"headerCard"_s, {16, 16, 16, 16}, 8, &column, ui::CardLook::Compact);
+    addHeaderTitle(column, shipment, receiver, onEdit);
+    column->addWidget(ui::divider());
+    addTripRows(column, shipment);
+    if (distribution) {
+        column->addWidget(ui::divider());
+        column->addLayout(distributionDateRow(*distribution));
+    }
+    column->addWidget(ui::divider());
+    addPaymentSection(column, transaction, receiver, onAddPayment);
     return frame;
 }
 
@@ -345,7 +366,19 @@ public:
         painter->setPen(QPen(differs ? ui::color::amber : ui::color::cardBorder, differs ? 1.4 : 1));
         painter->setBrush(ui::color::white);
         painter->drawRoundedRect(QRectF(c).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
+        paintHead(painter, option, index);
+        int y = c.top() + 12 + 26 + 10;
+        paintQuantityBoxes(painter, c, y, index);
+        y += 52 + 8;
+        paintFooter(painter, c, y, index, difference);
+        painter->restore();
+    }
 
+private:
+    /** The title, elided before the unit price, and the remove icon of an editable line (washed red while pressed). */
+    void paintHead(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        const QRect c = cardRect(option.rect);
         const bool editable = index.data(EditableRole).toBool();
         const QString price = index.data(PriceTextRole).toString();
         const QFont priceFont = ui::font(12);
@@ -373,8 +406,11 @@ public:
             }
             ui::drawIcon(*painter, remove.adjusted(3, 3, -3, -3), u"delete_outline"_s, ui::color::red);
         }
+    }
 
-        int y = c.top() + 12 + 26 + 10;
+    /** "Qté chargée" and "Qté arrivée", side by side in grey boxes. */
+    void paintQuantityBoxes(QPainter *painter, const QRect &c, int y, const QModelIndex &index) const
+    {
         const int boxWidth = (c.width() - 32 - 12) / 2;
         const std::pair<QString, int> boxes[] = {
             {u"Qté chargée"_s, index.data(DepartureRole).toInt()}, {u"Qté arrivée"_s, index.data(ArrivalRole).toInt()}};
@@ -392,7 +428,11 @@ public:
             painter->drawText(box.adjusted(12, 24, -12, -6), Qt::AlignLeft | Qt::AlignVCenter, QString::number(value));
             x += boxWidth + 12;
         }
-        y += 52 + 8;
+    }
+
+    /** The estimate action of an unpriced parcel, then the difference between the quantities, in amber. */
+    void paintFooter(QPainter *painter, const QRect &c, int y, const QModelIndex &index, const QString &difference) const
+    {
         if (index.data(EstimateRole).toBool()) {
             ui::drawIcon(*painter, QRectF(c.left() + 16, y + 6, 18, 18), u"calculate"_s, ui::color::brandGreen);
             painter->setPen(ui::color::brandGreen);
@@ -401,16 +441,16 @@ public:
                 QRect(c.left() + 40, y, 200, 30), Qt::AlignLeft | Qt::AlignVCenter, u"Estimation du prix"_s);
             y += 34;
         }
-        if (differs) {
+        if (!difference.isEmpty()) {
             ui::drawIcon(*painter, QRectF(c.left() + 16, y + 2, 18, 18), u"warning"_s, ui::color::amber);
             painter->setPen(ui::color::amber);
             painter->setFont(ui::font(13, QFont::DemiBold));
             painter->drawText(
                 QRect(c.left() + 40, y, c.width() - 56, 22), Qt::AlignLeft | Qt::AlignVCenter, difference);
         }
-        painter->restore();
     }
 
+public:
     bool editorEvent(
         QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index) override
     {
@@ -509,7 +549,7 @@ ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWi
         if (_shown.status == u"arrived"_s)
             _openQuantityControl(_shown);
         else if (_shown.status == u"checked"_s || _shown.status == u"controlled"_s)
-            openDistribution(this, _shown);
+            routes::openDistribution(this, _shown);
     });
 
     state::watchNow(singleShipmentProvider(_shipmentId), this,
@@ -556,15 +596,7 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
     column->setContentsMargins(16, 12, 16, 24);
     column->setSpacing(12);
 
-    auto *excel = new ui::Button(u"Télécharger en Excel"_s, ui::Button::Kind::Outlined, content);
-    excel->setObjectName(u"exportButton"_s);
-    excel->setIconName(u"download"_s);
-    excel->setColor(ui::color::brandGreen);
-    connect(excel, &QPushButton::clicked, this, [this, shipment] {
-        if (auto *stack = ui::NavigationStack::of(this))
-            stack->pushPage(new ExportStockagePage(shipment));
-    });
-    column->addWidget(excel);
+    column->addWidget(buildExportButton(shipment, content));
 
     const auto distributions = shipment.distributions.value_or(QList<Distribution>());
     const auto transactions = shipment.transactions.value_or(QList<Transaction>());
@@ -580,114 +612,153 @@ QWidget *ShipmentDetailPage::buildContent(const Shipment &shipment)
         },
         [this, shipment] { _openEdit(shipment); }));
 
-    const auto lines = shipment.shipmentLines.value_or(QList<ShipmentLine>());
-    const bool editable = linesEditable(shipment);
-    if (lines.isEmpty()) {
-        auto *none = ui::text(u"Aucune ligne sur ce chargement."_s, ui::textStyle::body, ui::Tone::Grey);
-        none->setObjectName(u"noLines"_s);
-        none->setAlignment(Qt::AlignCenter);
-        column->addWidget(none);
-    } else {
-        auto *titleRow = new QHBoxLayout;
-        titleRow->addWidget(ui::text(u"Les articles"_s, 17, QFont::Bold, ui::Tone::Ink), 1);
-        if (editable) {
-            auto *add = new ui::Button(u"Ajouter"_s, ui::Button::Kind::Text, content);
-            add->setObjectName(u"addLinesButton"_s);
-            add->setIconName(u"add"_s);
-            add->setColor(ui::color::brandGreen);
-            connect(add, &QPushButton::clicked, this, [this, shipment] {
-                if (auto *stack = ui::NavigationStack::of(this))
-                    // The page's save reloads the shipment list itself before it pops.
-                    stack->pushPage(new AddShipmentLinesPage(shipment));
-            });
-            titleRow->addWidget(add);
-        }
-        column->addLayout(titleRow);
-
-        auto *list = new QListView(content);
-        list->setObjectName(u"lineList"_s);
-        ui::setUpListView(list, false);
-        list->viewport()->setAutoFillBackground(false);
-        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *model = new LineModel(lines, editable, list);
-        auto *delegate = new LineCardDelegate(list);
-        QPointer<ShipmentDetailPage> self(this);
-        delegate->onRemove = [self, shipment, model](int row) {
-            if (self && linesEditable(shipment))
-                self->_removeLine(shipment, model->line(row));
-        };
-        delegate->onEstimate = [self, shipment, model](int row) {
-            if (self)
-                self->_openParcelPrice(shipment, model->line(row));
-        };
-        list->setModel(model);
-        list->setItemDelegate(delegate);
-        int height = 0;
-        for (int row = 0; row < model->rowCount(); ++row)
-            height += delegate->sizeHint(QStyleOptionViewItem(), model->index(row)).height();
-        list->setFixedHeight(height);
-        column->addWidget(list);
-    }
+    addLineSection(column, shipment, content);
     if (distribution)
         column->addWidget(distributionStatusCard(*distribution));
     column->addStretch(1);
     return content;
 }
 
+QWidget *ShipmentDetailPage::buildExportButton(const Shipment &shipment, QWidget *content)
+{
+    auto *excel = new ui::Button(u"Télécharger en Excel"_s, ui::Button::Kind::Outlined, content);
+    excel->setObjectName(u"exportButton"_s);
+    excel->setIconName(u"download"_s);
+    excel->setColor(ui::color::brandGreen);
+    connect(excel, &QPushButton::clicked, this, [this, shipment] {
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->pushPage(new ExportStockagePage(shipment));
+    });
+    return excel;
+}
+
+void ShipmentDetailPage::addLineSection(QVBoxLayout *column, const Shipment &shipment, QWidget *content)
+{
+    const auto lines = shipment.shipmentLines.value_or(QList<ShipmentLine>());
+    if (lines.isEmpty()) {
+        auto *none = ui::text(u"Aucune ligne sur ce chargement."_s, ui::textStyle::body, ui::Tone::Grey);
+        none->setObjectName(u"noLines"_s);
+        none->setAlignment(Qt::AlignCenter);
+        column->addWidget(none);
+        return;
+    }
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(ui::text(u"Les articles"_s, 17, QFont::Bold, ui::Tone::Ink), 1);
+    if (linesEditable(shipment)) {
+        auto *add = new ui::Button(u"Ajouter"_s, ui::Button::Kind::Text, content);
+        add->setObjectName(u"addLinesButton"_s);
+        add->setIconName(u"add"_s);
+        add->setColor(ui::color::brandGreen);
+        connect(add, &QPushButton::clicked, this, [this, shipment] {
+            if (auto *stack = ui::NavigationStack::of(this))
+                // The page's save reloads the shipment list itself before it pops.
+                stack->pushPage(new AddShipmentLinesPage(shipment));
+        });
+        titleRow->addWidget(add);
+    }
+    column->addLayout(titleRow);
+    column->addWidget(buildLineList(shipment, lines, content));
+}
+
+QWidget *ShipmentDetailPage::buildLineList(const Shipment &shipment, const QList<ShipmentLine> &lines, QWidget *content)
+{
+    auto *list = new QListView(content);
+    list->setObjectName(u"lineList"_s);
+    ui::setUpListView(list, false);
+    list->viewport()->setAutoFillBackground(false);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *model = new LineModel(lines, linesEditable(shipment), list);
+    auto *delegate = new LineCardDelegate(list);
+    QPointer<ShipmentDetailPage> self(this);
+    delegate->onRemove = [self, shipment, model](int row) {
+        if (self && linesEditable(shipment))
+            self->_removeLine(shipment, model->line(row));
+    };
+    delegate->onEstimate = [self, shipment, model](int row) {
+        if (self)
+            self->_openParcelPrice(shipment, model->line(row));
+    };
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    int height = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        height += delegate->sizeHint(QStyleOptionViewItem(), model->index(row)).height();
+    list->setFixedHeight(height);
+    return list;
+}
+
 QCoro::Task<> ShipmentDetailPage::_openQuantityControl(Shipment shipment)
 {
-    QPointer self(this);
-    ui::SheetOptions options;
-    options.maxFraction = 0.9;
-    options.cornerRadius = 22;
-    options.objectName = u"quantityControlSheet"_s;
-    co_await ui::showModalBottomSheet<bool>(this, new ShipmentQuantityControlSheet(shipment), options);
-    // A check that succeeded already started the reloads of the shipments and then the transactions (the
-    // holder owns them); the page redraws from the holder when they end.
+    try {
+        QPointer self(this);
+        ui::SheetOptions options;
+        options.maxFraction = 0.9;
+        options.cornerRadius = 22;
+        options.objectName = u"quantityControlSheet"_s;
+        co_await ui::showModalBottomSheet<bool>(this, new ShipmentQuantityControlSheet(shipment), options);
+        // A check that succeeded already started the reloads of the shipments and then the transactions (the
+        // holder owns them); the page redraws from the holder when they end.
+    } catch (...) {
+        qWarning("the quantity check stopped on a fault");
+    }
 }
 
 void ShipmentDetailPage::_openTransaction(const Transaction &transaction)
 {
-    if (!openTransactionDetail(this, transaction))
+    if (!routes::openTransactionDetail(this, transaction))
         showBar(this, u"Transaction invalide."_s, BarKind::Failure);
 }
 
 QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine line)
 {
-    QPointer self(this);
-    const bool confirmed = co_await ui::confirm(this, u"Supprimer l'article ?"_s,
-        u"Voulez-vous vraiment supprimer cet article ou colis ?"_s, u"Supprimer"_s, u"Annuler"_s, true);
-    if (!self || !confirmed)
-        co_return;
-    // After a success the holder reloads the shipments, then the transactions, even when the page is gone,
-    // and answers once both have ended.
-    QPointer<QWidget> shownOn(window());
-    const auto response = co_await shipmentProvider().deleteShipmentLine(shipment.id.value_or(0), line.id.value_or(0));
-    if (!self) {
-        // Left meanwhile: a refusal is shown on the window, so that nobody takes the line for removed.
-        if (response.errorMessage && shownOn)
-            showBar(shownOn, *response.errorMessage, BarKind::Failure);
-        co_return;
+    try {
+        QPointer self(this);
+        const bool confirmed = co_await ui::confirm(this, u"Supprimer l'article ?"_s,
+            u"Voulez-vous vraiment supprimer cet article ou colis ?"_s, u"Supprimer"_s, u"Annuler"_s, true);
+        if (!self || !confirmed)
+            co_return;
+        // After a success the holder reloads the shipments, then the transactions, even when the page is gone,
+        // and answers once both have ended.
+        QPointer<QWidget> shownOn(window());
+        const auto response
+            = co_await shipmentProvider().deleteShipmentLine(shipment.id.value_or(0), line.id.value_or(0));
+        if (!self) {
+            // Left meanwhile: a refusal is shown on the window, so that nobody takes the line for removed.
+            if (response.errorMessage && shownOn)
+                showBar(shownOn, *response.errorMessage, BarKind::Failure);
+            co_return;
+        }
+        if (response.errorMessage) {
+            showBar(this, *response.errorMessage, BarKind::Failure);
+            co_return;
+        }
+        showBar(this, response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark);
+    } catch (...) {
+        qWarning("the line removal stopped on a fault");
     }
-    if (response.errorMessage) {
-        showBar(this, *response.errorMessage, BarKind::Failure);
-        co_return;
-    }
-    showBar(this, response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark);
 }
 
 QCoro::Task<> ShipmentDetailPage::_openEdit(Shipment shipment)
 {
-    ui::SheetOptions options;
-    options.objectName = u"editShipmentBottomSheet"_s;
-    options.cornerRadius = 16;
-    co_await ui::showModalBottomSheet<bool>(this, new EditShipmentSheet(std::move(shipment)), options);
-    // A saved edit already started the reload of the list; the page redraws from the holder when it ends.
+    try {
+        ui::SheetOptions options;
+        options.objectName = u"editShipmentBottomSheet"_s;
+        options.cornerRadius = 16;
+        co_await ui::showModalBottomSheet<bool>(this, new EditShipmentSheet(std::move(shipment)), options);
+        // A saved edit already started the reload of the list; the page redraws from the holder when it ends.
+    } catch (...) {
+        qWarning("the shipment edit stopped on a fault");
+    }
 }
 
 QCoro::Task<> ShipmentDetailPage::_openParcelPrice(Shipment shipment, ShipmentLine line)
 {
-    ui::SheetOptions options;
-    options.objectName = u"parcelPriceBottomSheet"_s;
-    co_await ui::showModalBottomSheet<bool>(this, new ParcelPriceSheet(std::move(shipment), std::move(line)), options);
+    try {
+        ui::SheetOptions options;
+        options.objectName = u"parcelPriceBottomSheet"_s;
+        co_await ui::showModalBottomSheet<bool>(
+            this, new ParcelPriceSheet(std::move(shipment), std::move(line)), options);
+    } catch (...) {
+        qWarning("the parcel price sheet stopped on a fault");
+    }
 }

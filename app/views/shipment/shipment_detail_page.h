@@ -29,6 +29,11 @@ public:
 private:
     void showShipment(const SingleShipmentNotifier::State &state);
     QWidget *buildContent(const Shipment &shipment);
+    /** "Télécharger en Excel", which opens the shipment's export. */
+    QWidget *buildExportButton(const Shipment &shipment, QWidget *content);
+    /** "Les articles" with "Ajouter" while the lines can change, over the line cards; a text when there is none. */
+    void addLineSection(QVBoxLayout *column, const Shipment &shipment, QWidget *content);
+    QWidget *buildLineList(const Shipment &shipment, const QList<ShipmentLine> &lines, QWidget *content);
     QCoro::Task<> _openQuantityControl(Shipment shipment);
     void _openTransaction(const Transaction &transaction);
     QCoro::Task<> _removeLine(Shipment shipment, ShipmentLine line);

@@ -351,48 +351,52 @@ QCoro::Task<bool> ShipmentQuantityControlSheet::_confirmDifferences()
 
 QCoro::Task<> ShipmentQuantityControlSheet::_submit()
 {
-    if (!_isValid() || isSaving)
-        co_return;
-    QPointer self(this);
-    const bool confirmed = co_await _confirmDifferences();
-    if (!self || !confirmed)
-        co_return;
-    isSaving = true;
-    ui::setSheetBusy(this, true);
-    refresh();
-    if (!shipment.id) {
-        isSaving = false;
-        ui::setSheetBusy(this, false);
+    try {
+        if (!_isValid() || isSaving)
+            co_return;
+        QPointer self(this);
+        const bool confirmed = co_await _confirmDifferences();
+        if (!self || !confirmed)
+            co_return;
+        isSaving = true;
+        ui::setSheetBusy(this, true);
         refresh();
-        showBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s,
-            BarKind::Failure);
-        co_return;
-    }
-    QList<ArrivalQuantity> counted;
-    for (const QuantityControlLine &line : static_cast<QuantityLineModel *>(_lines)->lines())
-        counted.append({line.line.id.value_or(0), *line.qtyReceived()});
-    const Json body = quantityCheckBody(counted);
-    const int differences = _discrepanciesCount();
-    // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
-    QPointer<QWidget> shownOn(window());
-    const auto response = co_await shipmentProvider().addShipmentLine(*shipment.id, body);
-    if (!self) {
-        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
-        if (response.errorMessage && shownOn)
-            showBar(shownOn, *response.errorMessage, BarKind::Failure);
-        co_return;
-    }
-    if (response.errorMessage) {
-        isSaving = false;
+        if (!shipment.id) {
+            isSaving = false;
+            ui::setSheetBusy(this, false);
+            refresh();
+            showBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s,
+                BarKind::Failure);
+            co_return;
+        }
+        QList<ArrivalQuantity> counted;
+        for (const QuantityControlLine &line : static_cast<QuantityLineModel *>(_lines)->lines())
+            counted.append({line.line.id.value_or(0), *line.qtyReceived()});
+        const Json body = quantityCheckBody(counted);
+        const int differences = _discrepanciesCount();
+        // After a success the holder reloads the shipments, then the transactions, even when the sheet is gone.
+        QPointer<QWidget> shownOn(window());
+        const auto response = co_await shipmentProvider().addShipmentLine(*shipment.id, body);
+        if (!self) {
+            // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+            if (response.errorMessage && shownOn)
+                showBar(shownOn, *response.errorMessage, BarKind::Failure);
+            co_return;
+        }
+        if (response.errorMessage) {
+            isSaving = false;
+            ui::setSheetBusy(this, false);
+            refresh();
+            showBar(this, *response.errorMessage, BarKind::Failure);
+            co_return;
+        }
+        if (differences > 0)
+            showPlainBar(this, u"Quantités validées avec des différences."_s, BarKind::Information);
+        else
+            showPlainBar(this, u"Toutes les quantités ont été validées."_s, BarKind::Success);
         ui::setSheetBusy(this, false);
-        refresh();
-        showBar(this, *response.errorMessage, BarKind::Failure);
-        co_return;
+        ui::closeSheet(this, true);
+    } catch (...) {
+        qWarning("the quantity check save stopped on a fault");
     }
-    if (differences > 0)
-        showPlainBar(this, u"Quantités validées avec des différences."_s, BarKind::Information);
-    else
-        showPlainBar(this, u"Toutes les quantités ont été validées."_s, BarKind::Success);
-    ui::setSheetBusy(this, false);
-    ui::closeSheet(this, true);
 }

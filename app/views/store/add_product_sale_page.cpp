@@ -5,9 +5,8 @@
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/total_field.h"
-#include "app/views/customer/shop_customers_page.h"
+#include "app/views/routes.h"
 #include "app/views/store/store_figures.h"
-#include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/keyboard.h"
@@ -513,7 +512,7 @@ QCoro::Task<> AddProductSalePage::_onSavePressed()
         if (!validateForm())
             co_return;
         _choosingCustomer = true;
-        const std::optional<Customer> customer = co_await chooseShopCustomer(this);
+        const std::optional<Customer> customer = co_await routes::chooseShopCustomer(this);
         if (!self)
             co_return;
         _choosingCustomer = false;
@@ -562,7 +561,7 @@ QCoro::Task<> AddProductSalePage::saveSale(qint64 customerId)
     if (!_transaction)
         co_return;
     if (auto *stack = ui::NavigationStack::of(this))
-        stack->pushPage(new TransactionDetailPage(_transaction->id.value_or(0)));
+        stack->pushPage(routes::transactionDetailPage(_transaction->id.value_or(0)));
 }
 
 void AddProductSalePage::setSaving(bool saving)

@@ -4,8 +4,8 @@
 #include "app/providers/store/product_order_provider.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
+#include "app/views/routes.h"
 #include "app/views/store/store_figures.h"
-#include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -247,17 +247,21 @@ private:
 
     QCoro::Task<> _selectDate()
     {
-        QPointer self(this);
-        ui::DatePickerOptions options;
-        options.initialDate = _receivedDate.date();
-        options.firstDate = QDate(2020, 1, 1);
-        options.lastDate = QDate::currentDate();
-        options.locale = QLocale(QLocale::French, QLocale::France);
-        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-        if (!self || !picked)
-            co_return;
-        _receivedDate = QDateTime(*picked, QTime(0, 0));
-        _dateField->setValue(_receivedDate.date().toString(u"dd/MM/yyyy"_s));
+        try {
+            QPointer self(this);
+            ui::DatePickerOptions options;
+            options.initialDate = _receivedDate.date();
+            options.firstDate = QDate(2020, 1, 1);
+            options.lastDate = QDate::currentDate();
+            options.locale = QLocale(QLocale::French, QLocale::France);
+            const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+            if (!self || !picked)
+                co_return;
+            _receivedDate = QDateTime(*picked, QTime(0, 0));
+            _dateField->setValue(_receivedDate.date().toString(u"dd/MM/yyyy"_s));
+        } catch (...) {
+            qWarning("the reception date choice stopped on a fault");
+        }
     }
     void _setAllReceived()
     {
@@ -278,48 +282,52 @@ private:
     }
     QCoro::Task<> _submit()
     {
-        if (_isSaving)
-            co_return;
-        QList<ReceivedQuantity> received;
-        for (int index = 0; index < _lines.size(); ++index) {
-            const ProductOrderLine &line = _lines[index];
-            if (!line.id) {
-                _showError(u"Une ligne de commande est invalide."_s);
+        try {
+            if (_isSaving)
+                co_return;
+            QList<ReceivedQuantity> received;
+            for (int index = 0; index < _lines.size(); ++index) {
+                const ProductOrderLine &line = _lines[index];
+                if (!line.id) {
+                    _showError(u"Une ligne de commande est invalide."_s);
+                    co_return;
+                }
+                const std::optional<qint64> quantity = store::readReceivedQuantity(_controllers[index]->text());
+                if (!quantity || *quantity < 0) {
+                    _showError(u"Veuillez saisir une quantité reçue valide."_s);
+                    co_return;
+                }
+                if (*quantity > line.qtyOrdered) {
+                    _showError(u"La quantité reçue ne peut pas dépasser la quantité commandée."_s);
+                    co_return;
+                }
+                received.append({*line.id, *quantity});
+            }
+            if (received.isEmpty()) {
+                _showError(u"Aucune ligne à contrôler."_s);
                 co_return;
             }
-            const std::optional<qint64> quantity = store::readReceivedQuantity(_controllers[index]->text());
-            if (!quantity || *quantity < 0) {
-                _showError(u"Veuillez saisir une quantité reçue valide."_s);
+            QPointer self(this);
+            QPointer<QWidget> shownOn(window());
+            setSaving(true);
+            QList<Json> lines = receptionLines(received);
+            const ApiResponse<> response = co_await productOrderProvider().controlProductOrder(
+                _orderId, _receivedDate.date().toString(u"yyyy-MM-dd"_s), lines);
+            if (!self) {
+                // The sheet is gone; the holder reloads after a success all the same, and a refusal shows on the window.
+                if (response.errorMessage && shownOn)
+                    showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
                 co_return;
             }
-            if (*quantity > line.qtyOrdered) {
-                _showError(u"La quantité reçue ne peut pas dépasser la quantité commandée."_s);
+            if (!response.errorMessage) {
+                ui::closeSheet(this, true);
                 co_return;
             }
-            received.append({*line.id, *quantity});
+            setSaving(false);
+            _showError(*response.errorMessage);
+        } catch (...) {
+            qWarning("the order check save stopped on a fault");
         }
-        if (received.isEmpty()) {
-            _showError(u"Aucune ligne à contrôler."_s);
-            co_return;
-        }
-        QPointer self(this);
-        QPointer<QWidget> shownOn(window());
-        setSaving(true);
-        QList<Json> lines = receptionLines(received);
-        const ApiResponse<> response = co_await productOrderProvider().controlProductOrder(
-            _orderId, _receivedDate.date().toString(u"yyyy-MM-dd"_s), lines);
-        if (!self) {
-            // The sheet is gone; the holder reloads after a success all the same, and a refusal shows on the window.
-            if (response.errorMessage && shownOn)
-                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
-            co_return;
-        }
-        if (!response.errorMessage) {
-            ui::closeSheet(this, true);
-            co_return;
-        }
-        setSaving(false);
-        _showError(*response.errorMessage);
     }
 
     qint64 _orderId;
@@ -531,16 +539,20 @@ QWidget *ProductOrderDetailsPage::buildAction(const ProductOrder &order)
 
 QCoro::Task<> ProductOrderDetailsPage::_openControlSheet(ProductOrder order)
 {
-    QPointer self(this);
-    const std::optional<bool> checked = co_await ui::showModalBottomSheet<bool>(
-        this, new ControlProductOrderSheet(order), ui::SheetOptions::fraction(0.9));
-    if (!self || !checked || !*checked)
-        co_return;
-    showOrder();
+    try {
+        QPointer self(this);
+        const std::optional<bool> checked = co_await ui::showModalBottomSheet<bool>(
+            this, new ControlProductOrderSheet(order), ui::SheetOptions::fraction(0.9));
+        if (!self || !checked || !*checked)
+            co_return;
+        showOrder();
+    } catch (...) {
+        qWarning("the order check sheet stopped on a fault");
+    }
 }
 
 void ProductOrderDetailsPage::_openTransaction(const Transaction &transaction)
 {
-    if (!openTransactionDetail(this, transaction))
+    if (!routes::openTransactionDetail(this, transaction))
         showSnackBar(this, simpleSnackBarMethod(u"Transaction invalide."_s, BarKind::Failure));
 }

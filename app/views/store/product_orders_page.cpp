@@ -348,58 +348,70 @@ void ProductOrdersPage::showOrders()
 
 QCoro::Task<> ProductOrdersPage::_openDateFilterSheet()
 {
-    QPointer self(this);
-    const std::optional<int> chosen
-        = co_await ui::showModalBottomSheet<int>(this, dateFilterSheet(_filters.period.filter));
-    if (!self || !chosen)
-        co_return;
-    switch (FinanceFilter(*chosen)) {
-    case FinanceFilter::specificDay:
-        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-        if (self)
-            co_await _selectSpecificDate();
-        break;
-    case FinanceFilter::period:
-        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-        if (self)
-            co_await _selectDateRange();
-        break;
-    default:
-        _filters.period.filter = FinanceFilter::today;
-        showOrders();
+    try {
+        QPointer self(this);
+        const std::optional<int> chosen
+            = co_await ui::showModalBottomSheet<int>(this, dateFilterSheet(_filters.period.filter));
+        if (!self || !chosen)
+            co_return;
+        switch (FinanceFilter(*chosen)) {
+        case FinanceFilter::specificDay:
+            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+            if (self)
+                co_await _selectSpecificDate();
+            break;
+        case FinanceFilter::period:
+            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+            if (self)
+                co_await _selectDateRange();
+            break;
+        default:
+            _filters.period.filter = FinanceFilter::today;
+            showOrders();
+        }
+    } catch (...) {
+        qWarning("the date filter stopped on a fault");
     }
 }
 
 QCoro::Task<> ProductOrdersPage::_selectSpecificDate()
 {
-    QPointer self(this);
-    ui::DatePickerOptions options;
-    options.initialDate = _filters.period.selectedDay.date();
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    options.locale = QLocale(QLocale::French, QLocale::France);
-    const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _filters.period.selectedDay = QDateTime(*picked, QTime(0, 0));
-    _filters.period.filter = FinanceFilter::specificDay;
-    showOrders();
+    try {
+        QPointer self(this);
+        ui::DatePickerOptions options;
+        options.initialDate = _filters.period.selectedDay.date();
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        options.locale = QLocale(QLocale::French, QLocale::France);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+        if (!self || !picked)
+            co_return;
+        _filters.period.selectedDay = QDateTime(*picked, QTime(0, 0));
+        _filters.period.filter = FinanceFilter::specificDay;
+        showOrders();
+    } catch (...) {
+        qWarning("the date choice stopped on a fault");
+    }
 }
 
 QCoro::Task<> ProductOrdersPage::_selectDateRange()
 {
-    QPointer self(this);
-    ui::DateRangePickerOptions options;
-    options.initialRange = ui::DateRange {_filters.period.rangeStart.date(), _filters.period.rangeEnd.date()};
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    const std::optional<ui::DateRange> picked = co_await ui::showDateRangePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _filters.period.rangeStart = QDateTime(picked->start, QTime(0, 0));
-    _filters.period.rangeEnd = QDateTime(picked->end, QTime(0, 0));
-    _filters.period.filter = FinanceFilter::period;
-    showOrders();
+    try {
+        QPointer self(this);
+        ui::DateRangePickerOptions options;
+        options.initialRange = ui::DateRange {_filters.period.rangeStart.date(), _filters.period.rangeEnd.date()};
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        const std::optional<ui::DateRange> picked = co_await ui::showDateRangePicker(this, options);
+        if (!self || !picked)
+            co_return;
+        _filters.period.rangeStart = QDateTime(picked->start, QTime(0, 0));
+        _filters.period.rangeEnd = QDateTime(picked->end, QTime(0, 0));
+        _filters.period.filter = FinanceFilter::period;
+        showOrders();
+    } catch (...) {
+        qWarning("the date range choice stopped on a fault");
+    }
 }
 
 void ProductOrdersPage::openOrder(const QModelIndex &index)

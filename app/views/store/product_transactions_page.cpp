@@ -6,9 +6,9 @@
 #include "app/views/constants/widgets/round_icon_button.h"
 #include "app/views/finance/finance_figures.h"
 #include "app/views/finance/finance_widgets.h"
+#include "app/views/routes.h"
 #include "app/views/store/choice_chip.h"
 #include "app/views/store/product_transactions_model.h"
-#include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/kit.h"
 #include "platform/ui/navigation_stack.h"
@@ -180,7 +180,7 @@ void ProductTransactionsPage::_setDirection(const std::optional<QString> &key)
 void ProductTransactionsPage::_openTransaction(const QModelIndex &index)
 {
     if (index.isValid())
-        openTransactionDetail(this, _model->transactionAt(index.row()));
+        routes::openTransactionDetail(this, _model->transactionAt(index.row()));
 }
 
 QCoro::Task<> ProductTransactionsPage::openDateFilterSheet()

@@ -8,6 +8,7 @@
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/widgets/picker_field.h"
 #include "app/views/driver/drivers_page.h"
+#include "app/views/routes.h"
 #include "app/views/vehicle/vehicles_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/button.h"
@@ -51,6 +52,7 @@ QCoro::Task<> pickDriver(QWidget *context, QString title, std::shared_ptr<Picked
     options.onRetry = [] {
         driverProvider().getAllDrivers();
     };
+    options.onAdd = routes::pickerAddAction(options.title);
     picked->driver = co_await showAsyncPicker<Driver>(
         context, driverProvider(), [](const DriverNotifier::State &drivers) { return drivers; }, options);
     picked->done = true;

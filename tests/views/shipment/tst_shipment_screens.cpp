@@ -111,9 +111,11 @@ class TestShipmentScreens : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> _backend;
-    std::unique_ptr<state::ScopeOverride> _scope;
-    std::unique_ptr<QWidget> _window;
+    // The shared set-up: the back end and a scope of their own, then the window over its stack.
+    std::unique_ptr<screentesting::Backend> _server;
+    std::unique_ptr<screentesting::Window> _screen;
+    FakeBackend *_backend = nullptr;
+    QWidget *_window = nullptr;
     ui::NavigationStack *_stack = nullptr;
 
     void open(QWidget *page)
@@ -157,28 +159,22 @@ private Q_SLOTS:
     void init()
     {
         uitesting::failOnAnyWarning();
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
+        _server = std::make_unique<screentesting::Backend>();
+        _backend = &_server->backend;
         const auto signIn = uitesting::awaitFor(AuthService::login(u"demo"_s, u"demo"_s));
         QCOMPARE(signIn.errorMessage, std::nullopt);
         QVERIFY(uitesting::awaitFor(saveSignIn(*signIn.token, *signIn.data)));
-        _scope = std::make_unique<state::ScopeOverride>();
-        _window = uitesting::shownWindow({480, 860});
-        auto *layout = new QVBoxLayout(_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        _stack = new ui::NavigationStack(_window.get());
-        layout->addWidget(_stack);
+        _screen = std::make_unique<screentesting::Window>(QSize(480, 860));
+        _window = _screen->window.get();
+        _stack = _screen->stack;
         _stack->pushPage(new QWidget);
     }
 
     void cleanup()
     {
-        _window.reset();
-        uitesting::settle();
+        _screen.reset();
         QVERIFY(uitesting::awaitFor(logout()));
-        _scope.reset();
-        _backend.reset();
+        _server.reset();
         QVERIFY(uitesting::noWindowLeft());
     }
 
@@ -475,15 +471,15 @@ private Q_SLOTS:
         const qsizetype before = _backend->requests().size();
         QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(barText(_window.get()), message);
+        QTRY_COMPARE(barText(_window), message);
         QVERIFY(_backend->waitForAnswered(int(before) + 1 + int(reloads.size())));
         QCOMPARE(
             pathsSince(_backend->requests(), before), QStringList {u"DELETE /api/shipments/1/lines/10"_s} + reloads);
         if (reloads.isEmpty()) {
-            QCOMPARE(screentesting::shownBarOf(_window.get()), screentesting::failureBar(message));
+            QCOMPARE(screentesting::shownBarOf(_window), screentesting::failureBar(message));
             QCOMPARE(_stack->top(), static_cast<QWidget *>(page));
         } else {
-            QCOMPARE(barBackground(_window.get()), ui::color::green);
+            QCOMPARE(barBackground(_window), ui::color::green);
         }
     }
 
@@ -531,8 +527,8 @@ private Q_SLOTS:
         _backend->script(FakeMethod::Post, u"/shipments/1/lines/validate"_s, FakeResponse::json({{"message", "ok"}}));
         const qsizetype before = _backend->requests().size();
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"validateQuantitiesButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(barText(_window.get()), u"Toutes les quantités ont été validées."_s);
-        QCOMPARE(barBackground(_window.get()), QColor(0x3B, 0x6D, 0x11));
+        QTRY_COMPARE(barText(_window), u"Toutes les quantités ont été validées."_s);
+        QCOMPARE(barBackground(_window), QColor(0x3B, 0x6D, 0x11));
         QVERIFY(!_window->findChild<QWidget *>(u"differencesDialog"_s));
         QTRY_COMPARE(pathsSince(_backend->requests(), before),
             (QStringList {
@@ -585,8 +581,8 @@ private Q_SLOTS:
         const qsizetype before = _backend->requests().size();
         QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"validateQuantitiesButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(barText(_window.get()), u"Seul un chargement arrivé peut être contrôlé."_s);
-        QCOMPARE(screentesting::shownBarOf(_window.get()),
+        QTRY_COMPARE(barText(_window), u"Seul un chargement arrivé peut être contrôlé."_s);
+        QCOMPARE(screentesting::shownBarOf(_window),
             screentesting::failureBar(u"Seul un chargement arrivé peut être contrôlé."_s));
         QVERIFY(sheet);
         QVERIFY(sheet->findChild<ui::Button *>(u"validateQuantitiesButton"_s)->isEnabled());
@@ -645,8 +641,8 @@ private Q_SLOTS:
         QPointer<QWidget> dialog;
         QTRY_VERIFY((dialog = _window->findChild<QWidget *>(u"differencesDialog"_s)));
         QTest::mouseClick(dialog->findChild<ui::Button *>(u"confirmButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(barText(_window.get()), u"Quantités validées avec des différences."_s);
-        QCOMPARE(barBackground(_window.get()), QColor(0x85, 0x4F, 0x0B));
+        QTRY_COMPARE(barText(_window), u"Quantités validées avec des différences."_s);
+        QCOMPARE(barBackground(_window), QColor(0x85, 0x4F, 0x0B));
         QTRY_VERIFY(!sheet);
         QTRY_COMPARE(pathsSince(_backend->requests(), beforeCheck),
             (QStringList {
@@ -683,7 +679,7 @@ private Q_SLOTS:
         QCOMPARE(form[2], std::pair(u"payment_method"_s, u"cash"_s));
         QCOMPARE(form[3].first, u"payment_date"_s);
         QVERIFY(form[3].second.startsWith(QDate::currentDate().toString(u"yyyy-MM-dd "_s)));
-        QTRY_COMPARE(barText(_window.get()), u"Paiement enregistré avec succès."_s);
+        QTRY_COMPARE(barText(_window), u"Paiement enregistré avec succès."_s);
         QTRY_COMPARE(transactionPage->findChild<QLabel *>(u"amount:Déjà payé"_s)->text(), u"5000 FCFA"_s);
     }
 };

@@ -81,9 +81,11 @@ class TestTransactionDetail : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> _backend;
-    std::unique_ptr<state::ScopeOverride> _scope;
-    std::unique_ptr<QWidget> _window;
+    // The shared set-up: the back end and a scope of their own, then the window over its stack.
+    std::unique_ptr<screentesting::Backend> _server;
+    std::unique_ptr<screentesting::Window> _screen;
+    FakeBackend *_backend = nullptr;
+    QWidget *_window = nullptr;
     ui::NavigationStack *_stack = nullptr;
 
     TransactionDetailPage *openTransaction(const Json &record)
@@ -98,7 +100,7 @@ class TestTransactionDetail : public QObject
     QWidget *openSheet(TransactionDetailPage *page)
     {
         QTest::mouseClick(page->findChild<ui::Button *>(u"addPaymentButton"_s), Qt::LeftButton);
-        return uitesting::findOrFail(_window.get(), u"paymentSheet"_s);
+        return uitesting::findOrFail(_window, u"paymentSheet"_s);
     }
 
 private Q_SLOTS:
@@ -112,28 +114,22 @@ private Q_SLOTS:
     void init()
     {
         uitesting::failOnAnyWarning();
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
+        _server = std::make_unique<screentesting::Backend>();
+        _backend = &_server->backend;
         const auto signIn = uitesting::awaitFor(AuthService::login(u"demo"_s, u"demo"_s));
         QCOMPARE(signIn.errorMessage, std::nullopt);
         QVERIFY(uitesting::awaitFor(saveSignIn(*signIn.token, *signIn.data)));
-        _scope = std::make_unique<state::ScopeOverride>();
-        _window = uitesting::shownWindow({480, 860});
-        auto *layout = new QVBoxLayout(_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        _stack = new ui::NavigationStack(_window.get());
-        layout->addWidget(_stack);
+        _screen = std::make_unique<screentesting::Window>(QSize(480, 860));
+        _window = _screen->window.get();
+        _stack = _screen->stack;
         _stack->pushPage(new QWidget);
     }
 
     void cleanup()
     {
-        _window.reset();
-        uitesting::settle();
+        _screen.reset();
         QVERIFY(uitesting::awaitFor(logout()));
-        _scope.reset();
-        _backend.reset();
+        _server.reset();
         QVERIFY(uitesting::noWindowLeft());
     }
 
@@ -296,7 +292,7 @@ private Q_SLOTS:
         const qsizetype before = _backend->requests().size();
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
         if (!message.isEmpty()) {
-            QTRY_COMPARE(barText(_window.get()), message);
+            QTRY_COMPARE(barText(_window), message);
             // Refused before sending: the request would leave at once, so a few turns of the loop show it.
             QTest::qWait(50);
             QCOMPARE(_backend->requests().size(), before);
@@ -339,7 +335,7 @@ private Q_SLOTS:
         const qsizetype before = _backend->requests().size();
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
         QTRY_VERIFY(!_window->findChild<QWidget *>(u"paymentSheet"_s));
-        QTRY_COMPARE(barText(_window.get()), u"Paiement enregistré avec succès."_s);
+        QTRY_COMPARE(barText(_window), u"Paiement enregistré avec succès."_s);
         QTRY_VERIFY(pathsSince(_backend->requests(), before).size() >= reloads.size() + 1);
         QStringList seen = pathsSince(_backend->requests(), before);
         QCOMPARE(seen.takeFirst(), u"POST /api/transactions/payments"_s);
@@ -416,10 +412,10 @@ private Q_SLOTS:
         QTRY_COMPARE(_backend->answered(), int(before)); // the page's loads are all in
         const int answeredBefore = _backend->answered();
         QTest::mouseClick(sheet->findChild<ui::Button *>(u"savePaymentButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(barText(_window.get()), u"Le montant dépasse le reste à payer."_s);
+        QTRY_COMPARE(barText(_window), u"Le montant dépasse le reste à payer."_s);
         // This page reports on a red strip, not in red on black; whatever its exact red, never as a success.
-        const QString shown = screentesting::shownBarOf(_window.get());
-        QWidget *bar = ui::MessageBarHost::find(_window.get())->currentBar();
+        const QString shown = screentesting::shownBarOf(_window);
+        QWidget *bar = ui::MessageBarHost::find(_window)->currentBar();
         const QColor strip = bar->grab().toImage().pixelColor(6, bar->height() / 2);
         QVERIFY2(!shown.startsWith(u"success"_s) && strip.red() > 2 * strip.green() && strip.red() > 2 * strip.blue(),
             qPrintable(shown));

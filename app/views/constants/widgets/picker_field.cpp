@@ -1,8 +1,5 @@
 #include "app/views/constants/widgets/picker_field.h"
 
-#include "app/views/customer/customers_page.h"
-#include "app/views/driver/drivers_page.h"
-#include "app/views/vehicle/vehicles_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
@@ -170,7 +167,8 @@ void PickerField::paintEvent(QPaintEvent *)
             painter, QRectF(right - 18, middle - 9, 18, 18), QStringLiteral("keyboard_arrow_down"), ui::color::grey);
 }
 
-SheetTitle::SheetTitle(const QString &title, QWidget *parent) : QWidget(parent), _title(title)
+SheetTitle::SheetTitle(const QString &title, std::function<void(QWidget *)> onAdd, QWidget *parent)
+    : QWidget(parent), _onAdd(std::move(onAdd))
 {
     setObjectName(QStringLiteral("sheetTitle"));
     auto *row = new QHBoxLayout(this);
@@ -185,28 +183,21 @@ SheetTitle::SheetTitle(const QString &title, QWidget *parent) : QWidget(parent),
     add->setColor(ui::color::brandGreen);
     add->setIconName(QStringLiteral("add"));
     row->addWidget(add);
-    connect(add, &QPushButton::clicked, this, &SheetTitle::openAddSheet);
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (_onAdd)
+            _onAdd(this);
+    });
 }
 
-void SheetTitle::openAddSheet()
-{
-    // Not awaited: a saved record reaches the picker through the holder that the sheet reloads.
-    if (_title == u"Choisir un véhicule")
-        openAddVehiculeSheet(this, AddVehiculeSheet::AfterSave::Close);
-    else if (_title == u"Choisir le propriétaire du colis" || _title == u"Ajouter un client")
-        ui::BottomSheet::open(this, new AddCustomerSheet);
-    else
-        openAddDriverSheet(this, AddDriverSheet::AfterSave::Close);
-}
-
-PickerSheet::PickerSheet(const QString &title, const QString &emptyText, std::function<void()> onRetry, QWidget *parent)
+PickerSheet::PickerSheet(const QString &title, const QString &emptyText, std::function<void()> onRetry,
+    std::function<void(QWidget *)> onAdd, QWidget *parent)
     : QWidget(parent), _body(new ui::AsyncValueView(this)), _list(new ui::ListView(this, false))
 {
     setObjectName(QStringLiteral("pickerSheet"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
-    column->addWidget(new SheetTitle(title, this));
+    column->addWidget(new SheetTitle(title, std::move(onAdd), this));
     column->addWidget(_body, 1);
 
     _list->setObjectName(QStringLiteral("pickerList"));

@@ -55,19 +55,17 @@ private:
     QWidget *_spinner;
 };
 
-/** The picker sheet's header: the title, and "Ajouter", which opens over the picker the new-record form that
-    the title names (a vehicle for "Choisir un véhicule", a driver for any title but the customer ones). */
+/** The picker sheet's header: the title, and "Ajouter", which runs the caller's action (the new-record form it
+    opens over the picker) with the header as its origin. */
 class SheetTitle : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit SheetTitle(const QString &title, QWidget *parent = nullptr);
+    SheetTitle(const QString &title, std::function<void(QWidget *)> onAdd, QWidget *parent = nullptr);
 
 private:
-    void openAddSheet();
-
-    QString _title;
+    std::function<void(QWidget *)> _onAdd;
 };
 
 /** One row of the picker: its title, its second line (none: a row without one) and its check mark. */
@@ -85,8 +83,8 @@ class PickerSheet : public QWidget
     Q_OBJECT
 
 public:
-    PickerSheet(
-        const QString &title, const QString &emptyText, std::function<void()> onRetry, QWidget *parent = nullptr);
+    PickerSheet(const QString &title, const QString &emptyText, std::function<void()> onRetry,
+        std::function<void(QWidget *)> onAdd = {}, QWidget *parent = nullptr);
 
     void showLoading();
     void showError(const QString &text);
@@ -107,6 +105,8 @@ template<class T> struct AsyncPickerOptions
     std::function<bool(const T &)> isSelected;
     std::function<QString(const T &)> labelOf;
     std::function<void()> onRetry;
+    /** What "Ajouter" opens over the picker, given the sheet's header as origin. */
+    std::function<void(QWidget *)> onAdd;
     std::function<std::optional<QString>(const T &)> subtitleOf;
     QString title;
 };
@@ -120,7 +120,7 @@ template<class T, class Holder, class WatchItems>
 QCoro::Task<std::optional<T>> showAsyncPicker(
     QWidget *context, Holder &holder, WatchItems watchItems, AsyncPickerOptions<T> options)
 {
-    auto *sheet = new PickerSheet(options.title, options.emptyText, options.onRetry);
+    auto *sheet = new PickerSheet(options.title, options.emptyText, options.onRetry, options.onAdd);
     auto items = std::make_shared<QList<T>>();
     auto chosen = std::make_shared<std::optional<T>>();
     // The row pressed is read here, before the sheet closes: the list may be reloaded before the caller resumes.
