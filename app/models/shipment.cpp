@@ -23,3 +23,17 @@ Shipment Shipment::fromJson(const JsonValue &json)
     shipment.notes = in.text("notes");
     return shipment;
 }
+
+std::optional<QString> Shipment::driverName() const
+{
+    if (driver && driver->name)
+        return driver->name;
+    return driverInfo;
+}
+
+std::optional<QString> Shipment::vehicleName() const
+{
+    if (vehicle && vehicle->plateNumber)
+        return vehicle->plateNumber;
+    return vehicleInfo;
+}

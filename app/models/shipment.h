@@ -35,5 +35,10 @@ struct Shipment
     std::optional<QList<Transaction>> transactions;
     std::optional<QString> notes;
 
+    /** The driver as shown: the directory record's name, else the text typed; none when neither. */
+    std::optional<QString> driverName() const;
+    /** The vehicle as shown: the directory record's plate, else the text typed; none when neither. */
+    std::optional<QString> vehicleName() const;
+
     static Shipment fromJson(const JsonValue &json);
 };

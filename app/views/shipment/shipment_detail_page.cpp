@@ -128,16 +128,8 @@ void addHeaderTitle(QVBoxLayout *column, const Shipment &shipment, QObject *rece
 /** The driver, the vehicle (the directory's record, else the text typed), ig, s/c and the unloading date. */
 void addTripRows(QVBoxLayout *column, const Shipment &shipment)
 {
-    QString driver = u"—"_s;
-    if (shipment.driver && shipment.driver->name)
-        driver = *shipment.driver->name;
-    else if (shipment.driverInfo)
-        driver = *shipment.driverInfo;
-    QString vehicle = u"—"_s;
-    if (shipment.vehicle && shipment.vehicle->plateNumber)
-        vehicle = *shipment.vehicle->plateNumber;
-    else if (shipment.vehicleInfo)
-        vehicle = *shipment.vehicleInfo;
+    const QString driver = shipment.driverName().value_or(u"—"_s);
+    const QString vehicle = shipment.vehicleName().value_or(u"—"_s);
     column->addWidget(infoRow(u"person"_s, u"Chauffeur"_s, driver));
     column->addWidget(infoRow(u"local_shipping"_s, u"Véhicule"_s, vehicle));
     column->addWidget(infoRow(u"tag"_s, u"ig"_s, shipment.ig.value_or(u"—"_s)));

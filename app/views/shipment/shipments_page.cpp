@@ -43,16 +43,8 @@ QString tileTitle(const Shipment &shipment)
 
 QString tileSubtitle(const Shipment &shipment)
 {
-    QString driver = u"Chauffeur non défini"_s;
-    if (shipment.driver && shipment.driver->name)
-        driver = *shipment.driver->name;
-    else if (shipment.driverInfo)
-        driver = *shipment.driverInfo;
-    QString vehicle = u"—"_s;
-    if (shipment.vehicle && shipment.vehicle->plateNumber)
-        vehicle = *shipment.vehicle->plateNumber;
-    else if (shipment.vehicleInfo)
-        vehicle = *shipment.vehicleInfo;
+    const QString driver = shipment.driverName().value_or(u"Chauffeur non défini"_s);
+    const QString vehicle = shipment.vehicleName().value_or(u"—"_s);
     return driver + u" · "_s + vehicle;
 }
 

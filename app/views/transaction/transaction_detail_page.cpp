@@ -140,16 +140,8 @@ QWidget *column(const QList<QWidget *> &widgets)
 /** The shipment the transaction is about: its sheet, dates, status, driver and vehicle. */
 QWidget *shipmentCard(const Shipment &shipment)
 {
-    QString driver = u"—"_s;
-    if (shipment.driver && shipment.driver->name)
-        driver = *shipment.driver->name;
-    else if (shipment.driverInfo)
-        driver = *shipment.driverInfo;
-    QString vehicle = u"—"_s;
-    if (shipment.vehicle && shipment.vehicle->plateNumber)
-        vehicle = *shipment.vehicle->plateNumber;
-    else if (shipment.vehicleInfo)
-        vehicle = *shipment.vehicleInfo;
+    const QString driver = shipment.driverName().value_or(u"—"_s);
+    const QString vehicle = shipment.vehicleName().value_or(u"—"_s);
     return new SectionCard(u"Chargement concerné"_s, u"local_shipping"_s,
         column({new TransactionInfoRow(u"Fiche"_s, orDash(shipment.sheetNumber)),
             new TransactionInfoRow(u"Date d'arrivée"_s, transactionDateText(shipment.arrivalDate)),
