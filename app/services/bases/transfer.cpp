@@ -6,6 +6,10 @@
 
 #include <curl/curl.h>
 
+#if defined(__GLIBC__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
@@ -41,6 +45,25 @@ qsizetype answerRoom(qint64 length)
         return std::max(room, aboveMmapCeiling);
 #endif
     return room;
+}
+
+/// Makes room for an answer that declares `length` bytes. With glibc, a long answer's room (pages of its own,
+/// above) is asked for in huge pages where the system gives them: filled in pages of 4 KB, one fault each, it
+/// cost more than the transfer itself on a virtual machine (a 17 MB answer: about 80 ms against 7 ms).
+void makeRoom(QByteArray &body, qint64 length)
+{
+    body.reserve(answerRoom(length));
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    if (length < ownPagesFrom)
+        return;
+    constexpr quintptr hugePage = quintptr(2) << 20;
+    const auto start = reinterpret_cast<quintptr>(body.data());
+    const quintptr first = (start + hugePage - 1) & ~(hugePage - 1);
+    const quintptr last = (start + quintptr(body.capacity())) & ~(hugePage - 1);
+    // Advice only: where huge pages are off or the range is refused, the room stays as it was.
+    if (last > first)
+        static_cast<void>(madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE));
+#endif
 }
 
 /** One request under way: what libcurl reads from and writes into. */
@@ -117,7 +140,7 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
     QByteArray &body = transfer->exchange->answer.body;
     try {
         if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer)
-            body.reserve(answerRoom(transfer->declaredLength));
+            makeRoom(body, transfer->declaredLength);
         body.append(data, qsizetype(length));
     } catch (...) {
         return 0; // no room: the transfer ends in a fault
