@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -45,10 +46,13 @@ void resetPeak()
         clearRefs.write("5");
 }
 
-/** The holder's fetch, as the program's: getShipments over loopback, from the answer server. */
-QCoro::Task<Holder::Value> fetchShipments()
+/** The holder's fetch, as the program's shipment holder does it: getShipments over loopback, from the answer
+    server, with the memo of the last list read (a reload takes the records of the shipments that did not
+    change from it; the answer server gives the same list again, as a reload after a write that changed one
+    shipment nearly does). */
+QCoro::Task<Holder::Value> fetchShipments(std::shared_ptr<api::ListMemoSlot<Shipment>> memo)
 {
-    auto response = co_await getShipments();
+    auto response = co_await getShipmentsWithMemo(std::move(memo));
     if (!response.data)
         co_return Holder::Value::error(response.errorMessage.value_or(QString()));
     co_return Holder::Value::data(std::move(*response.data));
@@ -82,7 +86,8 @@ Figures measure(benchmark::State &state, int count)
     Figures figures;
     figures.json = double(server.answerLength);
     {
-        Holder holder([] { return fetchShipments(); });
+        auto memo = std::make_shared<api::ListMemoSlot<Shipment>>();
+        Holder holder([memo] { return fetchShipments(memo); });
         const double before = statusBytes("VmRSS");
         resetPeak();
         loadOnce(holder);

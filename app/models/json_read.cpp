@@ -1,5 +1,7 @@
 #include "app/models/json_read.h"
 
+#include <QHashFunctions>
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -628,6 +630,18 @@ JsonValue JsonArrayIterator::operator*() const
         return value;
     }
     return JsonValue::Access::value(*JsonValue::Access::position(*this));
+}
+
+std::optional<JsonElementPrint> JsonArrayIterator::elementPrint() const
+{
+    if (!_list || _index >= _list->elements.size())
+        return std::nullopt;
+    const auto [begin, end] = _list->elements[_index];
+    const char *text = _list->bytes.constData() + begin;
+    const std::size_t length = end - begin;
+    // Two seeds of Qt's hash of bytes: a different text with the same print is beyond any real chance.
+    return JsonElementPrint {std::uint64_t(qHashBits(text, length, size_t(0x9e3779b97f4a7c15ull))),
+        std::uint64_t(qHashBits(text, length, size_t(0xc2b2ae3d27d4eb4full))), length};
 }
 
 JsonArrayIterator &JsonArrayIterator::operator++()

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -21,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /** A JSON value built in code: request bodies and the stored user, which keep key order. */
@@ -92,6 +94,16 @@ private:
     const JsonElementwiseList *_list = nullptr;
 };
 
+/** What tells one element's text from another: its length and two independent hashes of its bytes. */
+struct JsonElementPrint
+{
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::size_t length = 0;
+
+    friend bool operator==(const JsonElementPrint &, const JsonElementPrint &) = default;
+};
+
 /** Walks the elements of a JSON array. */
 class JsonArrayIterator
 {
@@ -99,6 +111,8 @@ public:
     JsonValue operator*() const;
     JsonArrayIterator &operator++();
     bool operator!=(const JsonArrayIterator &other) const;
+    /// The print of the element's text, in a long list read one element at a time; none in any other array.
+    std::optional<JsonElementPrint> elementPrint() const;
 
 private:
     friend class JsonValue;
@@ -176,46 +190,119 @@ private:
 };
 
 /**
+ * The records of a long list as last read, each with the print of the element's text it was read from: the
+ * next read of the same list takes the record of an element whose text did not change instead of reading it
+ * again, so that the two lists share what they hold (a record is made from its element's text alone).
+ */
+template<class R> struct ListMemo
+{
+    QList<R> records;
+    std::vector<JsonElementPrint> prints; ///< of records[i]; empty when the list was not read by element
+};
+
+namespace detail {
+
+/// The records of a memo by the print of their text, for the lookups of one read: the prints' first hashes
+/// with their positions, sorted (a sixth of what a hash table of them takes).
+template<class R> class MemoIndex
+{
+public:
+    explicit MemoIndex(const ListMemo<R> *memo) : _memo(memo)
+    {
+        if (!memo || memo->prints.size() != std::size_t(memo->records.size()))
+            return;
+        _positions.reserve(memo->prints.size());
+        for (std::size_t i = 0; i < memo->prints.size(); ++i)
+            _positions.emplace_back(memo->prints[i].first, i);
+        std::sort(_positions.begin(), _positions.end());
+    }
+
+    /// The record read from the same text before, or null.
+    const R *find(const JsonElementPrint &print) const
+    {
+        auto at = std::lower_bound(
+            _positions.begin(), _positions.end(), std::pair<std::uint64_t, std::size_t>(print.first, 0));
+        for (; at != _positions.end() && at->first == print.first; ++at)
+            if (_memo->prints[at->second] == print)
+                return &_memo->records.at(qsizetype(at->second));
+        return nullptr;
+    }
+
+private:
+    const ListMemo<R> *_memo;
+    std::vector<std::pair<std::uint64_t, std::size_t>> _positions;
+};
+
+} // namespace detail
+
+/**
  * The records of the JSON array `array`, `read(element, index)` making each, in the array's order. The first
  * exception thrown by `read`, in that order, is thrown: no record is given when one element fails. A long list
  * read one element at a time is read on several threads at once.
+ *
+ * With `previous`, the memo of the same list's last read, an element whose text is the same as one read then
+ * gives that record again, unread; with `next`, the memo of this read is filled (its records are the list
+ * returned). Every element's text is checked whole before any is read, so an answer is refused as before.
  */
-template<class R, class Read> QList<R> readEach(const JsonValue &array, Read read)
+template<class R, class Read>
+QList<R> readEach(
+    const JsonValue &array, Read read, const ListMemo<R> *previous = nullptr, ListMemo<R> *next = nullptr)
 {
     const std::size_t parts = JsonListParts::count(array);
+    const qsizetype count = qsizetype(array.arraySize());
+    if (next)
+        *next = ListMemo<R>();
+    const detail::MemoIndex<R> earlier(previous);
+    std::vector<JsonElementPrint> prints(next ? std::size_t(count) : 0);
+    std::atomic<bool> printed {true};
+    // One element's record: the one read from the same text before, else read now.
+    const auto take = [&](const JsonArrayIterator &at, std::size_t index) -> R {
+        const std::optional<JsonElementPrint> print = previous || next ? at.elementPrint() : std::nullopt;
+        if (next) {
+            if (print)
+                prints[index] = *print;
+            else
+                printed = false;
+        }
+        if (const R *same = print ? earlier.find(*print) : nullptr)
+            return *same;
+        return read(*at, qsizetype(index));
+    };
     QList<R> records;
     if (parts <= 1) {
-        records.reserve(qsizetype(array.arraySize()));
-        qsizetype index = 0;
-        for (const JsonValue element : array)
-            records.append(read(element, index++));
-        return records;
-    }
-    std::vector<QList<R>> lists(parts);
-    std::vector<std::exception_ptr> faults(parts);
-    // The earliest part that failed: the parts after it stop, since the answer is refused with its fault.
-    std::atomic<std::size_t> firstFault {parts};
-    JsonListParts::read(
-        array, parts, [&](std::size_t part, JsonArrayIterator at, JsonArrayIterator end, std::size_t index) {
-            try {
-                for (; at != end; ++at, ++index) {
-                    if (firstFault.load(std::memory_order_relaxed) < part)
-                        return;
-                    lists[part].append(read(*at, qsizetype(index)));
+        records.reserve(count);
+        std::size_t index = 0;
+        for (auto at = array.begin(), end = array.end(); at != end; ++at, ++index)
+            records.append(take(at, index));
+    } else {
+        // Each part writes its records into their places: no part keeps a list of its own to be joined (each
+        // would be left, freed, at the top of its thread's arena, which the system is never given back).
+        records.resize(count);
+        R *const places = records.data();
+        std::vector<std::exception_ptr> faults(parts);
+        // The earliest part that failed: the parts after it stop, since the answer is refused with its fault.
+        std::atomic<std::size_t> firstFault {parts};
+        JsonListParts::read(
+            array, parts, [&](std::size_t part, JsonArrayIterator at, JsonArrayIterator end, std::size_t index) {
+                try {
+                    for (; at != end; ++at, ++index) {
+                        if (firstFault.load(std::memory_order_relaxed) < part)
+                            return;
+                        places[index] = take(at, index);
+                    }
+                } catch (...) {
+                    faults[part] = std::current_exception();
+                    std::size_t seen = firstFault.load();
+                    while (part < seen && !firstFault.compare_exchange_weak(seen, part)) { }
                 }
-            } catch (...) {
-                faults[part] = std::current_exception();
-                std::size_t seen = firstFault.load();
-                while (part < seen && !firstFault.compare_exchange_weak(seen, part)) { }
-            }
-        });
-    for (const std::exception_ptr &fault : faults)
-        if (fault)
-            std::rethrow_exception(fault);
-    records.reserve(qsizetype(array.arraySize()));
-    for (QList<R> &list : lists) {
-        records.append(std::move(list));
-        list = QList<R>();
+            });
+        for (const std::exception_ptr &fault : faults)
+            if (fault)
+                std::rethrow_exception(fault);
+    }
+    if (next && printed) {
+        next->prints = std::move(prints);
+        next->records = records;
     }
     return records;
 }

@@ -5,6 +5,8 @@
 #include "app/services/shipment/shipment_line_service.h"
 #include "app/services/shipment/shipment_service.h"
 
+#include <QThreadPool>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,8 +24,22 @@ reloads::Reload emptyCart(state::HolderBase &owner, state::Scope &scope)
 } // namespace
 
 ShipmentNotifier::ShipmentNotifier(state::Scope &scope)
-    : LoadingHolder([] { return state::mapped(getShipments(), &listState<Shipment>); }), _scope(scope)
+    : ShipmentNotifier(scope, std::make_shared<api::ListMemoSlot<Shipment>>())
 { }
+
+ShipmentNotifier::ShipmentNotifier(state::Scope &scope, std::shared_ptr<api::ListMemoSlot<Shipment>> memo)
+    : LoadingHolder([memo] { return state::mapped(getShipmentsWithMemo(memo), &listState<Shipment>); })
+    , _scope(scope)
+    , _memo(std::move(memo))
+{ }
+
+void ShipmentNotifier::reset()
+{
+    // The kept list is let go of on a worker, like a replaced one: it may be the last copy.
+    if (std::shared_ptr<const ListMemo<Shipment>> kept = std::move(_memo->last))
+        QThreadPool::globalInstance()->start([kept = std::move(kept)]() mutable { kept.reset(); });
+    LoadingHolder::reset();
+}
 
 QCoro::Task<ApiResponse<Shipment>> ShipmentNotifier::addShipment(nlohmann::ordered_json payload)
 {

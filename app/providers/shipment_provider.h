@@ -4,8 +4,11 @@
 
 #include "app/models/shipment.h"
 #include "app/providers/list_holder.h"
+#include "app/services/bases/answer_reading.h"
 
 #include <nlohmann/json.hpp>
+
+#include <memory>
 
 /** Created on first use, which starts its first load; getAllShipments loads again. Either sets loading at once
     (the list held until then is dropped), then the list or the failure's text; the most recently started
@@ -14,6 +17,9 @@ class ShipmentNotifier : public state::LoadingHolder<QList<Shipment>>
 {
 public:
     explicit ShipmentNotifier(state::Scope &scope);
+
+    /** Also forgets the records kept for the next load to take again (see ListMemo). */
+    void reset() override;
 
     /** Never throws; completes once the new state is set (or dropped for a newer load). */
     QCoro::Task<> getAllShipments() { return load(); }
@@ -42,8 +48,12 @@ public:
     QCoro::Task<ApiResponse<>> estimateShipmentLineParcel(qint64 shipmentId, nlohmann::ordered_json payload);
 
 private:
+    ShipmentNotifier(state::Scope &scope, std::shared_ptr<api::ListMemoSlot<Shipment>> memo);
+
     state::Scope &_scope;
     writes::Running _running;
+    /// The last list read, for the next load; its loads' own (its thread alone).
+    std::shared_ptr<api::ListMemoSlot<Shipment>> _memo;
 };
 
 inline ShipmentNotifier &shipmentProvider(state::Scope &scope = state::Scope::current())

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -30,6 +31,29 @@ QByteArray numberedList(int count, int broken = -1, const char *brokenText = "")
     return text + "]}";
 }
 
+/// One customer's element text.
+QByteArray customerText(int id, const QByteArray &name)
+{
+    return R"({"id":)" + QByteArray::number(id) + R"(,"name":")" + name + R"(","phone":"+226 70 )"
+        + QByteArray::number(id % 100) + R"("})";
+}
+
+QByteArray listOf(const QList<QByteArray> &elements)
+{
+    return R"({"customers":[)" + elements.join(',') + "]}";
+}
+
+/// The customers of a list read by element, with the memos given.
+QList<Customer> readCustomers(const QByteArray &text, const ListMemo<Customer> *previous, ListMemo<Customer> *next)
+{
+    const JsonDocument document(text, 0);
+    return readEach<Customer>(
+        *document.root().member("customers"),
+        [](const JsonValue &element, qsizetype) { return Customer::fromJson(element); }, previous, next);
+}
+
+enum class Change { None, OneRenamed, Reversed, RemovedAndAdded, Respaced, Repeated, Refused };
+
 } // namespace
 
 class TestJsonLongList : public QObject
@@ -44,6 +68,8 @@ private Q_SLOTS:
     void longTextFaultsAsTheWholeParse();
     void partsKeepTheOrderAndTheFirstFault_data();
     void partsKeepTheOrderAndTheFirstFault();
+    void readAgainTakesTheUnchangedRecords_data();
+    void readAgainTakesTheUnchangedRecords();
 };
 
 void TestJsonLongList::readsAsTheWholeParse_data()
@@ -200,3 +226,82 @@ void TestJsonLongList::partsKeepTheOrderAndTheFirstFault()
 
 QTEST_GUILESS_MAIN(TestJsonLongList)
 #include "tst_json_long_list.moc"
+
+void TestJsonLongList::readAgainTakesTheUnchangedRecords_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Change>("change");
+    QTest::newRow("the same list, in parts") << 1200 << Change::None;
+    QTest::newRow("the same list, one part") << 100 << Change::None;
+    QTest::newRow("one record renamed") << 1200 << Change::OneRenamed;
+    QTest::newRow("the order reversed") << 1200 << Change::Reversed;
+    QTest::newRow("one removed, one added") << 1200 << Change::RemovedAndAdded;
+    QTest::newRow("the same record written otherwise") << 1200 << Change::Respaced;
+    QTest::newRow("one element twice") << 1200 << Change::Repeated;
+    QTest::newRow("the second answer refused") << 1200 << Change::Refused;
+}
+
+void TestJsonLongList::readAgainTakesTheUnchangedRecords()
+{
+    QFETCH(int, count);
+    QFETCH(Change, change);
+    QList<QByteArray> first;
+    for (int i = 0; i < count; ++i)
+        first.append(customerText(i, "Client " + QByteArray::number(i)));
+    ListMemo<Customer> memo;
+    const QList<Customer> before = readCustomers(listOf(first), nullptr, &memo);
+    QCOMPARE(memo.records.size(), count);
+    QCOMPARE(memo.prints.size(), std::size_t(count));
+
+    QList<QByteArray> second = first;
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::OneRenamed:
+        second[count / 3] = customerText(count / 3, "Cliente renommée");
+        break;
+    case Change::Reversed:
+        std::reverse(second.begin(), second.end());
+        break;
+    case Change::RemovedAndAdded:
+        second.removeAt(5);
+        second.append(customerText(count, "Nouveau client"));
+        break;
+    case Change::Respaced:
+        second[7] = "{ " + second[7].mid(1);
+        break;
+    case Change::Repeated:
+        second.insert(count / 2, second[10]);
+        break;
+    case Change::Refused:
+        second[count - 2] = R"({"id":"sept"})";
+        break;
+    }
+    ListMemo<Customer> nextMemo;
+    QList<Customer> after;
+    try {
+        after = readCustomers(listOf(second), &memo, &nextMemo);
+    } catch (const JsonFault &) {
+        QCOMPARE(change, Change::Refused);
+        QVERIFY(nextMemo.records.isEmpty() && nextMemo.prints.empty());
+        // The memo read before is left as it was, for the next load.
+        QCOMPARE(readCustomers(listOf(first), &memo, nullptr).first().name, before.first().name);
+        return;
+    }
+    QVERIFY(change != Change::Refused);
+
+    // Exactly what a read from nothing gives, each record taken again where its text is one read before.
+    const QList<Customer> fresh = readCustomers(listOf(second), nullptr, nullptr);
+    QCOMPARE(after.size(), fresh.size());
+    QCOMPARE(nextMemo.records.size(), after.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        QCOMPARE(after[i].id, fresh[i].id);
+        QCOMPARE(after[i].name, fresh[i].name);
+        QCOMPARE(after[i].phone, fresh[i].phone);
+        const qsizetype was = first.indexOf(second[i]);
+        QCOMPARE(after[i].name->isSharedWith(*before[qMax(was, qsizetype(0))].name), was >= 0);
+    }
+    // The next read takes from this one's memo in turn.
+    const QList<Customer> third = readCustomers(listOf(second), &nextMemo, nullptr);
+    QVERIFY(third.first().name->isSharedWith(*after.first().name));
+}

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -117,16 +118,33 @@ template<typename R> auto recordUnder(const char *key)
 
 /// Reads a list of records of type R under `key` of the answer (the answer itself when `key` is null); one
 /// element that is not an object, or that fails to parse, fails the whole list.
-template<typename R> auto listUnder(const char *key)
+/// With memos (either may be null), a long list read by element takes the records of the elements that did not
+/// change since `previous` was read, and `next` is filled with the memo of this read (see readEach).
+template<typename R>
+auto listUnder(
+    const char *key, std::shared_ptr<const ListMemo<R>> previous = {}, std::shared_ptr<ListMemo<R>> next = {})
 {
-    return [key](ApiResponse<QList<R>> &response, const JsonValue &answer) {
-        response.data = readEach<R>(arrayUnder(answer, key), [](const JsonValue &element, qsizetype) {
-            if (!element.isObject())
-                throw ExchangeFault("a list element is not an object");
-            return R::fromJson(element);
-        });
+    return [key, previous = std::move(previous), next = std::move(next)](
+               ApiResponse<QList<R>> &response, const JsonValue &answer) mutable {
+        // Let go of as soon as the list is read: the memos hold lists that their holder frees aside.
+        const std::shared_ptr<const ListMemo<R>> earlier = std::move(previous);
+        const std::shared_ptr<ListMemo<R>> later = std::move(next);
+        response.data = readEach<R>(
+            arrayUnder(answer, key),
+            [](const JsonValue &element, qsizetype) {
+                if (!element.isObject())
+                    throw ExchangeFault("a list element is not an object");
+                return R::fromJson(element);
+            },
+            earlier.get(), later.get());
     };
 }
+
+/// The memo of a long list's last read (see ListMemo), kept by the list's holder and used on its thread alone.
+template<typename R> struct ListMemoSlot
+{
+    std::shared_ptr<const ListMemo<R>> last;
+};
 
 /// Reads nothing.
 inline auto noData()

@@ -56,6 +56,25 @@ QCoro::Task<ApiResponse<QList<R>>> fetchList(Request request, const char *key, F
     co_return co_await respondAside<QList<R>>(family, std::move(answer), listUnder<R>(key), alwaysUtf8);
 }
 
+/// As fetchList, the records of the elements that did not change since the last read taken from `memo`, which
+/// then holds this read's memo (none after a failure, or when the list was too short to be read by element).
+template<typename R>
+QCoro::Task<ApiResponse<QList<R>>> fetchList(
+    Request request, const char *key, std::shared_ptr<ListMemoSlot<R>> memo, Family family = Families::list)
+{
+    const bool alwaysUtf8 = request.answerAlwaysUtf8;
+    std::shared_ptr<const ListMemo<R>> previous = memo->last;
+    auto next = std::make_shared<ListMemo<R>>();
+    Exchange answer = co_await exchange(std::move(request));
+    ApiResponse<QList<R>> response = co_await respondAside<QList<R>>(
+        family, std::move(answer), listUnder<R>(key, std::move(previous), next), alwaysUtf8);
+    if (response.data && !next->prints.empty())
+        memo->last = std::move(next);
+    else
+        memo->last.reset();
+    co_return response;
+}
+
 /// A change that answers with one record under `key`.
 template<typename R> QCoro::Task<ApiResponse<R>> sendForRecord(Request request, Family family, const char *key)
 {

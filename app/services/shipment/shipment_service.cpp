@@ -9,6 +9,12 @@ QCoro::Task<ApiResponse<QList<Shipment>>> getShipments()
     return api::fetchList<Shipment>({api::Method::Get, api::path(u"/shipments"_s), api::HeaderSet::Token}, "shipments");
 }
 
+QCoro::Task<ApiResponse<QList<Shipment>>> getShipmentsWithMemo(std::shared_ptr<api::ListMemoSlot<Shipment>> memo)
+{
+    return api::fetchList<Shipment>(
+        {api::Method::Get, api::path(u"/shipments"_s), api::HeaderSet::Token}, "shipments", std::move(memo));
+}
+
 QCoro::Task<ApiResponse<Shipment>> addShipment(nlohmann::ordered_json payload)
 {
     return api::sendForRecord<Shipment>(

@@ -10,9 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 
 QCoro::Task<ApiResponse<QList<Shipment>>> getShipments();
+/// getShipments, the records of the shipments that did not change since the memo's last read taken from it.
+QCoro::Task<ApiResponse<QList<Shipment>>> getShipmentsWithMemo(std::shared_ptr<api::ListMemoSlot<Shipment>> memo);
 /// `payload` is the new shipment's JSON object, built by the recap screen.
 QCoro::Task<ApiResponse<Shipment>> addShipment(nlohmann::ordered_json payload);
 /// The changed shipment is not read back.
