@@ -121,7 +121,7 @@ void FakeBackend::keptList(const QString &pattern, FakeListAnswer answer)
     Q_ASSERT_X(!pattern.contains(idSegment), "FakeBackend", "a kept list is the same for every request");
     const std::shared_ptr<FakeKeptList> list = FakeKeptList::create(_store, std::move(answer));
     _lists.insert(pattern, list);
-    _preparers.append([list] { static_cast<void>(list->answer()); });
+    _preparers.append([list] { list->prepare(); });
     route(Method::Get, pattern,
         [list](const FakeRequest &, const Ids &) { return FakeResponse::bytes(list->answer(), "application/json"); });
 }

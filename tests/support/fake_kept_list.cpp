@@ -1,6 +1,7 @@
 #include "support/fake_kept_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -38,6 +39,18 @@ QByteArray FakeKeptList::answerAnew() const
     return dumped({{_definition.member, list}});
 }
 
+void FakeKeptList::prepare()
+{
+    static_cast<void>(answer());
+    // The room of the next answer, its pages touched now: the first answer after a change is joined into it.
+    if (!_spare.isDetached() || _spare.capacity() < _whole.size()) {
+        _spare = QByteArray();
+        _spare.reserve(_whole.size() + _whole.size() / 16);
+    }
+    _spare.resize(_spare.capacity());
+    std::memset(_spare.data(), 0, std::size_t(_spare.size()));
+}
+
 QByteArray FakeKeptList::answer()
 {
     const Json &records = _store.list(_definition.collection);
@@ -73,6 +86,7 @@ void FakeKeptList::reset()
     _dirty = 0;
     _joined = false;
     _whole.clear();
+    _spare.clear();
 }
 
 void FakeKeptList::make(int slot, const Json &record)
@@ -184,40 +198,58 @@ void FakeKeptList::follow(const FakeStore::Change &change)
     }
 }
 
+// The answer is joined into the room of the one before it, once no answer in flight holds that room: on this
+// machine a fresh block of 17 MB costs more in page faults (60–90 ms) than the copy of every element (2 ms).
 void FakeKeptList::join()
 {
     const QByteArray opening
         = _definition.member.empty() ? QByteArray("[") : "{" + dumped(Json(_definition.member)) + ":[";
     const QByteArray closing = _definition.member.empty() ? QByteArray("]") : QByteArray("]}");
     qsizetype length = opening.size() + closing.size();
+    qsizetype included = 0;
     for (const int slot : _order) {
         const Element &element = _elements[std::size_t(slot)];
-        if (element.included)
-            length += (element.fresh ? element.made.size() : element.length) + 1;
+        if (element.included) {
+            length += element.fresh ? element.made.size() : element.length;
+            ++included;
+        }
     }
-    QByteArray whole;
-    whole.reserve(length);
-    whole.append(opening);
+    length += std::max<qsizetype>(included - 1, 0);
+
+    QByteArray whole = std::exchange(_spare, QByteArray());
+    if (!whole.isDetached() || whole.capacity() < length) {
+        whole = QByteArray();
+        whole.reserve(length + length / 16); // room for a few more records before the next fresh block
+    }
+    whole.resize(length);
+    char *const start = whole.data();
+    char *out = start;
+    const auto put = [&out](const char *bytes, qsizetype count) {
+        std::memcpy(out, bytes, std::size_t(count));
+        out += count;
+    };
+    put(opening.constData(), opening.size());
     bool first = true;
     for (const int slot : _order) {
         Element &element = _elements[std::size_t(slot)];
         if (!element.included)
             continue;
         if (!first)
-            whole.append(',');
+            *out++ = ',';
         first = false;
-        const qsizetype offset = whole.size();
+        const qsizetype offset = out - start;
         if (element.fresh) {
-            whole.append(element.made);
+            put(element.made.constData(), element.made.size());
             element.length = element.made.size();
             element.made = QByteArray();
             element.fresh = false;
         } else {
-            whole.append(_whole.constData() + element.offset, element.length);
+            put(_whole.constData() + element.offset, element.length);
         }
         element.offset = offset;
     }
-    whole.append(closing);
-    _whole = std::move(whole);
+    put(closing.constData(), closing.size());
+    Q_ASSERT(out - start == length);
+    _spare = std::exchange(_whole, std::move(whole));
     _joined = true;
 }

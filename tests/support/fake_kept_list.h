@@ -37,6 +37,8 @@ public:
     /** The answer's bytes, as answerAnew() would make them; the views a change may have altered are made
         again first. A view that throws leaves the list as it was, to be made at the next request. */
     QByteArray answer();
+    /** Makes the answer now, and the room the next one is joined into. */
+    void prepare();
     /** The answer made from the store alone, every view and the whole list's serialisation, nothing kept. */
     QByteArray answerAnew() const;
 
@@ -66,4 +68,5 @@ private:
     qsizetype _dirty = 0;
     bool _joined = false; // _whole holds every element as it stands
     QByteArray _whole;
+    QByteArray _spare; // the answer before, whose room the next join takes once nothing else holds it
 };

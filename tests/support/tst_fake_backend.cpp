@@ -595,6 +595,8 @@ void FakeBackendTest::keptListsAnswerWhatTheStoreMakesAnew()
     const ChangeCase &change = changeCases()[std::size_t(at)];
     FakeStore &store = _backend->store();
     demo::fill(store, QDate(2026, 6, 15));
+    // As the fake-backend program does: each list made, and the room of its next answer.
+    _backend->prepareKeptAnswers();
 
     const auto get = [this](const QString &list) {
         Reply reply = send("GET", u"/api"_s + list);
