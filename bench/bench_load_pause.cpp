@@ -16,6 +16,9 @@
 // - fakeBackend/firstByte: the time from the plain client's connect to the first byte of the answer, the
 //   fake back end answering from its kept bytes. Floor: the same from answer_server (bench/server/), which
 //   only writes bytes it made before. Targets: 50 ms at 10 k, 500 ms at 100 k.
+// - fakeBackend/firstByteAfterChange: the same, for the first GET after one write that changes the store (the
+//   plain client's PUT of one shipment's notes, answered before the GET is sent): the fake back end makes
+//   again the views the change can alter and joins the list's bytes. Same floor and targets.
 
 #include "app/providers/shipment_provider.h"
 #include "app/services/bases/request.h"
@@ -171,9 +174,10 @@ struct Fetched
     double firstByte = 0, total = 0; ///< ms from the connect
 };
 
-/** The plain loopback client: one GET on a blocking socket, the body read into room made from its declared
-    length. None when the exchange failed or did not answer 200. */
-std::optional<Fetched> fetchPlain(quint16 port, const QByteArray &path)
+/** The plain loopback client: one request (a GET unless told) on a blocking socket, the body read into room
+    made from its declared length. None when the exchange failed or did not answer 200. */
+std::optional<Fetched> fetchPlain(
+    quint16 port, const QByteArray &path, const QByteArray &method = "GET", const QByteArray &body = {})
 {
     QElapsedTimer clock;
     clock.start();
@@ -187,8 +191,10 @@ std::optional<Fetched> fetchPlain(quint16 port, const QByteArray &path)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return std::nullopt;
-    const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\n"
-                                               "Connection: close\r\n\r\n";
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\n";
+    if (!body.isEmpty())
+        request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    request += "Connection: close\r\n\r\n" + body;
     if (::send(socket, request.constData(), std::size_t(request.size()), 0) != request.size())
         return std::nullopt;
     Fetched fetched;
@@ -262,7 +268,7 @@ struct PlainList
 struct Samples
 {
     std::vector<double> floorPause, floorToRows, loadPause, reloadPause, loadToRows, reloadToRows, firstByte,
-        bareFirstByte;
+        bareFirstByte, firstByteAfterChange;
 };
 
 /** Measures one size once, for every figure of that size. */
@@ -304,6 +310,21 @@ const Samples *measure(benchmark::State &state, int count, int runs)
         static_cast<void>(plain.frame());
     }
     for (int run = 0; run < runs; ++run) {
+        // One write that changes one shipment, answered, then the list.
+        for (int write = 0; write < 3; ++write) {
+            const QByteArray notes = "Relevé " + QByteArray::number(run * 3 + write);
+            if (!fetchPlain(port, "/api/shipments/" + QByteArray::number(count / 2 + write), "PUT",
+                    R"({"notes":")" + notes + R"("})")) {
+                state.SkipWithError("the fake back end did not take the write");
+                return nullptr;
+            }
+            const auto fetched = fetchPlain(port, "/api/shipments");
+            if (!fetched || !fetched->body.contains(R"("notes":")" + notes + '"')) {
+                state.SkipWithError("the shipments after the write are not the changed ones");
+                return nullptr;
+            }
+            samples.firstByteAfterChange.push_back(fetched->firstByte);
+        }
         // Floor: the plain client, the reused parser and one frame of the plain list, one after the other.
         const auto fetched = fetchPlain(port, "/api/shipments");
         if (!fetched) {
@@ -346,7 +367,7 @@ const Samples *measure(benchmark::State &state, int count, int runs)
     return &measured.emplace(count, std::move(samples)).first->second;
 }
 
-enum class Figure { LoadPause, ReloadPause, LoadToRows, ReloadToRows, FirstByte };
+enum class Figure { LoadPause, ReloadPause, LoadToRows, ReloadToRows, FirstByte, FirstByteAfterChange };
 
 void loadFigure(benchmark::State &state)
 {
@@ -380,6 +401,10 @@ void loadFigure(benchmark::State &state)
         bench::report(state, bench::median(samples->bareFirstByte), bench::median(samples->firstByte), "ms",
             {.ratio = {}, .max = count >= 100000 ? 500.0 : 50.0});
         break;
+    case Figure::FirstByteAfterChange:
+        bench::report(state, bench::median(samples->bareFirstByte), bench::median(samples->firstByteAfterChange), "ms",
+            {.ratio = {}, .max = count >= 100000 ? 500.0 : 50.0});
+        break;
     }
 }
 BENCHMARK(loadFigure)->Name("load/longestPause/shipments/10k")->Args({10000, 0})->Iterations(1);
@@ -387,9 +412,11 @@ BENCHMARK(loadFigure)->Name("reload/longestPause/shipments/10k")->Args({10000, 1
 BENCHMARK(loadFigure)->Name("load/requestToRows/shipments/10k")->Args({10000, 2})->Iterations(1);
 BENCHMARK(loadFigure)->Name("reload/requestToRows/shipments/10k")->Args({10000, 3})->Iterations(1);
 BENCHMARK(loadFigure)->Name("fakeBackend/firstByte/shipments/10k")->Args({10000, 4})->Iterations(1);
+BENCHMARK(loadFigure)->Name("fakeBackend/firstByteAfterChange/shipments/10k")->Args({10000, 5})->Iterations(1);
 BENCHMARK(loadFigure)->Name("load/longestPause/shipments/100k")->Args({100000, 0})->Iterations(1);
 BENCHMARK(loadFigure)->Name("reload/longestPause/shipments/100k")->Args({100000, 1})->Iterations(1);
 BENCHMARK(loadFigure)->Name("fakeBackend/firstByte/shipments/100k")->Args({100000, 4})->Iterations(1);
+BENCHMARK(loadFigure)->Name("fakeBackend/firstByteAfterChange/shipments/100k")->Args({100000, 5})->Iterations(1);
 
 } // namespace
 

@@ -14,9 +14,7 @@ void addArticleRoutes(FakeBackend &backend)
     FakeStore &store = backend.store();
     store.seed(articles, u":/fake/articles.json"_s);
 
-    backend.keptRoute(u"/articles"_s, [&store, articles](const FakeRequest &, const Ids &) {
-        return FakeResponse::json({{"articles", store.list(articles)}});
-    });
+    backend.keptList(u"/articles"_s, {articles, "articles", {}, {}});
     backend.route(Method::Post, u"/articles"_s, [&store, articles](const FakeRequest &request, const Ids &) {
         return FakeResponse::json({{"message", "Article ajouté"}, {"article", store.create(articles, request.json())}});
     });

@@ -116,6 +116,22 @@ void FakeBackend::keptRoute(const QString &pattern, Handler handler)
     route(Method::Get, pattern, std::move(answer));
 }
 
+void FakeBackend::keptList(const QString &pattern, FakeListAnswer answer)
+{
+    Q_ASSERT_X(!pattern.contains(idSegment), "FakeBackend", "a kept list is the same for every request");
+    const std::shared_ptr<FakeKeptList> list = FakeKeptList::create(_store, std::move(answer));
+    _lists.insert(pattern, list);
+    _preparers.append([list] { list->prepare(); });
+    route(Method::Get, pattern,
+        [list](const FakeRequest &, const Ids &) { return FakeResponse::bytes(list->answer(), "application/json"); });
+}
+
+QByteArray FakeBackend::listAnswerAnew(const QString &pattern) const
+{
+    const auto list = _lists.value(pattern);
+    return list ? list->answerAnew() : QByteArray();
+}
+
 void FakeBackend::prepareKeptAnswers()
 {
     for (const auto &prepare : std::as_const(_preparers))

@@ -4,8 +4,10 @@
 // request it receives.
 
 #include "support/fake_http.h"
+#include "support/fake_kept_list.h"
 #include "support/fake_store.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -42,9 +44,15 @@ public:
 
     /** Adds a route; a later route with the same method and pattern never wins over an earlier one. */
     void route(Method method, const QString &pattern, Handler handler);
-    /** Adds a GET route whose answer depends on the store and the path's ids alone (a list): it is made once
-        and its bytes are kept, and answered again, until the store changes. */
+    /** Adds a GET route whose answer depends on the store and the path's ids alone: it is made once and its
+        bytes are kept, and answered again, until the store changes. */
     void keptRoute(const QString &pattern, Handler handler);
+    /** Adds a GET route answering a list of views of one collection's records (FakeKeptList): each view is
+        kept as bytes and made again only when a change of the store can alter it. */
+    void keptList(const QString &pattern, FakeListAnswer answer);
+    /** The answer of the kept list at this pattern made from the store alone, without any kept bytes: what
+        its route must answer. Empty when there is no such list. */
+    QByteArray listAnswerAnew(const QString &pattern) const;
     /** Makes the kept answers of the routes without ids now, so that the first request of each is answered
         from bytes too (the fake-backend program calls it once its store is filled). */
     void prepareKeptAnswers();
@@ -98,6 +106,7 @@ private:
     FakeStore _store;
     QList<Route> _routes;
     QList<std::function<void()>> _preparers;
+    QHash<QString, std::shared_ptr<FakeKeptList>> _lists;
     QList<Script> _scripts;
     QList<FakeRequest> _requests;
     int _answered = 0;

@@ -40,9 +40,7 @@ void addDirectoryRoutes(FakeBackend &backend)
     store.seed(u"vehicles"_s, u":/fake/vehicles.json"_s);
     store.seed(u"employees"_s, u":/fake/employees.json"_s);
 
-    backend.keptRoute(u"/customers"_s, [&store](const FakeRequest &, const Ids &) {
-        return FakeResponse::json({{"customers", store.list(u"customers"_s)}});
-    });
+    backend.keptList(u"/customers"_s, {u"customers"_s, "customers", {}, {}});
     backend.route(Method::Post, u"/customers"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json body = request.json();
         if (valueOr(body, "name", "") == "")
@@ -53,9 +51,7 @@ void addDirectoryRoutes(FakeBackend &backend)
         return FakeResponse::json({{"message", "Client ajouté avec succès."}, {"customer", customer}});
     });
 
-    backend.keptRoute(u"/drivers"_s, [&store](const FakeRequest &, const Ids &) {
-        return FakeResponse::json({{"drivers", store.list(u"drivers"_s)}});
-    });
+    backend.keptList(u"/drivers"_s, {u"drivers"_s, "drivers", {}, {}});
     backend.route(Method::Post, u"/drivers"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json body = request.json();
         if (valueOr(body, "name", "") == "")
@@ -66,9 +62,7 @@ void addDirectoryRoutes(FakeBackend &backend)
         return FakeResponse::json({{"message", "Chauffeur ajouté avec succès."}, {"driver", driver}});
     });
 
-    backend.keptRoute(u"/vehicles"_s, [&store](const FakeRequest &, const Ids &) {
-        return FakeResponse::json({{"vehicles", store.list(u"vehicles"_s)}});
-    });
+    backend.keptList(u"/vehicles"_s, {u"vehicles"_s, "vehicles", {}, {}});
     backend.route(Method::Post, u"/vehicles"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json body = request.json();
         const Json plate = valueOr(body, "plate_number", "");

@@ -11,12 +11,9 @@ void addFinanceRoutes(FakeBackend &backend)
     FakeStore &store = backend.store();
     store.seed(u"transactions"_s, u":/fake/transactions.json"_s);
 
-    backend.keptRoute(u"/transactions"_s, [&store](const FakeRequest &, const Ids &) {
-        Json transactions = Json::array();
-        for (const Json &transaction : store.list(u"transactions"_s))
-            transactions.push_back(transactionView(store, transaction));
-        return FakeResponse::json({{"transactions", transactions}});
-    });
+    backend.keptList(u"/transactions"_s, {u"transactions"_s, "transactions", {}, [&store](const Json &transaction) {
+                                              return transactionView(store, transaction);
+                                          }});
     backend.route(Method::Post, u"/transactions"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json body = request.json();
         if (number(valueOr(body, "amount", 0)) <= 0)

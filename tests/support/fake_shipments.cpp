@@ -103,8 +103,8 @@ void setDistributionLines(FakeStore &store, qint64 distributionId, const Json &l
         const qint64 customerId = integer(valueOr(line, "customer_id")).value_or(0);
         store.create(distributionLines,
             {{"distribution_id", distributionId}, {"customer_id", customerId},
-                {"article_id", valueOr(line, "article_id")}, {"qty", valueOr(line, "qty", 0)}, {"unit_price", amount(price)},
-                {"total", amount(qty * price)}});
+                {"article_id", valueOr(line, "article_id")}, {"qty", valueOr(line, "qty", 0)},
+                {"unit_price", amount(price)}, {"total", amount(qty * price)}});
         dueByCustomer[customerId] += qty * price;
         total += qty * price;
     }
@@ -194,12 +194,9 @@ void addShipmentRoutes(FakeBackend &backend)
     store.seed(distributions, u":/fake/distributions.json"_s);
     store.seed(distributionLines, u":/fake/distribution_lines.json"_s);
 
-    backend.keptRoute(u"/shipments"_s, [&store](const FakeRequest &, const Ids &) {
-        Json list = Json::array();
-        for (const Json &shipment : store.list(shipments))
-            list.push_back(shipmentView(store, shipment));
-        return FakeResponse::json({{"shipments", list}});
-    });
+    backend.keptList(u"/shipments"_s, {shipments, "shipments", {}, [&store](const Json &shipment) {
+                                           return shipmentView(store, shipment);
+                                       }});
     backend.route(Method::Post, u"/shipments"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json body = request.json();
         if (valueOr(body, "loading_date") == nullptr)
@@ -301,12 +298,9 @@ void addShipmentRoutes(FakeBackend &backend)
         return spreadsheetAnswer(distributionSheet(store, ids[0]));
     });
 
-    backend.keptRoute(u"/distributions"_s, [&store](const FakeRequest &, const Ids &) {
-        Json list = Json::array();
-        for (const Json &distribution : store.list(distributions))
-            list.push_back(distributionView(store, distribution, true));
-        return FakeResponse::json({{"distributions", list}});
-    });
+    backend.keptList(u"/distributions"_s, {distributions, "distributions", {}, [&store](const Json &distribution) {
+                                               return distributionView(store, distribution, true);
+                                           }});
     backend.route(Method::Post, u"/distributions"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json body = request.json();
         const auto shipmentId = integer(valueOr(body, "shipment_id"));

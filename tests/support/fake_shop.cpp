@@ -74,8 +74,7 @@ void addShopRoutes(FakeBackend &backend)
     store.seed(orders, u":/fake/product_orders.json"_s);
     store.seed(sales, u":/fake/product_sales.json"_s);
 
-    backend.keptRoute(u"/shops/categories"_s,
-        [&store](const FakeRequest &, const Ids &) { return FakeResponse::json(store.list(categories)); });
+    backend.keptList(u"/shops/categories"_s, {categories, {}, {}, {}});
     backend.route(Method::Post, u"/shops/categories"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json form = formFields(request);
         if (valueOr(form, "name", "") == "")
@@ -110,12 +109,9 @@ void addShopRoutes(FakeBackend &backend)
         return FakeResponse::json({{"message", "Produit ajouté."}, {"product", productView(store, product)}});
     });
 
-    backend.keptRoute(u"/shops/product-orders"_s, [&store](const FakeRequest &, const Ids &) {
-        Json list = Json::array();
-        for (const Json &order : store.list(orders))
-            list.push_back(orderView(store, order));
-        return FakeResponse::json({{"orders", list}});
-    });
+    backend.keptList(u"/shops/product-orders"_s, {orders, "orders", {}, [&store](const Json &order) {
+                                                      return orderView(store, order);
+                                                  }});
     backend.route(Method::Post, u"/shops/product-orders"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json body = request.json();
         const Json requested = valueOr(body, "lines", Json::array());
@@ -179,13 +175,12 @@ void addShopRoutes(FakeBackend &backend)
             return FakeResponse::json({{"message", "Réception enregistrée."}});
         });
 
-    backend.keptRoute(u"/shops/product-sales"_s, [&store](const FakeRequest &, const Ids &) {
-        Json list = Json::array();
-        for (const Json &transaction : store.list(u"transactions"_s))
-            if (valueOr(transaction, "ref_type") == "product_sale")
-                list.push_back(transactionView(store, transaction));
-        return FakeResponse::json({{"transactions", list}});
-    });
+    backend.keptList(u"/shops/product-sales"_s,
+        {u"transactions"_s, "transactions",
+            [](const Json &transaction) { return valueOr(transaction, "ref_type") == "product_sale"; },
+            [&store](const Json &transaction) {
+                return transactionView(store, transaction);
+            }});
     backend.route(Method::Post, u"/shops/product-sales"_s, [&store](const FakeRequest &request, const Ids &) {
         const Json body = request.json();
         const Json requested = valueOr(body, "items", Json::array());

@@ -2,13 +2,18 @@
 // sent, or served a scripted answer twice or to the wrong route, the tests above it would pass or fail for
 // the wrong reasons; so each behaviour is checked here through a real QNetworkAccessManager.
 
+#include "support/demo_data.h"
 #include "support/fake_backend.h"
+#include "support/fake_resource_helpers.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using Json = nlohmann::ordered_json;
@@ -37,6 +42,9 @@ private Q_SLOTS:
     void articlesAreKeptInTheStore();
     void keptListFollowsEveryChange_data();
     void keptListFollowsEveryChange();
+    void keptListsAnswerWhatTheStoreMakesAnew_data();
+    void keptListsAnswerWhatTheStoreMakesAnew();
+    void storeFindsRecordsAfterEveryChange();
     void countsOnlyAnswersDeliveredInFull_data();
     void countsOnlyAnswersDeliveredInFull();
 
@@ -382,6 +390,307 @@ void FakeBackendTest::keptListFollowsEveryChange()
     QVERIFY2(after.contains(seen), after.left(300).constData());
     QCOMPARE(after == before, change == 0);
     QCOMPARE(_backend->requests().size(), 2);
+}
+
+namespace {
+
+// Every list route answered from kept views.
+const QStringList keptLists = {u"/shipments"_s, u"/distributions"_s, u"/transactions"_s, u"/shops/product-orders"_s,
+    u"/shops/product-sales"_s, u"/articles"_s, u"/customers"_s, u"/drivers"_s, u"/vehicles"_s, u"/shops/categories"_s};
+
+/** What a step of a change can do: change the store, write through the back end's routes (giving the status),
+    or read every list (so that the next step changes lists that are kept). */
+struct Changing
+{
+    FakeStore &store;
+    std::function<int(const QByteArray &method, const QString &path, const QByteArray &body)> write;
+    std::function<void()> readLists;
+};
+using Step = std::function<void(Changing &)>;
+
+qint64 idOf(const Json &record)
+{
+    return record.at("id").get<qint64>();
+}
+
+/** The first record of the collection for which the predicate holds; a test step fails on a null. */
+Json firstOf(const FakeStore &store, const QString &collection, const std::function<bool(const Json &)> &holds = {})
+{
+    for (const Json &record : store.list(collection))
+        if (!holds || holds(record))
+            return record;
+    return nullptr;
+}
+
+qint64 nextId(const FakeStore &store, const QString &collection)
+{
+    qint64 highest = 0;
+    for (const Json &record : store.list(collection))
+        highest = std::max(highest, idOf(record));
+    return highest + 1;
+}
+
+bool hasStatus(const Json &record, const char *status)
+{
+    return record.value("status", "") == status;
+}
+
+struct ChangeCase
+{
+    const char *name;
+    QList<Step> steps;
+    QStringList altered; // lists whose answer the steps must alter
+};
+
+const std::vector<ChangeCase> &changeCases()
+{
+    static const std::vector<ChangeCase> cases = {
+        {"a line's quantity", {[](Changing &c) {
+             c.store.update(u"shipment_lines"_s, 1, {{"qty_arrival", 999}});
+         }},
+            {u"/shipments"_s, u"/distributions"_s}},
+        {"a line moved to another shipment", {[](Changing &c) {
+             c.store.update(u"shipment_lines"_s, 1, {{"shipment_id", 2}});
+         }},
+            {u"/shipments"_s}},
+        {"a line's shipment written as a text", {[](Changing &c) {
+             c.store.update(u"shipment_lines"_s, 1, {{"shipment_id", "3"}});
+         }},
+            {u"/shipments"_s}},
+        {"an article renamed", {[](Changing &c) {
+             const Json line = firstOf(c.store, u"shipment_lines"_s);
+             c.store.update(u"articles"_s, line.at("article_id").get<qint64>(), {{"name", "Sel fin"}});
+         }},
+            {u"/articles"_s, u"/shipments"_s, u"/distributions"_s}},
+        {"a driver renamed", {[](Changing &c) {
+             c.store.update(u"drivers"_s, 2, {{"name", "Awa Ndiaye"}});
+         }},
+            {u"/drivers"_s, u"/shipments"_s}},
+        {"a vehicle removed", {[](Changing &c) {
+             QVERIFY(c.store.remove(u"vehicles"_s, 2));
+         }},
+            {u"/vehicles"_s, u"/shipments"_s}},
+        {"a customer renamed", {[](Changing &c) {
+             c.store.update(u"customers"_s, 1, {{"name", "Ndèye Sarr"}});
+         }},
+            {u"/customers"_s, u"/transactions"_s, u"/distributions"_s}},
+        {"an article missing, then created",
+            {[](Changing &c) {
+                 c.store.update(u"shipment_lines"_s, 1, {{"article_id", nextId(c.store, u"articles"_s)}});
+                 c.readLists();
+             },
+                [](Changing &c) {
+                    c.store.create(u"articles"_s, {{"name", "Mil"}});
+                }},
+            {u"/articles"_s, u"/shipments"_s}},
+        {"a shipment created", {[](Changing &c) {
+             QCOMPARE(c.write("POST", u"/api/shipments"_s,
+                          R"({"loading_date":"2026-06-15","driver_id":1,"vehicle_id":1,)"
+                          R"("lines":[{"article_id":1,"qty_departure":4,"unit_price":100}]})"),
+                 200);
+         }},
+            {u"/shipments"_s}},
+        {"the first and the last shipment removed", {[](Changing &c) {
+             const Json last = c.store.list(u"shipments"_s).back();
+             QVERIFY(c.store.remove(u"shipments"_s, 1));
+             QVERIFY(c.store.remove(u"shipments"_s, idOf(last)));
+         }},
+            {u"/shipments"_s, u"/distributions"_s}},
+        {"a line removed, then one of a later shipment updated",
+            {[](Changing &c) {
+                 QVERIFY(c.store.remove(u"shipment_lines"_s, 1));
+                 c.readLists();
+             },
+                [](Changing &c) {
+                    const Json line = c.store.list(u"shipment_lines"_s).back();
+                    c.store.update(u"shipment_lines"_s, idOf(line), {{"description", "Abîmé"}});
+                }},
+            {u"/shipments"_s}},
+        {"quantities checked", {[](Changing &c) {
+             const Json shipment
+                 = firstOf(c.store, u"shipments"_s, [](const Json &s) { return hasStatus(s, "arrived"); });
+             Json lines = Json::array();
+             for (const Json &line : c.store.where(u"shipment_lines"_s, "shipment_id", idOf(shipment)))
+                 lines.push_back({{"id", idOf(line)}, {"qty_arrival", 1}});
+             QCOMPARE(c.write("POST", u"/api/shipments/%1/lines/validate"_s.arg(idOf(shipment)),
+                          QByteArray::fromStdString(Json({{"lines", lines}}).dump())),
+                 200);
+         }},
+            {u"/shipments"_s, u"/transactions"_s}},
+        {"a distribution made", {[](Changing &c) {
+             const Json shipment
+                 = firstOf(c.store, u"shipments"_s, [](const Json &s) { return hasStatus(s, "checked"); });
+             QCOMPARE(
+                 c.write("POST", u"/api/distributions"_s,
+                     QByteArray::fromStdString(Json(
+                         {{"shipment_id", idOf(shipment)},
+                             {"lines", {{{"customer_id", 2}, {"article_id", 1}, {"qty", 3}, {"unit_price", 700}}}}})
+                                                   .dump())),
+                 200);
+         }},
+            {u"/distributions"_s, u"/shipments"_s, u"/transactions"_s}},
+        {"a distribution's lines replaced", {[](Changing &c) {
+             QCOMPARE(c.write("POST", u"/api/distributions/1/sync-lines"_s,
+                          R"({"lines":[{"customer_id":4,"article_id":2,"qty":1,"unit_price":900}]})"),
+                 200);
+         }},
+            {u"/distributions"_s, u"/shipments"_s, u"/transactions"_s}},
+        {"a payment", {[](Changing &c) {
+             const Json owed = firstOf(c.store, u"transactions"_s, [](const Json &t) {
+                 return FakeResources::number(t.at("paid_amount")) + 1 < FakeResources::number(t.at("amount"));
+             });
+             QCOMPARE(c.write("POST", u"/api/transactions/payments"_s,
+                          "transaction_id=" + QByteArray::number(idOf(owed)) + "&amount=1"),
+                 200);
+         }},
+            {u"/transactions"_s}},
+        {"a sale", {[](Changing &c) {
+             QCOMPARE(c.write("POST", u"/api/shops/product-sales"_s,
+                          R"({"customer_id":1,"total_amount":500,"paid_amount":500,)"
+                          R"("items":[{"product_id":1,"qty":1,"unit_sale_price":500}]})"),
+                 200);
+         }},
+            {u"/shops/product-sales"_s, u"/transactions"_s, u"/shops/product-orders"_s}},
+        {"a category renamed", {[](Changing &c) {
+             c.store.update(u"categories"_s, 1, {{"name", "Épicerie"}});
+         }},
+            {u"/shops/categories"_s, u"/shops/product-orders"_s}},
+        {"a transaction becomes a sale, another no longer one", {[](Changing &c) {
+             const Json sale = firstOf(c.store, u"transactions"_s,
+                 [](const Json &t) { return t.value("ref_type", Json()) == "product_sale"; });
+             const Json other = firstOf(c.store, u"transactions"_s,
+                 [](const Json &t) { return t.value("ref_type", Json()) != "product_sale"; });
+             c.store.update(u"transactions"_s, idOf(sale), {{"ref_type", nullptr}});
+             c.store.update(u"transactions"_s, idOf(other), {{"ref_type", "product_sale"}});
+         }},
+            {u"/shops/product-sales"_s, u"/transactions"_s}},
+        {"a collection replaced", {[](Changing &c) {
+             c.store.set(u"customers"_s, Json::array({{{"id", 1}, {"name", "Seul client"}}}));
+         }},
+            {u"/customers"_s, u"/transactions"_s, u"/distributions"_s}},
+        {"the store cleared, then a shipment created", {[](Changing &c) {
+             c.store.clear();
+             c.store.create(u"shipments"_s, {{"sheet_number", "F-0001"}, {"driver_id", 1}});
+         }},
+            keptLists},
+    };
+    return cases;
+}
+
+} // namespace
+
+void FakeBackendTest::keptListsAnswerWhatTheStoreMakesAnew_data()
+{
+    QTest::addColumn<int>("at");
+    for (std::size_t at = 0; at < changeCases().size(); ++at)
+        QTest::newRow(changeCases()[at].name) << int(at);
+}
+
+// Each list keeps its views' bytes and makes again only those a change can alter; one view left as it was
+// while its records changed, or a record added or taken out in the wrong place, shows as a difference from
+// the list made from the store alone.
+void FakeBackendTest::keptListsAnswerWhatTheStoreMakesAnew()
+{
+    QFETCH(int, at);
+    const ChangeCase &change = changeCases()[std::size_t(at)];
+    FakeStore &store = _backend->store();
+    demo::fill(store, QDate(2026, 6, 15));
+    // As the fake-backend program does: each list made, and the room of its next answer.
+    _backend->prepareKeptAnswers();
+
+    const auto get = [this](const QString &list) {
+        Reply reply = send("GET", u"/api"_s + list);
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }) || statusOf(reply) != 200)
+            return QByteArray("no answer");
+        return reply->readAll();
+    };
+    bool same = true;
+    const auto readLists = [&](bool compare) {
+        QMap<QString, QByteArray> answers;
+        for (const QString &list : keptLists) {
+            answers[list] = get(list);
+            if (!compare)
+                continue;
+            const QByteArray anew = _backend->listAnswerAnew(list);
+            if (answers[list] != anew) {
+                same = false;
+                qWarning().noquote() << change.name << list << "kept:" << answers[list].left(400)
+                                     << "anew:" << anew.left(400);
+            }
+        }
+        return answers;
+    };
+    // The lists are made and kept before the change; after it, they must be what the store makes anew.
+    const QMap<QString, QByteArray> before = readLists(false);
+    QVERIFY(before[u"/shipments"_s].size() > 10000);
+
+    Changing changing {store,
+        [&](const QByteArray &method, const QString &path, const QByteArray &body) {
+            Reply reply = send(method, path, body,
+                {{"Content-Type", body.startsWith('{') ? "application/json" : "application/x-www-form-urlencoded"}});
+            return QTest::qWaitFor([&] { return reply->isFinished(); }) ? statusOf(reply) : 0;
+        },
+        [&] {
+            static_cast<void>(readLists(true));
+        }};
+    for (const Step &step : change.steps) {
+        step(changing);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QMap<QString, QByteArray> after = readLists(true);
+    QVERIFY2(same, "a kept list differs from the list made anew");
+    for (const QString &list : change.altered)
+        QVERIFY2(after[list] != before[list], qPrintable(list + u" did not change"_s));
+}
+
+// The store's indexes follow each change instead of being made again: a position left behind by a removal,
+// or a record left under its former value, would find the wrong records.
+void FakeBackendTest::storeFindsRecordsAfterEveryChange()
+{
+    FakeStore store;
+    Json lines = Json::array();
+    for (qint64 id = 1; id <= 30; ++id)
+        lines.push_back({{"id", id}, {"shipment_id", id % 4}});
+    store.set(u"lines"_s, lines);
+
+    const auto check = [&](const char *after) {
+        for (qint64 value = 0; value < 6; ++value) {
+            const Json scanned = store.select(u"lines"_s, [value](const Json &line) {
+                return FakeResources::integer(line.value("shipment_id", Json())) == value;
+            });
+            QVERIFY2(store.where(u"lines"_s, "shipment_id", value) == scanned, after);
+        }
+        for (qint64 id = 0; id < 120; ++id) {
+            const Json found = store.select(u"lines"_s, [id](const Json &line) { return line.at("id") == id; });
+            const auto indexed = store.find(u"lines"_s, id);
+            QVERIFY2(found.empty() ? !indexed : indexed && *indexed == found.front(), after);
+        }
+    };
+    check("the first look");
+    std::mt19937 dice(7);
+    for (int turn = 0; turn < 300 && !QTest::currentTestFailed(); ++turn) {
+        const qint64 id = qint64(dice() % 90);
+        switch (dice() % 4) {
+        case 0:
+            store.create(u"lines"_s, {{"shipment_id", qint64(dice() % 6)}});
+            check("a create");
+            break;
+        case 1:
+            store.remove(u"lines"_s, id);
+            check("a removal");
+            break;
+        case 2:
+            store.update(u"lines"_s, id, {{"shipment_id", qint64(dice() % 6)}});
+            check("an update");
+            break;
+        case 3:
+            // A value as a text of digits is held the same; one that is not a number is held by none.
+            store.update(u"lines"_s, id, {{"shipment_id", dice() % 2 ? Json(std::to_string(dice() % 6)) : Json("x")}});
+            check("an update to a text");
+            break;
+        }
+    }
 }
 
 void FakeBackendTest::articlesAreKeptInTheStore()
