@@ -8,12 +8,12 @@
 // - realInput/firstKeystroke: the first letter typed a tenth of a second after the list has appeared after a
 //   load (the page's refresh button, the search field empty before).
 //
-// A frame is over at the last change of the window that follows the input before 50 ms pass without one;
+// A frame is over at the last change of the window that follows the input before 25 ms pass without one;
 // changes smaller than a text cursor's (its blinking) are not frames. Floor, in the same run, on the same
-// display, timed by the same code, interleaved with ours sample by sample: a plain Qt program
-// (bench/real_input/) with a QListView of 10 000 rows (uniform item sizes, a QStringListModel) under a
-// QLineEdit that filters it, in a 1280×720 window. Targets: 4 ms for a wheel step, 8 ms for a keystroke, the
-// first one included.
+// display, timed by the same code, interleaved with ours (wheel steps one by one, keys in blocks): a plain Qt
+// program (bench/real_input/) with a QListView of 10 000 rows (uniform item sizes, a QStringListModel) under
+// a QLineEdit that filters it, in a 1280×720 window. Targets: 4 ms for a wheel step, 8 ms for a keystroke,
+// the first one included.
 //
 // The program of bin/real_input/ is this build's trameloapp, its application library linked from the same
 // objects as bin/data/'s but for the request layer, compiled with a loopback back end's address (see
