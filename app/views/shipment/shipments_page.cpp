@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -203,8 +204,8 @@ protected:
         const QRect r = option.rect.adjusted(16, 0, -16, 0);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF badge(r.left(), r.center().y() - 22, 44, 44);
-        ui::drawIconDisc(*painter, badge, u"local_shipping"_s, ui::color::brandGreen, 11);
+        const QRectF badge(r.left(), r.center().y() - badgeSize / 2, badgeSize, badgeSize);
+        painter->drawPixmap(badge.topLeft(), badgeImage(painter->device()->devicePixelRatioF()));
 
         const QString date = index.data(DateRole).toString();
         QFont dateFont = ui::font(12);
@@ -232,6 +233,30 @@ protected:
             ui::drawIcon(*painter, QRectF(r.right() - 18, r.top() + 40, 18, 18), u"warning"_s, ui::color::amber);
         painter->restore();
     }
+
+private:
+    static constexpr int badgeSize = 44;
+
+    /** The truck badge, the same on every row: painted once per pixel ratio, then copied. A translucent
+        antialiased disc filled row by row made the raster engine hand each one's spans to its thread pool and
+        wait for it, at every row of every frame. */
+    const QPixmap &badgeImage(qreal pixelRatio) const
+    {
+        if (_badge.isNull() || _badge.devicePixelRatio() != pixelRatio) {
+            QPixmap image(QSize(badgeSize, badgeSize) * pixelRatio);
+            image.setDevicePixelRatio(pixelRatio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            ui::drawIconDisc(
+                painter, QRectF(0, 0, badgeSize, badgeSize), u"local_shipping"_s, ui::color::brandGreen, 11);
+            painter.end();
+            _badge = image;
+        }
+        return _badge;
+    }
+
+    mutable QPixmap _badge;
 };
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
@@ -267,6 +268,48 @@ private Q_SLOTS:
         // Quantities that differ do not mark a row; the server's difference does.
         QCOMPARE(first.data(Qt::UserRole + 3).toBool(), false);
         QCOMPARE(list->model()->index(1, 0).data(Qt::UserRole + 3).toBool(), true);
+    }
+
+    void everyRowShowsItsTruckBadge()
+    {
+        Json shipments = Json::array();
+        for (int id = 1; id <= 30; ++id)
+            shipments.push_back(shipment(id, {}));
+        scriptShipments(shipments);
+        open(new ShipmentsPage);
+        auto *list = shownList();
+        QTRY_COMPARE(list->model()->rowCount(), 30);
+        // The badge is painted once and copied into each row: every row, scrolled or not, shows the tinted disc
+        // at its own place, on the white of the row.
+        const QColor tint = ui::withAlpha(ui::color::brandGreen, 0.1);
+        const auto over = [&](int white, int ink) {
+            return qRound(white * (1 - tint.alphaF()) + ink * tint.alphaF());
+        };
+        const QColor disc(over(ui::color::white.red(), tint.red()), over(ui::color::white.green(), tint.green()),
+            over(ui::color::white.blue(), tint.blue()));
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+                && std::abs(a.blue() - b.blue()) <= 2;
+        };
+        for (const int scrolled : {0, 100}) {
+            list->verticalScrollBar()->setValue(scrolled);
+            uitesting::settle();
+            // From the window: the list lets the page's white show through.
+            QWidget *viewport = list->viewport();
+            const QImage shown
+                = _window->grab(QRect(viewport->mapTo(_window, QPoint(0, 0)), viewport->size())).toImage();
+            int rows = 0;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QRect rect = list->visualRect(list->model()->index(row, 0));
+                if (rect.top() < 0 || rect.bottom() >= shown.height())
+                    continue;
+                ++rows;
+                const int y = rect.center().y();
+                QVERIFY2(near(shown.pixelColor(16 + 6, y), disc), qPrintable(u"row %1"_s.arg(row)));
+                QVERIFY2(near(shown.pixelColor(8, y), ui::color::white), qPrintable(u"row %1"_s.arg(row)));
+            }
+            QVERIFY(rows >= 5);
+        }
     }
 
     void emptyAndFailedLists()
