@@ -310,21 +310,6 @@ const Samples *measure(benchmark::State &state, int count, int runs)
         static_cast<void>(plain.frame());
     }
     for (int run = 0; run < runs; ++run) {
-        // One write that changes one shipment, answered, then the list.
-        for (int write = 0; write < 3; ++write) {
-            const QByteArray notes = "Relevé " + QByteArray::number(run * 3 + write);
-            if (!fetchPlain(port, "/api/shipments/" + QByteArray::number(count / 2 + write), "PUT",
-                    R"({"notes":")" + notes + R"("})")) {
-                state.SkipWithError("the fake back end did not take the write");
-                return nullptr;
-            }
-            const auto fetched = fetchPlain(port, "/api/shipments");
-            if (!fetched || !fetched->body.contains(R"("notes":")" + notes + '"')) {
-                state.SkipWithError("the shipments after the write are not the changed ones");
-                return nullptr;
-            }
-            samples.firstByteAfterChange.push_back(fetched->firstByte);
-        }
         // Floor: the plain client, the reused parser and one frame of the plain list, one after the other.
         const auto fetched = fetchPlain(port, "/api/shipments");
         if (!fetched) {
@@ -363,6 +348,24 @@ const Samples *measure(benchmark::State &state, int count, int runs)
         samples.reloadPause.push_back(ours->second.longestPause);
         samples.loadToRows.push_back(ours->first.toRows);
         samples.reloadToRows.push_back(ours->second.toRows);
+    }
+    // After the other figures, so that none of them follows a write: one write that changes one shipment,
+    // answered, then the list, three times a run.
+    for (int run = 0; run < runs; ++run) {
+        for (int write = 0; write < 3; ++write) {
+            const QByteArray notes = "Relevé " + QByteArray::number(run * 3 + write);
+            if (!fetchPlain(port, "/api/shipments/" + QByteArray::number(count / 2 + write), "PUT",
+                    R"({"notes":")" + notes + R"("})")) {
+                state.SkipWithError("the fake back end did not take the write");
+                return nullptr;
+            }
+            const auto fetched = fetchPlain(port, "/api/shipments");
+            if (!fetched || !fetched->body.contains(R"("notes":")" + notes + '"')) {
+                state.SkipWithError("the shipments after the write are not the changed ones");
+                return nullptr;
+            }
+            samples.firstByteAfterChange.push_back(fetched->firstByte);
+        }
     }
     return &measured.emplace(count, std::move(samples)).first->second;
 }

@@ -59,7 +59,9 @@ void makeRoom(QByteArray &body, qint64 length)
     constexpr quintptr hugePage = quintptr(2) << 20;
     const auto start = reinterpret_cast<quintptr>(body.data());
     const quintptr first = (start + hugePage - 1) & ~(hugePage - 1);
-    const quintptr last = (start + quintptr(body.capacity())) & ~(hugePage - 1);
+    // Up to the last whole huge page the answer fills: the rest stays in small pages, so that no more is
+    // touched than arrives (the room goes well past the answer).
+    const quintptr last = (start + quintptr(length)) & ~(hugePage - 1);
     // Advice only: where huge pages are off or the range is refused, the room stays as it was.
     if (last > first)
         static_cast<void>(madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE));
