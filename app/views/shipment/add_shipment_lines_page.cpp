@@ -9,6 +9,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/routes.h"
 #include "app/views/constants/quantity_sheet.h"
+#include "app/views/shipment/directory_pickers.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
@@ -657,22 +658,8 @@ QCoro::Task<> AddShipmentLinesPage::_pickParcelCustomer(const ParcelDraft *draft
         const ParcelDraft *current = held();
         if (!current)
             co_return;
-        RecordPickerOptions<Customer> options;
-        options.title = u"Choisir le propriétaire du colis"_s;
-        options.emptyText = u"Aucun client enregistré."_s;
-        options.labelOf = [](const Customer &customer) {
-            return customer.name.value_or(u"Client sans nom"_s);
-        };
-        options.subtitleOf = [](const Customer &customer) {
-            return customer.phone;
-        };
-        options.selectedId = current->customer ? current->customer->id : std::nullopt;
-        options.onRetry = [] {
-            customerProvider().getAllCustomers();
-        };
-        options.onAdd = routes::pickerAddAction(options.title);
         const std::optional<Customer> picked
-            = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
+            = co_await pickParcelOwner(this, current->customer ? current->customer->id : std::nullopt);
         // The draft may have been removed while the picker was open.
         if (!self || !picked)
             co_return;

@@ -534,22 +534,8 @@ QCoro::Task<> AddShipmentRecapPage::_pickParcelCustomer(const ParcelDraft *draft
 {
     QPointer self(this);
     try {
-        RecordPickerOptions<Customer> options;
-        options.title = QStringLiteral("Choisir le propriétaire du colis");
-        options.emptyText = QStringLiteral("Aucun client enregistré.");
-        options.labelOf = [](const Customer &record) {
-            return record.name.value_or(QStringLiteral("Client sans nom"));
-        };
-        options.subtitleOf = [](const Customer &record) {
-            return record.phone;
-        };
-        options.selectedId = draft->customer ? draft->customer->id : std::nullopt;
-        options.onRetry = [] {
-            customerProvider().getAllCustomers();
-        };
-        options.onAdd = routes::pickerAddAction(options.title);
         const std::optional<Customer> picked
-            = co_await pickRecord<Customer>(this, customerProvider(), std::move(options));
+            = co_await pickParcelOwner(this, draft->customer ? draft->customer->id : std::nullopt);
         if (!self || !picked)
             co_return;
         // The parcel may have been removed while the picker was open.

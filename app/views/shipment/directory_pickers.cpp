@@ -1,5 +1,6 @@
 #include "app/views/shipment/directory_pickers.h"
 
+#include "app/providers/customer_provider.h"
 #include "app/providers/driver_provider.h"
 #include "app/providers/vehicle_provider.h"
 #include "app/views/constants/kit.h"
@@ -43,4 +44,23 @@ QCoro::Task<std::optional<Driver>> pickDirectoryDriver(QWidget *context, std::op
     };
     options.onAdd = routes::pickerAddAction(options.title);
     return pickRecord<Driver>(context, driverProvider(), std::move(options));
+}
+
+QCoro::Task<std::optional<Customer>> pickParcelOwner(QWidget *context, std::optional<qint64> selectedId)
+{
+    RecordPickerOptions<Customer> options;
+    options.title = u"Choisir le propriétaire du colis"_s;
+    options.emptyText = u"Aucun client enregistré."_s;
+    options.labelOf = [](const Customer &record) {
+        return record.name.value_or(u"Client sans nom"_s);
+    };
+    options.subtitleOf = [](const Customer &record) {
+        return record.phone;
+    };
+    options.selectedId = selectedId;
+    options.onRetry = [] {
+        customerProvider().getAllCustomers();
+    };
+    options.onAdd = routes::pickerAddAction(options.title);
+    return pickRecord<Customer>(context, customerProvider(), std::move(options));
 }
