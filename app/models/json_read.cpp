@@ -4,7 +4,12 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <limits>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,6 +93,196 @@ std::optional<qint64> signedOfUnsigned(std::uint64_t value)
         return std::nullopt;
     return static_cast<qint64>(value);
 }
+
+/// Two independent hashes of a value's words, for its print.
+class PrintHasher
+{
+public:
+    void word(std::uint64_t word)
+    {
+        _first = (_first ^ word) * 0x9e3779b97f4a7c15u;
+        _first ^= _first >> 32;
+        _second = (_second + word) * 0xc2b2ae3d27d4eb4fu;
+        _second = (_second << 31) | (_second >> 33);
+        ++_length;
+    }
+
+    void bytes(std::string_view bytes)
+    {
+        word(bytes.size());
+        const char *at = bytes.data();
+        std::size_t left = bytes.size();
+        for (; left >= 8; at += 8, left -= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, at, 8);
+            word(chunk);
+        }
+        if (left > 0) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, at, left);
+            word(chunk);
+        }
+    }
+
+    JsonElementPrint print() const { return {_first, _second, _length}; }
+
+private:
+    std::uint64_t _first = 0x243f6a8885a308d3u;
+    std::uint64_t _second = 0x13198a2e03707344u;
+    std::size_t _length = 0;
+};
+
+/**
+ * The short texts already made by one reading thread while it reads a long list: a text that repeats from
+ * record to record (a status, a date, a currency, a customer's name) is made once and shared by every record
+ * that holds it, instead of taking its own block of memory each time. The pool lives as long as the reading.
+ */
+class TextPool
+{
+public:
+    /// Texts longer than this are mostly unique (notes, times of day): they are made each time.
+    static constexpr std::size_t longest = 64;
+
+    QString text(std::string_view bytes)
+    {
+        if (bytes.size() > longest)
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        const std::uint64_t hash = hashOf(bytes);
+        if (_slots.empty())
+            _slots.resize(firstSlots);
+        std::size_t at = std::size_t(hash) & (_slots.size() - 1);
+        for (;; at = (at + 1) & (_slots.size() - 1)) {
+            Slot &slot = _slots[at];
+            if (slot.text.isNull())
+                break;
+            if (slot.hash == hash && slot.length == bytes.size()
+                && std::memcmp(_bytes.data() + slot.offset, bytes.data(), bytes.size()) == 0)
+                return slot.text;
+        }
+        QString made = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (made.isNull() || _used >= mostTexts)
+            return made;
+        if (2 * (_used + 1) > _slots.size()) {
+            grow();
+            at = std::size_t(hash) & (_slots.size() - 1);
+            while (!_slots[at].text.isNull())
+                at = (at + 1) & (_slots.size() - 1);
+        }
+        _slots[at] = Slot {hash, std::uint32_t(_bytes.size()), std::uint32_t(bytes.size()), made};
+        _bytes.append(bytes);
+        ++_used;
+        return made;
+    }
+
+private:
+    static constexpr std::size_t firstSlots = 256;
+    /// Enough for the texts that repeat; past it, what is new is made each time.
+    static constexpr std::size_t mostTexts = std::size_t(1) << 13;
+
+    struct Slot
+    {
+        std::uint64_t hash = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        QString text; ///< null in a free slot (a null text is never kept)
+    };
+
+    static std::uint64_t hashOf(std::string_view bytes)
+    {
+        PrintHasher hasher;
+        hasher.bytes(bytes);
+        return hasher.print().first;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(_slots.size() * 2);
+        old.swap(_slots);
+        for (Slot &slot : old) {
+            if (slot.text.isNull())
+                continue;
+            std::size_t at = std::size_t(slot.hash) & (_slots.size() - 1);
+            while (!_slots[at].text.isNull())
+                at = (at + 1) & (_slots.size() - 1);
+            _slots[at] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> _slots;
+    std::string _bytes;
+    std::size_t _used = 0;
+};
+
+/**
+ * The nested records already made by one reading thread while it reads a long list, by the print of the value
+ * each was made from: a record nested in many elements (a line's article, a shipment's driver) is made once
+ * and shared, as a nested record is by the copies of what holds it. A record is made from its value alone,
+ * so the same value makes the same record.
+ */
+class NestedPool
+{
+public:
+    std::shared_ptr<const void> find(const void *type, const JsonElementPrint &print) const
+    {
+        const auto found = _records.find(Key {type, print});
+        return found == _records.end() ? nullptr : found->second;
+    }
+
+    void keep(const void *type, const JsonElementPrint &print, std::shared_ptr<const void> record)
+    {
+        if (_records.size() < mostRecords)
+            _records.emplace(Key {type, print}, std::move(record));
+    }
+
+private:
+    static constexpr std::size_t mostRecords = std::size_t(1) << 13;
+
+    struct Key
+    {
+        const void *type;
+        JsonElementPrint print;
+        friend bool operator==(const Key &, const Key &) = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key &key) const
+        {
+            return std::size_t(key.print.first ^ (reinterpret_cast<std::uintptr_t>(key.type) * 0x9e3779b97f4a7c15u));
+        }
+    };
+    std::unordered_map<Key, std::shared_ptr<const void>, KeyHash> _records;
+};
+
+/// What one thread shares among the records it makes while it reads a long list.
+struct ReadingPools
+{
+    TextPool texts;
+    NestedPool nested;
+};
+
+/// The pools of the long list this thread is reading, if it reads one.
+thread_local ReadingPools *readingPools = nullptr;
+
+/// Gives the thread its pools for the time of one reading, unless it has some already.
+class ReadingPoolsScope
+{
+public:
+    ReadingPoolsScope()
+    {
+        if (!readingPools)
+            readingPools = &_pools.emplace();
+    }
+    ~ReadingPoolsScope()
+    {
+        if (_pools)
+            readingPools = nullptr;
+    }
+    ReadingPoolsScope(const ReadingPoolsScope &) = delete;
+    ReadingPoolsScope &operator=(const ReadingPoolsScope &) = delete;
+
+private:
+    std::optional<ReadingPools> _pools;
+};
 
 } // namespace
 
@@ -195,14 +391,25 @@ namespace {
     throw JsonSyntaxFault(std::string("the answer is not JSON: ") + simdjson::error_message(error));
 }
 
-/// A long list is read in parts of at least this many elements, on at most `mostParts` threads at once.
-constexpr std::size_t leastPerPart = 256;
-constexpr std::size_t mostParts = 4;
+/// A long list is read on at most `mostThreads` threads at once, each with at least `leastPerThread` elements.
+constexpr std::size_t leastPerThread = 256;
+constexpr std::size_t mostThreads = 4;
+/// It is cut in parts, about `partsPerThread` for each thread, of at least `leastPerPart` elements.
+constexpr std::size_t partsPerThread = 8;
+constexpr std::size_t leastPerPart = 64;
+
+std::size_t threadsFor(std::size_t elements)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min({mostThreads, cores, elements / leastPerThread}));
+}
 
 std::size_t partsFor(std::size_t elements)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min({mostParts, cores, elements / leastPerPart}));
+    const std::size_t threads = threadsFor(elements);
+    if (threads == 1)
+        return 1;
+    return std::clamp(elements / leastPerPart, threads, threads * partsPerThread);
 }
 
 /// The elements [first, last) of part `part` of `parts` of a list of `elements`.
@@ -220,72 +427,192 @@ struct ListSpan
     std::vector<std::pair<std::size_t, std::size_t>> elements;
 };
 
-std::optional<ListSpan> longestList(const char *text, std::size_t size)
+/// The walk behind longestList: the text in blocks of 64 bytes, each read as bit masks of its quotes, backslashes,
+/// brackets and commas; a block that only goes deeper than the elements is counted, not walked.
+class ListWalk
 {
-    std::size_t at = 0;
-    while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
-        ++at;
-    if (at == size || (text[at] != '[' && text[at] != '{'))
-        return std::nullopt;
-    const bool rootIsList = text[at] == '[';
-    // The depth at which the list's elements stand, and the list being walked.
-    const int elementLevel = rootIsList ? 1 : 2;
-    std::optional<ListSpan> best;
-    ListSpan current;
-    bool inList = false;
-    std::size_t member = 0, elementStart = 0;
-    int depth = 0;
-    for (; at < size; ++at) {
-        const char c = text[at];
-        if (c == '"') {
-            // A string, the bulk of the text: skipped to its closing quote, the first one after an even run of
-            // backslashes (memchr finds the quotes many bytes at a time).
-            const std::size_t open = at;
-            for (;;) {
-                const void *quote = std::memchr(text + at + 1, '"', size - at - 1);
-                if (!quote)
-                    return std::nullopt;
-                at = std::size_t(static_cast<const char *>(quote) - text);
-                std::size_t backslashes = 0;
-                while (at - backslashes - 1 > open && text[at - backslashes - 1] == '\\')
-                    ++backslashes;
-                if (backslashes % 2 == 0)
-                    break;
-            }
-            continue;
+public:
+    ListWalk(const char *text, std::size_t size) : _text(text), _size(size) { }
+
+    std::optional<ListSpan> run()
+    {
+        std::size_t at = 0;
+        while (at < _size && isBlank(_text[at]))
+            ++at;
+        if (at == _size || (_text[at] != '[' && _text[at] != '{'))
+            return std::nullopt;
+        _rootIsList = _text[at] == '[';
+        _elementLevel = _rootIsList ? 1 : 2;
+        for (; at < _size; at += block) {
+            const std::size_t length = std::min(block, _size - at);
+            if (!(length == block ? walkBlock(_text + at, at, length) : walkTail(at, length)))
+                return std::nullopt;
         }
+        // A string left open: not JSON.
+        if (_inString)
+            return std::nullopt;
+        return std::move(_best);
+    }
+
+private:
+    static constexpr std::size_t block = 64;
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool walkTail(std::size_t at, std::size_t length)
+    {
+        char padded[block] = {};
+        std::memcpy(padded, _text + at, length);
+        return walkBlock(padded, at, length);
+    }
+
+    struct Masks
+    {
+        std::uint64_t quotes = 0, backslashes = 0, opens = 0, closes = 0, commas = 0;
+    };
+
+    static Masks masksOf(const char *bytes)
+    {
+        Masks masks;
+#if defined(__SSE2__)
+        for (int part = 0; part < 4; ++part) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 16 * part));
+            // '[' and '{' differ by 0x20 only, as ']' and '}' do, and no other byte gives either with it set.
+            const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
+            const auto bits = [&](__m128i equal) {
+                return std::uint64_t(std::uint32_t(_mm_movemask_epi8(equal)) & 0xffffu) << (16 * part);
+            };
+            masks.quotes |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')));
+            masks.backslashes |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+            masks.opens |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')));
+            masks.closes |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('}')));
+            masks.commas |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(',')));
+        }
+#else
+        for (std::size_t i = 0; i < block; ++i) {
+            const std::uint64_t bit = std::uint64_t(1) << i;
+            switch (bytes[i]) {
+            case '"': masks.quotes |= bit; break;
+            case '\\': masks.backslashes |= bit; break;
+            case '[': case '{': masks.opens |= bit; break;
+            case ']': case '}': masks.closes |= bit; break;
+            case ',': masks.commas |= bit; break;
+            default: break;
+            }
+        }
+#endif
+        return masks;
+    }
+
+    /// Each bit set when an odd number of the bits up to it are set: what stands within quotes.
+    static std::uint64_t prefixParity(std::uint64_t bits)
+    {
+        for (int shift = 1; shift < 64; shift *= 2)
+            bits ^= bits << shift;
+        return bits;
+    }
+
+    /// The block of `length` bytes at `bytes`, which stand at `at` in the text (a tail is padded with NULs).
+    bool walkBlock(const char *bytes, std::size_t at, std::size_t length)
+    {
+        const Masks masks = masksOf(bytes);
+        if (masks.backslashes != 0 || _escaped)
+            return walkBytes(bytes, at, length);
+        // No escape: every quote opens or closes a string.
+        const std::uint64_t inString = prefixParity(masks.quotes) ^ (_inString ? ~std::uint64_t(0) : 0);
+        _inString = (inString >> 63) != 0;
+        const std::uint64_t opens = masks.opens & ~inString;
+        const std::uint64_t closes = masks.closes & ~inString;
+        const std::uint64_t commas = masks.commas & ~inString;
+        const int closed = std::popcount(closes);
+        if (_depth - closed > _elementLevel) {
+            // Deeper than the elements all along: nothing here starts or ends one.
+            _depth += std::popcount(opens) - closed;
+            return true;
+        }
+        for (std::uint64_t events = opens | closes | commas; events != 0; events &= events - 1) {
+            const int bit = std::countr_zero(events);
+            if (!structural(bytes[bit], at + std::size_t(bit)))
+                return false;
+        }
+        return true;
+    }
+
+    /// A block with a backslash, one byte at a time.
+    bool walkBytes(const char *bytes, std::size_t at, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = bytes[i];
+            if (_inString) {
+                if (_escaped)
+                    _escaped = false;
+                else if (c == '\\')
+                    _escaped = true;
+                else if (c == '"')
+                    _inString = false;
+            } else if (c == '"') {
+                _inString = true;
+            } else if (!structural(c, at + i)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// A byte outside strings; false when the text closes more than it opened.
+    bool structural(char c, std::size_t at)
+    {
         if (c == '[' || c == '{') {
-            ++depth;
-            if (c == '[' && depth == elementLevel && !inList) {
-                inList = true;
-                current = ListSpan {at, 0, rootIsList ? std::nullopt : std::optional(member), {}};
-                elementStart = at + 1;
+            ++_depth;
+            if (c == '[' && _depth == _elementLevel && !_inList) {
+                _inList = true;
+                _current = ListSpan {at, 0, _rootIsList ? std::nullopt : std::optional(_member), {}};
+                _elementStart = at + 1;
             }
         } else if (c == ']' || c == '}') {
-            if (depth == elementLevel && inList) {
-                inList = false;
-                current.close = at;
+            if (_depth == _elementLevel && _inList) {
+                _inList = false;
+                _current.close = at;
                 // An empty list has no element; anything else between its brackets is its last one.
                 bool blank = true;
-                for (std::size_t i = elementStart; i < at && blank; ++i)
-                    blank = text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r';
-                if (!blank || !current.elements.empty())
-                    current.elements.emplace_back(elementStart, at);
-                if (!best || current.close - current.open > best->close - best->open)
-                    best = std::move(current);
+                for (std::size_t i = _elementStart; i < at && blank; ++i)
+                    blank = isBlank(_text[i]);
+                if (!blank || !_current.elements.empty())
+                    _current.elements.emplace_back(_elementStart, at);
+                if (!_best || _current.close - _current.open > _best->close - _best->open)
+                    _best = std::move(_current);
             }
-            if (--depth < 0)
-                return std::nullopt;
+            if (--_depth < 0)
+                return false;
         } else if (c == ',') {
-            if (inList && depth == elementLevel) {
-                current.elements.emplace_back(elementStart, at);
-                elementStart = at + 1;
-            } else if (!rootIsList && depth == 1) {
-                ++member;
+            if (_inList && _depth == _elementLevel) {
+                _current.elements.emplace_back(_elementStart, at);
+                _elementStart = at + 1;
+            } else if (!_rootIsList && _depth == 1) {
+                ++_member;
             }
         }
+        return true;
     }
-    return best;
+
+    const char *_text;
+    std::size_t _size;
+    bool _rootIsList = false;
+    int _elementLevel = 1;
+    bool _inString = false;
+    bool _escaped = false;
+    std::optional<ListSpan> _best;
+    ListSpan _current;
+    bool _inList = false;
+    std::size_t _member = 0;
+    std::size_t _elementStart = 0;
+    int _depth = 0;
+};
+
+/// Where the longest list of `text` stands, at the depth of the root or of the root object's members.
+std::optional<ListSpan> longestList(const char *text, std::size_t size)
+{
+    return ListWalk(text, size).run();
 }
 
 } // namespace
@@ -361,7 +688,7 @@ bool JsonDocument::parseElementwise(QByteArray &utf8)
         return false;
     // Every element is checked now, so that a fault anywhere is the answer's, before anything is read: in
     // parts at once, each with a parser of its own.
-    const std::size_t parts = partsFor(span->elements.size());
+    const std::size_t parts = threadsFor(span->elements.size());
     std::vector<char> sound(parts, 0);
     JsonListParts::runAtOnce(parts, [&](std::size_t part) {
         simdjson::dom::parser own;
@@ -488,7 +815,93 @@ std::string_view JsonValue::textView() const
 QString JsonValue::text() const
 {
     const std::string_view bytes = textView();
+    if (readingPools)
+        return readingPools->texts.text(bytes);
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+namespace {
+
+/// How deep a nested record's value is walked for its print; a deeper one is made each time.
+constexpr int printedDepth = 16;
+
+/// Adds `element` to the print: every value with its type, every text and key with its length, and an end to
+/// every list and object, so that two values have the same words only when they are the same value.
+bool printInto(PrintHasher &hasher, const simdjson::dom::element &element, int depth)
+{
+    using Type = simdjson::dom::element_type;
+    const Type type = element.type();
+    hasher.word(std::uint64_t(type));
+    switch (type) {
+    case Type::ARRAY: {
+        if (depth == 0)
+            return false;
+        simdjson::dom::array array;
+        if (element.get_array().get(array))
+            return false;
+        for (const simdjson::dom::element item : array)
+            if (!printInto(hasher, item, depth - 1))
+                return false;
+        hasher.word(']');
+        return true;
+    }
+    case Type::OBJECT: {
+        if (depth == 0)
+            return false;
+        simdjson::dom::object object;
+        if (element.get_object().get(object))
+            return false;
+        for (const simdjson::dom::key_value_pair field : object) {
+            hasher.bytes(field.key);
+            if (!printInto(hasher, field.value, depth - 1))
+                return false;
+        }
+        hasher.word('}');
+        return true;
+    }
+    case Type::STRING:
+        hasher.bytes(element.get_string().value_unsafe());
+        return true;
+    case Type::INT64:
+        hasher.word(std::uint64_t(element.get_int64().value_unsafe()));
+        return true;
+    case Type::UINT64:
+        hasher.word(element.get_uint64().value_unsafe());
+        return true;
+    case Type::DOUBLE: {
+        const double number = element.get_double().value_unsafe();
+        std::uint64_t bits;
+        std::memcpy(&bits, &number, sizeof bits);
+        hasher.word(bits);
+        return true;
+    }
+    case Type::BOOL:
+        hasher.word(element.get_bool().value_unsafe() ? 1 : 0);
+        return true;
+    case Type::NULL_VALUE:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<const void> JsonRecordReader::sameNested(const void *type, const JsonValue &value, std::optional<JsonElementPrint> &print)
+{
+    print.reset();
+    if (!readingPools)
+        return nullptr;
+    PrintHasher hasher;
+    if (!printInto(hasher, JsonValue::Access::element(value), printedDepth))
+        return nullptr;
+    print = hasher.print();
+    return readingPools->nested.find(type, *print);
+}
+
+void JsonRecordReader::keepNested(const void *type, const JsonElementPrint &print, std::shared_ptr<const void> record)
+{
+    if (readingPools)
+        readingPools->nested.keep(type, print, std::move(record));
 }
 
 bool JsonValue::flag() const
@@ -849,23 +1262,30 @@ void JsonListParts::read(const JsonValue &array, std::size_t parts, const Reader
 {
     const JsonElementwiseList *list = JsonValue::Access::elementwise(array);
     if (!list) {
+        const ReadingPoolsScope pools;
         read(0, array.begin(), array.end(), 0);
         return;
     }
-    runAtOnce(parts, [&](std::size_t part) {
-        JsonElementReader own;
+    // Each thread takes the next part not yet taken, in order: a thread held back (by the pages it waits for, or
+    // a busy core) reads fewer parts instead of keeping the whole list waiting for its share.
+    std::atomic<std::size_t> next {0};
+    runAtOnce(std::min(parts, threadsFor(list->elements.size())), [&](std::size_t thread) {
+        const ReadingPoolsScope pools;
+        std::optional<JsonElementReader> own;
         JsonElementReader *reader = &list->reader;
-        if (part != 0) {
-            // Out of memory here, the part's first parse fails, and with it the list.
-            [[maybe_unused]] const auto error = own.parser.allocate(list->longest, list->elementDepth);
-            reader = &own;
+        for (std::size_t part; (part = next.fetch_add(1)) < parts;) {
+            if (thread != 0 && !own) {
+                // Out of memory here, the thread's first parse fails, and with it the list.
+                [[maybe_unused]] const auto error = own.emplace().parser.allocate(list->longest, list->elementDepth);
+                reader = &*own;
+            }
+            const auto [first, last] = partRange(list->elements.size(), parts, part);
+            JsonArrayIterator begin, end;
+            begin._list = end._list = list;
+            begin._index = first;
+            end._index = last;
+            begin._reader = end._reader = reader;
+            read(part, begin, end, first);
         }
-        const auto [first, last] = partRange(list->elements.size(), parts, part);
-        JsonArrayIterator begin, end;
-        begin._list = end._list = list;
-        begin._index = first;
-        end._index = last;
-        begin._reader = end._reader = reader;
-        read(part, begin, end, first);
     });
 }

@@ -3,6 +3,7 @@
 // once so that every record's fromJson reads its keys the same way. Answers are parsed once, from their
 // UTF-8 bytes, into a compact document; records read their keys straight out of it.
 
+#include "app/models/huge_pages.h"
 #include "app/models/nested.h"
 
 #include <QByteArray>
@@ -127,8 +128,8 @@ private:
 };
 
 /**
- * A long list read one element at a time is read in parts, each on a thread of its own: its elements are
- * parsed one by one already, so that parts share nothing but the text.
+ * A long list read one element at a time is read in parts by a few threads at once, each taking the next part
+ * not yet taken: its elements are parsed one by one already, so that parts share nothing but the text.
  */
 class JsonListParts
 {
@@ -139,8 +140,8 @@ public:
 
     /// How many parts the elements of `array` are read in: one, unless it is a long list read one element at a time.
     static std::size_t count(const JsonValue &array);
-    /// Runs `read` on each of `parts` parts at once, the first on the caller's thread, and waits for all; `read`
-    /// must not throw. The records nested in each element are counted from the caller's depth.
+    /// Runs `read` on each of `parts` parts, on the caller's thread and a few others at once, each part once, and
+    /// waits for all; `read` must not throw. The records nested in each element are counted from the caller's depth.
     static void read(const JsonValue &array, std::size_t parts, const Reader &read);
     /// Runs `work(part)` for each of `parts` parts at once, the first on the caller's thread, and waits for all;
     /// `work` must not throw.
@@ -277,6 +278,8 @@ QList<R> readEach(
     } else {
         // Each part writes its records into their places: no part keeps a list of its own to be joined (each
         // would be left, freed, at the top of its thread's arena, which the system is never given back).
+        records.reserve(count);
+        adviseHugePages(records.data(), std::size_t(count) * sizeof(R));
         records.resize(count);
         R *const places = records.data();
         std::vector<std::exception_ptr> faults(parts);
@@ -373,6 +376,15 @@ public:
     [[noreturn]] static void fail(std::string_view key, std::string_view expected, const JsonValue &value);
 
 private:
+    /// What tells one kind of nested record from another: the address of its own instance.
+    template<class R> static inline constexpr char nestedKind = 0;
+    /// While a long list is read: the record of kind `kind` made before from the same value as `value`, or
+    /// null; `print` is set to the value's print when the record made now can be kept for the next ones.
+    static std::shared_ptr<const void>
+    sameNested(const void *kind, const JsonValue &value, std::optional<JsonElementPrint> &print);
+    /// Keeps `record`, made from the value of print `print`, for the next values of the same print.
+    static void keepNested(const void *kind, const JsonElementPrint &print, std::shared_ptr<const void> record);
+
     /** Counts how deep records are nested, so a hostile answer fails instead of exhausting the stack. */
     class NestingGuard
     {
@@ -406,8 +418,15 @@ template<class R> Nested<R> JsonRecordReader::object(std::string_view key) const
     if (!value->isObject())
         fail(key, "an object", *value);
     const NestingGuard guard(key);
+    // In a long list, the records nested in many of its elements (a line's article, a driver) are made once.
+    std::optional<JsonElementPrint> print;
+    if (std::shared_ptr<const void> same = sameNested(&nestedKind<R>, *value, print))
+        return Nested<R>(std::static_pointer_cast<const R>(std::move(same)));
     try {
-        return R::fromJson(*value);
+        Nested<R> record(R::fromJson(*value));
+        if (print)
+            keepNested(&nestedKind<R>, *print, record.shared());
+        return record;
     } catch (const JsonFault &fault) {
         throw fault.within(key);
     }

@@ -2,6 +2,7 @@
 // exactly what the parse of the whole text does, and the records read from it are the same.
 
 #include "app/models/customer.h"
+#include "app/models/shipment_line.h"
 #include "app/models/json_read.h"
 #include "app/services/bases/answer_reading.h"
 #include "fuzz/json_outline.h"
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void partsKeepTheOrderAndTheFirstFault();
     void readAgainTakesTheUnchangedRecords_data();
     void readAgainTakesTheUnchangedRecords();
+    void repeatedValuesAreMadeOnce_data();
+    void repeatedValuesAreMadeOnce();
 };
 
 void TestJsonLongList::readsAsTheWholeParse_data()
@@ -99,6 +102,22 @@ void TestJsonLongList::readsAsTheWholeParse_data()
     row("trailing content after the root", R"({"data":[1,2,3]} {})", false);
     row("member without value", R"({"x":,"data":[1,2,3]})", false);
     row("two lists, the longer one is read by element", R"({"a":[1,2],"b":[10,20,30,40,50,60,70,80,90]})", true);
+
+    // The walk reads the text by blocks of 64 bytes: quotes, escapes, brackets and commas in texts, and the
+    // elements' own ends, at every place in a block and across the end of one.
+    QByteArray plain, escaped, deep;
+    for (int shift = 0; shift < 140; ++shift) {
+        const QByteArray pad(shift, 'x');
+        plain += R"({"p":")" + pad + R"(","t":"],[{,}","n":[1,{"m":"]"}]},)";
+        escaped += R"({"p":")" + pad + R"(","t":"\"],[{\\","u":"\\","v":"a\\\"b"},)";
+        deep += R"({"a":{"b":[[1,2],[3,{"c":"]]],"}]],"p":")" + pad + R"("}},)";
+    }
+    const auto list = [](const QByteArray &elements) { return elements.chopped(1); };
+    QTest::newRow("texts across blocks, no escape") << "{\"data\":[" + list(plain) + "]}" << true;
+    QTest::newRow("escapes across blocks") << "{\"data\":[" + list(escaped) + "]}" << true;
+    QTest::newRow("escapes and plain texts, root list") << "[" + list(escaped + plain) + "]" << true;
+    QTest::newRow("elements deeper than blocks") << "{\"ok\":1,\"data\":[" + list(deep) + "]}" << true;
+    QTest::newRow("text left open across blocks") << "{\"data\":[" + list(plain) + R"(,"abc]})" << false;
 }
 
 void TestJsonLongList::readsAsTheWholeParse()
@@ -304,4 +323,64 @@ void TestJsonLongList::readAgainTakesTheUnchangedRecords()
     // The next read takes from this one's memo in turn.
     const QList<Customer> third = readCustomers(listOf(second), &nextMemo, nullptr);
     QVERIFY(third.first().name->isSharedWith(*after.first().name));
+}
+
+void TestJsonLongList::repeatedValuesAreMadeOnce_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("shared"); // whether the two make one record
+    QTest::addColumn<bool>("kept"); // whether the first, met again, gives the record made before
+    const QByteArray rice = R"({"id":1,"name":"Riz","default_price":"500.00"})";
+    QTest::newRow("the same text") << rice << rice << true << true;
+    QTest::newRow("other spaces") << rice << QByteArray(R"({ "id" : 1 , "name" : "Riz", "default_price" : "500.00" })")
+                                  << true << true;
+    QTest::newRow("the same text, escaped") << rice << QByteArray(R"({"id":1,"name":"R\u0069z","default_price":"500.00"})")
+                                            << true << true;
+    QTest::newRow("another name") << rice << QByteArray(R"({"id":1,"name":"Riz ","default_price":"500.00"})") << false << true;
+    QTest::newRow("another price") << rice << QByteArray(R"({"id":1,"name":"Riz","default_price":"500.50"})") << false << true;
+    QTest::newRow("a number for a text")
+        << rice << QByteArray(R"({"id":1,"name":"Riz","default_price":500})") << false << true;
+    const QByteArray deep = R"({"id":1,"name":"Riz","x":)" + QByteArray(20, '[') + QByteArray(20, ']') + "}";
+    QTest::newRow("nested too deep to be compared") << deep << deep << false << false;
+}
+
+void TestJsonLongList::repeatedValuesAreMadeOnce()
+{
+    // In a long list, a nested record and a short text that many elements hold are made once and shared;
+    // every record is still what its element alone reads.
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(bool, shared);
+    QFETCH(bool, kept);
+    constexpr int count = 3000;
+    QList<QByteArray> elements;
+    for (int i = 0; i < count; ++i)
+        elements.append(R"({"id":)" + QByteArray::number(i) + R"(,"type":"article","qty_departure":)"
+            + QByteArray::number(i % 7) + R"(,"article":)" + (i % 2 ? second : first) + "}");
+    const JsonDocument document("{\"data\":[" + elements.join(',') + "]}", 0);
+    QVERIFY(document.readsByElement());
+    const JsonValue data = *document.root().member("data");
+    QVERIFY(JsonListParts::count(data) > 1 || std::thread::hardware_concurrency() < 2);
+    const QList<ShipmentLine> lines = readEach<ShipmentLine>(
+        data, [](const JsonValue &element, qsizetype) { return ShipmentLine::fromJson(element); });
+    QCOMPARE(lines.size(), count);
+
+    for (int i = 0; i < count; ++i) {
+        const JsonDocument alone(elements[i], whole);
+        const ShipmentLine expected = ShipmentLine::fromJson(alone.root());
+        const ShipmentLine &line = lines[i];
+        QCOMPARE(line.id, expected.id);
+        QCOMPARE(line.type, expected.type);
+        QCOMPARE(line.qtyDeparture, expected.qtyDeparture);
+        QVERIFY(line.article && expected.article);
+        QCOMPARE(line.article->id, expected.article->id);
+        QCOMPARE(line.article->name, expected.article->name);
+        QCOMPARE(line.article->defaultPrice, expected.article->defaultPrice);
+    }
+    // Records of a part read on one thread: the first ones of the list.
+    const ShipmentLine &a = lines[0], &b = lines[1], &c = lines[2];
+    QVERIFY(a.type->isSharedWith(*c.type));
+    QCOMPARE(a.article.shared() == b.article.shared(), shared);
+    QCOMPARE(a.article.shared() == c.article.shared(), kept);
 }

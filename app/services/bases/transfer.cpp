@@ -1,14 +1,12 @@
 #include "app/services/bases/transfer.h"
 
+#include "app/models/huge_pages.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPromise>
 
 #include <curl/curl.h>
-
-#if defined(__GLIBC__)
-#include <sys/mman.h>
-#endif
 
 #include <algorithm>
 #include <climits>
@@ -47,24 +45,14 @@ qsizetype answerRoom(qint64 length)
     return room;
 }
 
-/// Makes room for an answer that declares `length` bytes. With glibc, a long answer's room (pages of its own,
-/// above) is asked for in huge pages where the system gives them: filled in pages of 4 KB, one fault each, it
-/// cost more than the transfer itself on a virtual machine (a 17 MB answer: about 80 ms against 7 ms).
+/// Makes room for an answer that declares `length` bytes; a long answer's room (pages of its own, above) in
+/// huge pages up to the last one the answer fills.
 void makeRoom(QByteArray &body, qint64 length)
 {
     body.reserve(answerRoom(length));
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-    if (length < ownPagesFrom)
-        return;
-    constexpr quintptr hugePage = quintptr(2) << 20;
-    const auto start = reinterpret_cast<quintptr>(body.data());
-    const quintptr first = (start + hugePage - 1) & ~(hugePage - 1);
-    // Up to the last whole huge page the answer fills: the rest stays in small pages, so that no more is
-    // touched than arrives (the room goes well past the answer).
-    const quintptr last = (start + quintptr(length)) & ~(hugePage - 1);
-    // Advice only: where huge pages are off or the range is refused, the room stays as it was.
-    if (last > first)
-        static_cast<void>(madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE));
+#if defined(__GLIBC__)
+    if (length >= ownPagesFrom)
+        adviseHugePages(body.data(), std::size_t(length));
 #endif
 }
 
