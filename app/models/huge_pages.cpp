@@ -6,6 +6,17 @@
 #include <sys/mman.h>
 #endif
 
+std::size_t roomWithPagesOfItsOwn(std::size_t length)
+{
+#if defined(__GLIBC__)
+    constexpr std::size_t ownPagesFrom = std::size_t(1) << 20;
+    constexpr std::size_t aboveMmapCeiling = (std::size_t(32) << 20) + 4096;
+    if (length >= ownPagesFrom && length < aboveMmapCeiling)
+        return aboveMmapCeiling;
+#endif
+    return length;
+}
+
 void adviseHugePages([[maybe_unused]] void *start, [[maybe_unused]] std::size_t length)
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)

@@ -222,16 +222,18 @@ private:
 class NestedPool
 {
 public:
-    std::shared_ptr<const void> find(const void *type, const JsonElementPrint &print) const
+    /// The record of kind `type` made from the value of `print` at nesting depth `depth` (a record made deeper
+    /// may fail where the same value higher up does not), or null.
+    std::shared_ptr<const void> find(const void *type, const JsonElementPrint &print, int depth) const
     {
-        const auto found = _records.find(Key {type, print});
+        const auto found = _records.find(Key {type, print, depth});
         return found == _records.end() ? nullptr : found->second;
     }
 
-    void keep(const void *type, const JsonElementPrint &print, std::shared_ptr<const void> record)
+    void keep(const void *type, const JsonElementPrint &print, int depth, std::shared_ptr<const void> record)
     {
         if (_records.size() < mostRecords)
-            _records.emplace(Key {type, print}, std::move(record));
+            _records.emplace(Key {type, print, depth}, std::move(record));
     }
 
 private:
@@ -241,6 +243,7 @@ private:
     {
         const void *type;
         JsonElementPrint print;
+        int depth;
         friend bool operator==(const Key &, const Key &) = default;
     };
     struct KeyHash
@@ -895,13 +898,13 @@ std::shared_ptr<const void> JsonRecordReader::sameNested(const void *type, const
     if (!printInto(hasher, JsonValue::Access::element(value), printedDepth))
         return nullptr;
     print = hasher.print();
-    return readingPools->nested.find(type, *print);
+    return readingPools->nested.find(type, *print, nestingDepth);
 }
 
 void JsonRecordReader::keepNested(const void *type, const JsonElementPrint &print, std::shared_ptr<const void> record)
 {
     if (readingPools)
-        readingPools->nested.keep(type, print, std::move(record));
+        readingPools->nested.keep(type, print, nestingDepth, std::move(record));
 }
 
 bool JsonValue::flag() const

@@ -278,8 +278,10 @@ QList<R> readEach(
     } else {
         // Each part writes its records into their places: no part keeps a list of its own to be joined (each
         // would be left, freed, at the top of its thread's arena, which the system is never given back).
-        records.reserve(count);
-        adviseHugePages(records.data(), std::size_t(count) * sizeof(R));
+        // The list in pages of its own, so that they can be huge (and go back to the system with the list).
+        const std::size_t length = std::size_t(count) * sizeof(R);
+        records.reserve(qsizetype(roomWithPagesOfItsOwn(length) / sizeof(R)) + 1);
+        adviseHugePages(records.data(), length);
         records.resize(count);
         R *const places = records.data();
         std::vector<std::exception_ptr> faults(parts);

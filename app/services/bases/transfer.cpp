@@ -24,25 +24,15 @@ namespace {
 constexpr qint64 maxReservedAnswer = qint64(512) << 20;
 /// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
 constexpr qsizetype readerPadding = 64;
-#if defined(__GLIBC__)
-/// The answer is made here and let go on a decode worker. glibc raises its mmap threshold to the length of the
-/// last long block freed (up to 32 MB), so a long answer soon comes from this thread's arena, whose top its
-/// trim never gives back: after a reload the process kept a whole answer more. Room for a long answer is
-/// asked above that ceiling, so that it always has pages of its own, given back once it is freed; the pages
-/// beyond what arrives are never touched, so they cost address space only.
+/// Answers from this length are advised as huge pages. A long answer has pages of its own (see
+/// roomWithPagesOfItsOwn): it is made here and let go on a decode worker, and from this thread's arena, a
+/// reload's process kept a whole answer more.
 constexpr qint64 ownPagesFrom = qint64(1) << 20;
-constexpr qsizetype aboveMmapCeiling = (qsizetype(32) << 20) + 4096;
-#endif
 
 /// The room to make for an answer that declares `length` bytes.
 qsizetype answerRoom(qint64 length)
 {
-    const qsizetype room = qsizetype(length) + readerPadding;
-#if defined(__GLIBC__)
-    if (length >= ownPagesFrom)
-        return std::max(room, aboveMmapCeiling);
-#endif
-    return room;
+    return qsizetype(roomWithPagesOfItsOwn(std::size_t(length) + std::size_t(readerPadding)));
 }
 
 /// Makes room for an answer that declares `length` bytes; a long answer's room (pages of its own, above) in
@@ -50,10 +40,8 @@ qsizetype answerRoom(qint64 length)
 void makeRoom(QByteArray &body, qint64 length)
 {
     body.reserve(answerRoom(length));
-#if defined(__GLIBC__)
     if (length >= ownPagesFrom)
         adviseHugePages(body.data(), std::size_t(length));
-#endif
 }
 
 /** One request under way: what libcurl reads from and writes into. */
