@@ -378,8 +378,9 @@ public:
     [[noreturn]] static void fail(std::string_view key, std::string_view expected, const JsonValue &value);
 
 private:
-    /// What tells one kind of nested record from another: the address of its own instance.
-    template<class R> static inline constexpr char nestedKind = 0;
+    /// What tells one kind of nested record from another: the address of its own instance (a variable, so that
+    /// no two kinds are ever folded into one constant).
+    template<class R> static inline char nestedKind = 0;
     /// While a long list is read: the record of kind `kind` made before from the same value as `value`, or
     /// null; `print` is set to the value's print when the record made now can be kept for the next ones.
     static std::shared_ptr<const void>
