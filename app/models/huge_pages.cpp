@@ -9,9 +9,8 @@
 std::size_t roomWithPagesOfItsOwn(std::size_t length)
 {
 #if defined(__GLIBC__)
-    constexpr std::size_t ownPagesFrom = std::size_t(1) << 20;
     constexpr std::size_t aboveMmapCeiling = (std::size_t(32) << 20) + 4096;
-    if (length >= ownPagesFrom && length < aboveMmapCeiling)
+    if (length >= longBlockFrom && length < aboveMmapCeiling)
         return aboveMmapCeiling;
 #endif
     return length;

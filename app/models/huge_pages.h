@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+/// The length from which a block is long: it gets pages of its own, advised as huge.
+inline constexpr std::size_t longBlockFrom = std::size_t(1) << 20;
+
 /// The room to ask for a block of `length` bytes. With glibc, a long block's room is asked above glibc's mmap
 /// ceiling (32 MB), so that it always has pages of its own: glibc raises its mmap threshold to the length of
 /// the last long block freed, so a long block soon came from a thread's arena, whose top its trim never gives

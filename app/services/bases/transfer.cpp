@@ -24,10 +24,8 @@ namespace {
 constexpr qint64 maxReservedAnswer = qint64(512) << 20;
 /// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
 constexpr qsizetype readerPadding = 64;
-/// Answers from this length are advised as huge pages. A long answer has pages of its own (see
-/// roomWithPagesOfItsOwn): it is made here and let go on a decode worker, and from this thread's arena, a
-/// reload's process kept a whole answer more.
-constexpr qint64 ownPagesFrom = qint64(1) << 20;
+// A long answer (longBlockFrom) has pages of its own (see roomWithPagesOfItsOwn): it is made here and let go
+// on a decode worker, and from this thread's arena, a reload's process kept a whole answer more.
 
 /// The room to make for an answer that declares `length` bytes.
 qsizetype answerRoom(qint64 length)
@@ -40,7 +38,7 @@ qsizetype answerRoom(qint64 length)
 void makeRoom(QByteArray &body, qint64 length)
 {
     body.reserve(answerRoom(length));
-    if (length >= ownPagesFrom)
+    if (std::size_t(length) >= longBlockFrom)
         adviseHugePages(body.data(), std::size_t(length));
 }
 
