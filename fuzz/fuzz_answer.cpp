@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const FuzzAnswer input = splitFuzzInput(data, size);
-    const api::Answer answer {input.status, input.body, input.contentType};
+    const api::Answer answer {input.status, input.body, input.contentType, {}};
     try {
         (void)api::decodeAnswer(answer.body, answer.contentType, (input.selector & 1) != 0);
     } catch (...) { }

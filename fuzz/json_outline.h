@@ -38,11 +38,11 @@ inline std::string jsonOutline(const JsonValue &value)
     return {};
 }
 
-/// The outline of `utf8` parsed as a document, or "fault: " and the fault's text.
-inline std::string documentOutline(const QByteArray &utf8, std::size_t elementwiseFrom)
+/// The outline of the document `make()` gives, or "fault: " and the fault's text.
+template<class Make> std::string outlineOf(Make make)
 {
     try {
-        const JsonDocument document(utf8, elementwiseFrom);
+        const JsonDocument document = make();
         std::string text = jsonOutline(document.root());
         // The members of a root object that the outline above does not reach.
         if (document.root().isObject())
@@ -53,4 +53,10 @@ inline std::string documentOutline(const QByteArray &utf8, std::size_t elementwi
     } catch (const JsonSyntaxFault &fault) {
         return std::string("fault: ") + fault.what();
     }
+}
+
+/// The outline of `utf8` parsed as a document, or "fault: " and the fault's text.
+inline std::string documentOutline(const QByteArray &utf8, std::size_t elementwiseFrom)
+{
+    return outlineOf([&] { return JsonDocument(utf8, elementwiseFrom); });
 }

@@ -1,15 +1,13 @@
 #include "app/models/json_read.h"
 
+#include "app/models/json_arrival.h"
+#include "app/models/json_list_walk.h"
+
 #include <QHashFunctions>
 
 #include <simdjson.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -396,7 +394,7 @@ namespace {
 
 /// A long list is read on at most `mostThreads` threads at once, each with at least `leastPerThread` elements.
 constexpr std::size_t leastPerThread = 256;
-constexpr std::size_t mostThreads = 4;
+constexpr std::size_t mostThreads = 8;
 /// It is cut in parts, about `partsPerThread` for each thread, of at least `leastPerPart` elements.
 constexpr std::size_t partsPerThread = 8;
 constexpr std::size_t leastPerPart = 64;
@@ -421,213 +419,30 @@ std::pair<std::size_t, std::size_t> partRange(std::size_t elements, std::size_t 
     return {elements * part / parts, elements * (part + 1) / parts};
 }
 
-/// Where the longest list of a text stands, found by a walk that knows only strings and brackets: the list
-/// is the root, or the value of the root object's member of index `member`.
-struct ListSpan
-{
-    std::size_t open = 0, close = 0; ///< the offsets of its '[' and ']'
-    std::optional<std::size_t> member;
-    std::vector<std::pair<std::size_t, std::size_t>> elements;
-};
-
-/// The walk behind longestList: the text in blocks of 64 bytes, each read as bit masks of its quotes, backslashes,
-/// brackets and commas; a block that only goes deeper than the elements is counted, not walked.
-class ListWalk
-{
-public:
-    ListWalk(const char *text, std::size_t size) : _text(text), _size(size) { }
-
-    std::optional<ListSpan> run()
-    {
-        std::size_t at = 0;
-        while (at < _size && isBlank(_text[at]))
-            ++at;
-        if (at == _size || (_text[at] != '[' && _text[at] != '{'))
-            return std::nullopt;
-        _rootIsList = _text[at] == '[';
-        _elementLevel = _rootIsList ? 1 : 2;
-        for (; at < _size; at += block) {
-            const std::size_t length = std::min(block, _size - at);
-            if (!(length == block ? walkBlock(_text + at, at, length) : walkTail(at, length)))
-                return std::nullopt;
-        }
-        // A string left open: not JSON.
-        if (_inString)
-            return std::nullopt;
-        return std::move(_best);
-    }
-
-private:
-    static constexpr std::size_t block = 64;
-
-    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-    bool walkTail(std::size_t at, std::size_t length)
-    {
-        char padded[block] = {};
-        std::memcpy(padded, _text + at, length);
-        return walkBlock(padded, at, length);
-    }
-
-    struct Masks
-    {
-        std::uint64_t quotes = 0, backslashes = 0, opens = 0, closes = 0, commas = 0;
-    };
-
-    static Masks masksOf(const char *bytes)
-    {
-        Masks masks;
-#if defined(__SSE2__)
-        for (int part = 0; part < 4; ++part) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 16 * part));
-            // '[' and '{' differ by 0x20 only, as ']' and '}' do, and no other byte gives either with it set.
-            const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
-            const auto bits = [&](__m128i equal) {
-                return std::uint64_t(std::uint32_t(_mm_movemask_epi8(equal)) & 0xffffu) << (16 * part);
-            };
-            masks.quotes |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')));
-            masks.backslashes |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
-            masks.opens |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')));
-            masks.closes |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('}')));
-            masks.commas |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(',')));
-        }
-#else
-        for (std::size_t i = 0; i < block; ++i) {
-            const std::uint64_t bit = std::uint64_t(1) << i;
-            switch (bytes[i]) {
-            case '"': masks.quotes |= bit; break;
-            case '\\': masks.backslashes |= bit; break;
-            case '[': case '{': masks.opens |= bit; break;
-            case ']': case '}': masks.closes |= bit; break;
-            case ',': masks.commas |= bit; break;
-            default: break;
-            }
-        }
-#endif
-        return masks;
-    }
-
-    /// Each bit set when an odd number of the bits up to it are set: what stands within quotes.
-    static std::uint64_t prefixParity(std::uint64_t bits)
-    {
-        for (int shift = 1; shift < 64; shift *= 2)
-            bits ^= bits << shift;
-        return bits;
-    }
-
-    /// The block of `length` bytes at `bytes`, which stand at `at` in the text (a tail is padded with NULs).
-    bool walkBlock(const char *bytes, std::size_t at, std::size_t length)
-    {
-        const Masks masks = masksOf(bytes);
-        if (masks.backslashes != 0 || _escaped)
-            return walkBytes(bytes, at, length);
-        // No escape: every quote opens or closes a string.
-        const std::uint64_t inString = prefixParity(masks.quotes) ^ (_inString ? ~std::uint64_t(0) : 0);
-        _inString = (inString >> 63) != 0;
-        const std::uint64_t opens = masks.opens & ~inString;
-        const std::uint64_t closes = masks.closes & ~inString;
-        const std::uint64_t commas = masks.commas & ~inString;
-        const int closed = std::popcount(closes);
-        if (_depth - closed > _elementLevel) {
-            // Deeper than the elements all along: nothing here starts or ends one.
-            _depth += std::popcount(opens) - closed;
-            return true;
-        }
-        for (std::uint64_t events = opens | closes | commas; events != 0; events &= events - 1) {
-            const int bit = std::countr_zero(events);
-            if (!structural(bytes[bit], at + std::size_t(bit)))
-                return false;
-        }
-        return true;
-    }
-
-    /// A block with a backslash, one byte at a time.
-    bool walkBytes(const char *bytes, std::size_t at, std::size_t length)
-    {
-        for (std::size_t i = 0; i < length; ++i) {
-            const char c = bytes[i];
-            if (_inString) {
-                if (_escaped)
-                    _escaped = false;
-                else if (c == '\\')
-                    _escaped = true;
-                else if (c == '"')
-                    _inString = false;
-            } else if (c == '"') {
-                _inString = true;
-            } else if (!structural(c, at + i)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    /// A byte outside strings; false when the text closes more than it opened.
-    bool structural(char c, std::size_t at)
-    {
-        if (c == '[' || c == '{') {
-            ++_depth;
-            if (c == '[' && _depth == _elementLevel && !_inList) {
-                _inList = true;
-                _current = ListSpan {at, 0, _rootIsList ? std::nullopt : std::optional(_member), {}};
-                _elementStart = at + 1;
-            }
-        } else if (c == ']' || c == '}') {
-            if (_depth == _elementLevel && _inList) {
-                _inList = false;
-                _current.close = at;
-                // An empty list has no element; anything else between its brackets is its last one.
-                bool blank = true;
-                for (std::size_t i = _elementStart; i < at && blank; ++i)
-                    blank = isBlank(_text[i]);
-                if (!blank || !_current.elements.empty())
-                    _current.elements.emplace_back(_elementStart, at);
-                if (!_best || _current.close - _current.open > _best->close - _best->open)
-                    _best = std::move(_current);
-            }
-            if (--_depth < 0)
-                return false;
-        } else if (c == ',') {
-            if (_inList && _depth == _elementLevel) {
-                _current.elements.emplace_back(_elementStart, at);
-                _elementStart = at + 1;
-            } else if (!_rootIsList && _depth == 1) {
-                ++_member;
-            }
-        }
-        return true;
-    }
-
-    const char *_text;
-    std::size_t _size;
-    bool _rootIsList = false;
-    int _elementLevel = 1;
-    bool _inString = false;
-    bool _escaped = false;
-    std::optional<ListSpan> _best;
-    ListSpan _current;
-    bool _inList = false;
-    std::size_t _member = 0;
-    std::size_t _elementStart = 0;
-    int _depth = 0;
-};
-
-/// Where the longest list of `text` stands, at the depth of the root or of the root object's members.
-std::optional<ListSpan> longestList(const char *text, std::size_t size)
-{
-    return ListWalk(text, size).run();
-}
-
 } // namespace
 
 JsonDocument::JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength) : _parser(std::make_unique<Parser>())
+{
+    parse(std::move(utf8), nullptr, elementwiseFromLength);
+}
+
+JsonDocument::JsonDocument(QByteArray utf8, const JsonReadAhead &readAhead, std::size_t elementwiseFromLength)
+    : _parser(std::make_unique<Parser>())
+{
+    parse(std::move(utf8), &readAhead, elementwiseFromLength);
+}
+
+void JsonDocument::parse(QByteArray utf8, const JsonReadAhead *readAhead, std::size_t elementwiseFromLength)
 {
     // The parser reads up to SIMDJSON_PADDING bytes past the end; room made here is the one copy, and only
     // when the bytes did not come with it.
     const qsizetype size = utf8.size();
     if (utf8.capacity() - size < qsizetype(simdjson::SIMDJSON_PADDING) || !utf8.isDetached())
         utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
-    if (std::size_t(size) >= elementwiseFromLength && parseElementwise(utf8))
+    // What was read ahead stands for these bytes only: not for a copy of them, nor for other bytes.
+    if (readAhead && (readAhead->text != utf8.constData() || readAhead->size != std::size_t(size)))
+        readAhead = nullptr;
+    if (std::size_t(size) >= elementwiseFromLength && parseElementwise(utf8, readAhead))
         return;
     simdjson::dom::element element;
     simdjson::dom::parser parser;
@@ -640,11 +455,12 @@ JsonDocument::JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength) :
     JsonValue::Access::store(_root._element, element);
 }
 
-bool JsonDocument::parseElementwise(QByteArray &utf8)
+bool JsonDocument::parseElementwise(QByteArray &utf8, const JsonReadAhead *readAhead)
 {
     // Any doubt (no long list, a fault anywhere) goes to the parse of the whole text, which then decides,
     // with its own fault: what is read this way is exactly what the whole parse accepts.
-    const std::optional<ListSpan> span = longestList(utf8.constData(), std::size_t(utf8.size()));
+    std::optional<ListSpan> span
+        = readAhead ? readAhead->list : longestList(utf8.constData(), std::size_t(utf8.size()));
     if (!span || span->elements.size() < 2 || (span->close - span->open) < std::size_t(utf8.size()) / 2)
         return false;
     // The skeleton: the text with the list emptied.
@@ -682,32 +498,35 @@ bool JsonDocument::parseElementwise(QByteArray &utf8)
         return false;
 
     auto list = std::make_unique<JsonElementwiseList>();
-    // The elements stand one or two levels down; one level more is kept back, so that an element at the very
-    // limit is left to the whole parse.
-    list->elementDepth = simdjson::DEFAULT_MAX_DEPTH - (span->member ? 2 : 1) - 1;
+    list->elementDepth = listElementDepth(span->member.has_value());
     for (const auto &[begin, end] : span->elements)
         list->longest = std::max(list->longest, end - begin);
     if (list->reader.parser.allocate(list->longest, list->elementDepth))
         return false;
     // Every element is checked now, so that a fault anywhere is the answer's, before anything is read: in
-    // parts at once, each with a parser of its own.
-    const std::size_t parts = threadsFor(span->elements.size());
+    // parts at once, each with a parser of its own. Those checked while the text arrived are not parsed again.
+    if (span->failed)
+        return false;
+    const std::size_t checked = std::min(span->checked, span->elements.size());
+    const std::size_t unchecked = span->elements.size() - checked;
+    const std::size_t parts = unchecked == 0 ? 0 : threadsFor(unchecked);
     std::vector<char> sound(parts, 0);
-    JsonListParts::runAtOnce(parts, [&](std::size_t part) {
-        simdjson::dom::parser own;
-        simdjson::dom::parser &parser = part == 0 ? list->reader.parser : own;
-        if (part != 0 && parser.allocate(list->longest, list->elementDepth))
-            return;
-        const auto [first, last] = partRange(span->elements.size(), parts, part);
-        for (std::size_t i = first; i < last; ++i) {
-            const auto &[begin, end] = span->elements[i];
-            simdjson::dom::element element;
-            if (parser.parse(reinterpret_cast<const uint8_t *>(utf8.constData() + begin), end - begin, false)
-                    .get(element))
+    if (parts > 0)
+        JsonListParts::runAtOnce(parts, [&](std::size_t part) {
+            simdjson::dom::parser own;
+            simdjson::dom::parser &parser = part == 0 ? list->reader.parser : own;
+            if (part != 0 && parser.allocate(list->longest, list->elementDepth))
                 return;
-        }
-        sound[part] = 1;
-    });
+            const auto [first, last] = partRange(unchecked, parts, part);
+            for (std::size_t i = checked + first; i < checked + last; ++i) {
+                const auto &[begin, end] = span->elements[i];
+                simdjson::dom::element element;
+                if (parser.parse(reinterpret_cast<const uint8_t *>(utf8.constData() + begin), end - begin, false)
+                        .get(element))
+                    return;
+            }
+            sound[part] = 1;
+        });
     if (std::find(sound.begin(), sound.end(), 0) != sound.end())
         return false;
     JsonValue::Access::store(list->placeholder, placeholder);
@@ -889,7 +708,8 @@ bool printInto(PrintHasher &hasher, const simdjson::dom::element &element, int d
 
 } // namespace
 
-std::shared_ptr<const void> JsonRecordReader::sameNested(const void *type, const JsonValue &value, std::optional<JsonElementPrint> &print)
+std::shared_ptr<const void> JsonRecordReader::sameNested(
+    const void *type, const JsonValue &value, std::optional<JsonElementPrint> &print)
 {
     print.reset();
     if (!readingPools)

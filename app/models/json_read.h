@@ -34,6 +34,7 @@ class JsonArrayIterator;
 class JsonListParts;
 struct JsonElementwiseList;
 struct JsonElementReader;
+struct JsonReadAhead;
 
 /**
  * One value of a parsed JSON document: a small view that is valid while its document lives. Integers
@@ -171,6 +172,8 @@ public:
     static constexpr std::size_t elementwiseFrom = std::size_t(1) << 20;
 
     explicit JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength = elementwiseFrom);
+    /// The same, starting from what was read of these very bytes while they arrived (ignored for other bytes).
+    JsonDocument(QByteArray utf8, const JsonReadAhead &readAhead, std::size_t elementwiseFromLength = elementwiseFrom);
     ~JsonDocument();
     JsonDocument(JsonDocument &&) noexcept;
     JsonDocument &operator=(JsonDocument &&) noexcept;
@@ -185,7 +188,8 @@ private:
     struct Parser;
     /// One element of a list read one element at a time.
     JsonDocument(const JsonElementwiseList &list, JsonElementReader &reader, std::size_t index);
-    bool parseElementwise(QByteArray &utf8);
+    void parse(QByteArray utf8, const JsonReadAhead *readAhead, std::size_t elementwiseFromLength);
+    bool parseElementwise(QByteArray &utf8, const JsonReadAhead *readAhead);
     std::unique_ptr<Parser> _parser;
     JsonValue _root;
 };
@@ -246,8 +250,7 @@ private:
  * returned). Every element's text is checked whole before any is read, so an answer is refused as before.
  */
 template<class R, class Read>
-QList<R> readEach(
-    const JsonValue &array, Read read, const ListMemo<R> *previous = nullptr, ListMemo<R> *next = nullptr)
+QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous = nullptr, ListMemo<R> *next = nullptr)
 {
     const std::size_t parts = JsonListParts::count(array);
     const qsizetype count = qsizetype(array.arraySize());
@@ -383,8 +386,8 @@ private:
     template<class R> static inline char nestedKind = 0;
     /// While a long list is read: the record of kind `kind` made before from the same value as `value`, or
     /// null; `print` is set to the value's print when the record made now can be kept for the next ones.
-    static std::shared_ptr<const void>
-    sameNested(const void *kind, const JsonValue &value, std::optional<JsonElementPrint> &print);
+    static std::shared_ptr<const void> sameNested(
+        const void *kind, const JsonValue &value, std::optional<JsonElementPrint> &print);
     /// Keeps `record`, made from the value of print `print`, for the next values of the same print.
     static void keepNested(const void *kind, const JsonElementPrint &print, std::shared_ptr<const void> record);
 

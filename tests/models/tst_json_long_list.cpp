@@ -2,14 +2,19 @@
 // exactly what the parse of the whole text does, and the records read from it are the same.
 
 #include "app/models/customer.h"
-#include "app/models/shipment_line.h"
+#include "app/models/json_arrival.h"
+#include "app/models/json_list_walk.h"
 #include "app/models/json_read.h"
+#include "app/models/shipment_line.h"
 #include "app/services/bases/answer_reading.h"
 #include "fuzz/json_outline.h"
 
 #include <QTest>
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -53,6 +58,54 @@ QList<Customer> readCustomers(const QByteArray &text, const ListMemo<Customer> *
         [](const JsonValue &element, qsizetype) { return Customer::fromJson(element); }, previous, next);
 }
 
+/// What is read of `text` while it is written into `room` in slices of `slice` bytes; with `pause`, the reader is
+/// given time to parse the elements before the end comes.
+JsonReadAhead readWhileArriving(QByteArray &room, const QByteArray &text, qsizetype slice, bool pause)
+{
+    room = QByteArray();
+    room.reserve(text.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    JsonArrival arrival(room.constData(), std::size_t(room.capacity()));
+    for (qsizetype at = 0; at < text.size(); at += slice) {
+        room.append(text.constData() + at, std::min(slice, text.size() - at));
+        arrival.arrived(std::size_t(room.size()));
+    }
+    if (pause)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return arrival.end(std::size_t(room.size()));
+}
+
+/// Checks that `text`, read while it arrives in slices of several lengths, gives the list the walk of the whole
+/// text finds and a document that reads as the whole parse does (`expected`, its outline).
+void checkReadWhileArriving(const QByteArray &text, const std::string &expected)
+{
+    const std::optional<ListSpan> walked = longestList(text.constData(), std::size_t(text.size()));
+    for (const qsizetype slice : {qsizetype(1), qsizetype(7), qsizetype(64), qsizetype(1000), text.size()})
+        for (const bool pause : {false, true}) {
+            if (slice == 1 && text.size() > 20000)
+                continue;
+            QByteArray room;
+            const JsonReadAhead ahead = readWhileArriving(room, text, slice, pause);
+            const auto where = [&] {
+                return qPrintable(u"slices of %1%2"_s.arg(slice).arg(pause ? u", paused"_s : u""_s));
+            };
+            QVERIFY2(ahead.text == room.constData() && ahead.size == std::size_t(text.size()), where());
+            QCOMPARE(ahead.list.has_value(), walked.has_value());
+            if (walked) {
+                QCOMPARE(ahead.list->open, walked->open);
+                QCOMPARE(ahead.list->close, walked->close);
+                QCOMPARE(ahead.list->member, walked->member);
+                QVERIFY2(ahead.list->elements == walked->elements, where());
+                QVERIFY(ahead.list->checked <= walked->elements.size());
+            }
+            QCOMPARE(outlineOf([&] { return JsonDocument(std::move(room), ahead, 0); }), expected);
+            // A text refused is refused by its document as it is made, before any element is read.
+            if (expected.rfind("fault: ", 0) == 0) {
+                const JsonReadAhead again = readWhileArriving(room, text, slice, pause);
+                QVERIFY_THROWS_EXCEPTION(JsonSyntaxFault, JsonDocument(std::move(room), again, 0));
+            }
+        }
+}
+
 enum class Change { None, OneRenamed, Reversed, RemovedAndAdded, Respaced, Repeated, Refused };
 
 } // namespace
@@ -65,6 +118,8 @@ private Q_SLOTS:
     void readsAsTheWholeParse_data();
     void readsAsTheWholeParse();
     void longAnswerGivesTheSameRecords();
+    void readWhileArrivingJudgesTheBytesAsAWhole_data();
+    void readWhileArrivingJudgesTheBytesAsAWhole();
     void longTextFaultsAsTheWholeParse_data();
     void longTextFaultsAsTheWholeParse();
     void partsKeepTheOrderAndTheFirstFault_data();
@@ -112,7 +167,9 @@ void TestJsonLongList::readsAsTheWholeParse_data()
         escaped += R"({"p":")" + pad + R"(","t":"\"],[{\\","u":"\\","v":"a\\\"b"},)";
         deep += R"({"a":{"b":[[1,2],[3,{"c":"]]],"}]],"p":")" + pad + R"("}},)";
     }
-    const auto list = [](const QByteArray &elements) { return elements.chopped(1); };
+    const auto list = [](const QByteArray &elements) {
+        return elements.chopped(1);
+    };
     QTest::newRow("texts across blocks, no escape") << "{\"data\":[" + list(plain) + "]}" << true;
     QTest::newRow("escapes across blocks") << "{\"data\":[" + list(escaped) + "]}" << true;
     QTest::newRow("escapes and plain texts, root list") << "[" + list(escaped + plain) + "]" << true;
@@ -127,6 +184,7 @@ void TestJsonLongList::readsAsTheWholeParse()
     const std::string byElement = documentOutline(text, 0);
     QCOMPARE(byElement, documentOutline(text, whole));
     QCOMPARE(byElement.rfind("fault: ", 0) != 0, valid);
+    checkReadWhileArriving(text, byElement);
     if (valid) {
         const JsonDocument document(text, 0);
         QVERIFY(document.readsByElement());
@@ -134,6 +192,39 @@ void TestJsonLongList::readsAsTheWholeParse()
         QVERIFY(!parsedWhole.readsByElement());
         if (const auto data = document.root().isObject() ? document.root().member("data") : std::nullopt)
             QCOMPARE(data->describe(), parsedWhole.root().member("data")->describe());
+    }
+}
+
+void TestJsonLongList::readWhileArrivingJudgesTheBytesAsAWhole_data()
+{
+    // Characters of every length cut by the slices at every place, and the faults of UTF-8 wherever they fall.
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray many = R"([{"t":"é€𝄞a"},{"t":"𝄞€é"},{"t":"ñ"}])";
+    QTest::newRow("two, three and four bytes") << many;
+    QTest::newRow("a lone continuation byte") << QByteArray(R"(["ab)") + char(0x80) + R"(cd"])";
+    QTest::newRow("five continuing bytes") << QByteArray(R"(["𝄞)") + char(0x80) + R"("])";
+    QTest::newRow("overlong") << QByteArray("[\"\xc0\xaf\"]");
+    QTest::newRow("a surrogate") << QByteArray("[\"\xed\xa0\x80\"]");
+    QTest::newRow("cut at the end") << QByteArray(R"(["ab","c)") + QByteArray("\xe2\x82");
+    QTest::newRow("a lead byte at the end") << QByteArray(R"(["é")") + QByteArray("\xf0");
+    QTest::newRow("a NUL in a text") << QByteArray("[\"a\0b\"]", 7);
+    QTest::newRow("a NUL last") << QByteArray("[1,2]\0", 6);
+    QTest::newRow("a NUL first") << QByteArray("\0[1,2]", 6);
+    QTest::newRow("long, sound") << "[" + many.mid(1, many.size() - 2).repeated(300) + "]";
+    QByteArray late = "[" + many.mid(1, many.size() - 2).repeated(300) + "]";
+    late.insert(late.size() - 40, char(0xff));
+    QTest::newRow("long, a bad byte late") << late;
+}
+
+void TestJsonLongList::readWhileArrivingJudgesTheBytesAsAWhole()
+{
+    QFETCH(QByteArray, text);
+    const bool sound = simdjson::validate_utf8(text.constData(), std::size_t(text.size()));
+    for (const qsizetype slice : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(5), qsizetype(4096)}) {
+        QByteArray room;
+        const JsonReadAhead ahead = readWhileArriving(room, text, slice, false);
+        QVERIFY2(ahead.soundUtf8 == sound, qPrintable(u"slices of %1"_s.arg(slice)));
+        QCOMPARE(ahead.holdsNul, text.contains('\0'));
     }
 }
 
@@ -151,7 +242,7 @@ void TestJsonLongList::longAnswerGivesTheSameRecords()
 
     const auto read = [](const QByteArray &body) {
         api::Exchange exchange;
-        exchange.answer = {200, body, "application/json"};
+        exchange.answer = {200, body, "application/json", {}};
         return api::respond<QList<Customer>>(
             api::Families::list, std::move(exchange), api::listUnder<Customer>("customers"));
     };
@@ -198,6 +289,7 @@ void TestJsonLongList::longTextFaultsAsTheWholeParse()
     const std::string byElement = documentOutline(text, 0);
     QCOMPARE(byElement, documentOutline(text, whole));
     QCOMPARE(byElement.rfind("fault: ", 0) == 0, broken >= 0);
+    checkReadWhileArriving(text, byElement);
 }
 
 void TestJsonLongList::partsKeepTheOrderAndTheFirstFault_data()
@@ -335,12 +427,14 @@ void TestJsonLongList::repeatedValuesAreMadeOnce_data()
     QTest::newRow("the same text") << rice << rice << true << true;
     QTest::newRow("other spaces") << rice << QByteArray(R"({ "id" : 1 , "name" : "Riz", "default_price" : "500.00" })")
                                   << true << true;
-    QTest::newRow("the same text, escaped") << rice << QByteArray(R"({"id":1,"name":"R\u0069z","default_price":"500.00"})")
-                                            << true << true;
-    QTest::newRow("another name") << rice << QByteArray(R"({"id":1,"name":"Riz ","default_price":"500.00"})") << false << true;
-    QTest::newRow("another price") << rice << QByteArray(R"({"id":1,"name":"Riz","default_price":"500.50"})") << false << true;
-    QTest::newRow("a number for a text")
-        << rice << QByteArray(R"({"id":1,"name":"Riz","default_price":500})") << false << true;
+    QTest::newRow("the same text, escaped")
+        << rice << QByteArray(R"({"id":1,"name":"R\u0069z","default_price":"500.00"})") << true << true;
+    QTest::newRow("another name") << rice << QByteArray(R"({"id":1,"name":"Riz ","default_price":"500.00"})") << false
+                                  << true;
+    QTest::newRow("another price") << rice << QByteArray(R"({"id":1,"name":"Riz","default_price":"500.50"})") << false
+                                   << true;
+    QTest::newRow("a number for a text") << rice << QByteArray(R"({"id":1,"name":"Riz","default_price":500})") << false
+                                         << true;
     const QByteArray deep = R"({"id":1,"name":"Riz","x":)" + QByteArray(20, '[') + QByteArray(20, ']') + "}";
     QTest::newRow("nested too deep to be compared") << deep << deep << false << false;
 }

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -209,6 +210,24 @@ private Q_SLOTS:
             << json("{\"shipments\":[{\"id\":1,\"notes\":\"" + QByteArray(1 << 20, 'n') + "\"},7]}") << false
             << connection;
 
+        // Long answers are read as they arrive too: what that reading finds is the answer's as a whole.
+        const QByteArray longNotes = QByteArray(1 << 20, 'n');
+        QTest::newRow("huge list, one element not JSON")
+            << json("{\"shipments\":[{\"id\":1,\"notes\":\"" + longNotes + "\"},{\"id\":2 x},{\"id\":3}]}") << false
+            << connection;
+        QTest::newRow("huge list, not UTF-8 deep in it")
+            << json("{\"shipments\":[{\"id\":1,\"notes\":\"" + longNotes + "\xc3\x28\"}]}") << false << connection;
+        QTest::newRow("huge list, a NUL deep in it")
+            << json("{\"shipments\":[{\"id\":1,\"notes\":\"" + longNotes + QByteArray("\0\"}]}", 4)) << false
+            << connection;
+        QTest::newRow("huge list, Latin-1 declared")
+            << FakeResponse::bytes("{\"shipments\":[{\"id\":1,\"notes\":\"caf\xe9 " + longNotes + "\"},{\"id\":2}]}",
+                   "application/json; charset=iso-8859-1")
+            << false << QString();
+        QTest::newRow("huge list, a byte order mark first")
+            << json("\xEF\xBB\xBF{\"shipments\":[{\"id\":1,\"notes\":\"" + longNotes + "\"},{\"id\":2}]}") << false
+            << QString();
+
         QTest::newRow("not UTF-8, no charset") << json("{\"shipments\":[],\"x\":\"\xff\xfe\"}") << false << connection;
         QTest::newRow("not UTF-8, charset utf-8")
             << FakeResponse::bytes("{\"shipments\":[],\"x\":\"\xc3\x28\"}", "application/json; charset=utf-8") << false
@@ -401,6 +420,11 @@ private Q_SLOTS:
         // arrived holds part of a JSON answer: either way the call must fail.
         QTest::newRow("mid chunked") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                                    "Transfer-Encoding: chunked\r\n\r\ne\r\n{\"shipments\":[\r\n");
+        // Long enough to be read as it arrives: that reading stops with the connection.
+        QTest::newRow("long body, short of its length")
+            << "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 3000000\r\n\r\n"
+               "{\"shipments\":[{\"id\":1,\"notes\":\""
+                + QByteArray(1500000, 'n');
         QTest::newRow("mid headers") << QByteArray("HTTP/1.1 200 OK\r\nContent-Ty");
         QTest::newRow("status line only") << QByteArray("HTTP/1.1 200 OK\r\n");
         QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n");
@@ -423,6 +447,40 @@ private Q_SLOTS:
         });
         api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
         QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
+    }
+
+    // A long compressed answer comes out longer than the room made for the length it declared: the room grows
+    // as the answer arrives, and the answer is read whole all the same.
+    void longCompressedAnswerIsReadWhole()
+    {
+        QByteArray notes(2 << 20, 'a');
+        QRandomGenerator random(7);
+        for (char &letter : notes)
+            letter = char('a' + random.bounded(26));
+        notes += QByteArray(40 << 20, 'n');
+        const QByteArray body
+            = text(shipmentList([&](ordered_json &shipment) { shipment["notes"] = notes.toStdString(); }));
+        // qCompress gives the length, then a zlib stream: what "deflate" means on the wire.
+        const QByteArray compressed = qCompress(body).sliced(4);
+        QVERIFY(compressed.size() > (1 << 20));
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&server, compressed] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, compressed] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: deflate\r\n"
+                              "Content-Length: "
+                    + QByteArray::number(compressed.size()) + "\r\n\r\n" + compressed);
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+        api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
+        const auto answer = QCoro::waitFor(getShipments());
+        QCOMPARE(answer.errorMessage, std::nullopt);
+        QCOMPARE(answer.data->size(), 1);
+        QCOMPARE(answer.data->first().notes, std::optional(QString::fromLatin1(notes)));
     }
 
     // No request has a time-out: an answer that never ends is waited for until its caller goes away or the

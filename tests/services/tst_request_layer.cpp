@@ -81,7 +81,7 @@ Seen run(const FamilyCase &familyCase, const api::Exchange &exchange)
 
 api::Exchange answered(int status, const QByteArray &body, const QByteArray &contentType = "application/json")
 {
-    return api::Exchange {std::nullopt, api::Answer {status, body, contentType}};
+    return api::Exchange {std::nullopt, api::Answer {status, body, contentType, {}}};
 }
 
 // One answer that holds every server text, so each outcome shows which one it took.

@@ -85,11 +85,11 @@ QByteArray utf8OfLatin1(const QByteArray &latin1)
 
 } // namespace
 
-QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8)
+QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8, std::optional<bool> soundUtf8)
 {
     switch (const QStringConverter::Encoding encoding = answerEncoding(contentType, alwaysUtf8)) {
     case QStringConverter::Utf8:
-        if (!simdjson::validate_utf8(body.constData(), std::size_t(body.size())))
+        if (!(soundUtf8 ? *soundUtf8 : simdjson::validate_utf8(body.constData(), std::size_t(body.size()))))
             notValidInCharset();
         // A byte order mark is no part of the text.
         if (body.startsWith("\xEF\xBB\xBF"))
@@ -114,11 +114,18 @@ QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool
 
 JsonDocument parseAnswer(Answer answer, bool alwaysUtf8)
 {
-    QByteArray utf8 = answerUtf8(std::move(answer.body), answer.contentType, alwaysUtf8);
+    // What was read of the body as it arrived stands for its bytes as they came: for the UTF-8 they are, and
+    // for the document only while they are not changed (no byte order mark taken off, no other charset).
+    const std::shared_ptr<const JsonReadAhead> ahead = std::move(answer.readAhead);
+    const bool cameAsRead
+        = ahead && ahead->text == answer.body.constData() && ahead->size == std::size_t(answer.body.size());
+    QByteArray utf8 = answerUtf8(std::move(answer.body), answer.contentType, alwaysUtf8,
+        cameAsRead ? std::optional(ahead->soundUtf8) : std::nullopt);
+    const bool read = cameAsRead && ahead->text == utf8.constData() && ahead->size == std::size_t(utf8.size());
     // No JSON text holds a raw NUL; a reader that stops at one would take what came before as the whole answer.
-    if (utf8.contains('\0'))
+    if (read ? ahead->holdsNul : utf8.contains('\0'))
         throw ExchangeFault("the answer is not JSON: it holds a NUL character");
-    return JsonDocument(std::move(utf8));
+    return read ? JsonDocument(std::move(utf8), *ahead) : JsonDocument(std::move(utf8));
 }
 
 std::optional<QString> serverText(const JsonValue &answer, const char *key)

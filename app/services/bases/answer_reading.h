@@ -3,6 +3,7 @@
 // of its status through a family into an ApiResponse. Pure functions: no network here.
 
 #include "app/models/api_response.h"
+#include "app/models/json_arrival.h"
 #include "app/models/json_read.h"
 #include "app/services/bases/response_family.h"
 
@@ -30,6 +31,9 @@ struct Answer
     QByteArray body;
     /// The value of the answer's "Content-Type" header, empty when it had none.
     QByteArray contentType;
+    /// What was read of a long body while it arrived, if it was (see JsonArrival); it stands for these very
+    /// bytes, and for no copy or change of them.
+    std::shared_ptr<const JsonReadAhead> readAhead;
 };
 
 /** One exchange with the server: an answer, or the description of the fault that stopped it. */
@@ -48,7 +52,9 @@ QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool
 
 /// The answer's bytes as UTF-8, by the same rules as decodeAnswer: UTF-8 bytes are checked and handed back
 /// as they are (a leading byte order mark left out), other charsets transcoded once.
-QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8 = false);
+/// `soundUtf8`, when known, says whether the bytes are sound UTF-8, so that they are not checked again.
+QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8 = false,
+    std::optional<bool> soundUtf8 = std::nullopt);
 
 /// The decoded answer parsed as JSON; a fault when it is not JSON. Takes the body, which it lets go once parsed.
 JsonDocument parseAnswer(Answer answer, bool alwaysUtf8 = false);

@@ -1,6 +1,7 @@
 #include "app/services/bases/transfer.h"
 
 #include "app/models/huge_pages.h"
+#include "app/models/json_arrival.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +55,8 @@ struct Transfer
     char error[CURL_ERROR_SIZE] = {};
     qint64 declaredLength = -1;
     bool hasContentType = false;
+    /// Reads a long body while it arrives; it stops before the body's room moves or is freed (so it stands last).
+    std::unique_ptr<JsonArrival> arrival;
 
     ~Transfer()
     {
@@ -69,6 +73,7 @@ struct Transfer
 
     void fail(const QString &description)
     {
+        arrival.reset();
         exchange->fault = description;
         exchange->answer = Answer();
         finish();
@@ -115,9 +120,22 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
     const size_t length = size * count;
     QByteArray &body = transfer->exchange->answer.body;
     try {
-        if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer)
+        if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer) {
             makeRoom(body, transfer->declaredLength);
+            if (std::size_t(transfer->declaredLength) >= JsonDocument::elementwiseFrom) {
+                try {
+                    transfer->arrival = std::make_unique<JsonArrival>(body.constData(), std::size_t(body.capacity()));
+                } catch (const std::system_error &) {
+                    // No thread to be had: the body is read once it is whole.
+                }
+            }
+        }
+        // More than the room holds (a longer body than declared, or one decoded as it comes): the room moves.
+        if (transfer->arrival && body.size() + qsizetype(length) > body.capacity())
+            transfer->arrival.reset();
         body.append(data, qsizetype(length));
+        if (transfer->arrival)
+            transfer->arrival->arrived(std::size_t(body.size()));
     } catch (...) {
         return 0; // no room: the transfer ends in a fault
     }
@@ -295,7 +313,13 @@ private:
             transfer->fail(QStringLiteral("the server sent no HTTP answer"));
             return;
         }
-        transfer->exchange->answer.status = int(status);
+        Answer &answer = transfer->exchange->answer;
+        answer.status = int(status);
+        if (transfer->arrival) {
+            answer.readAhead
+                = std::make_shared<const JsonReadAhead>(transfer->arrival->end(std::size_t(answer.body.size())));
+            transfer->arrival.reset();
+        }
         transfer->finish();
     }
 
