@@ -120,20 +120,68 @@ struct Timed
     double longestPause = 0, toRows = 0;
 };
 
+/** What the plain client read: the body, with room after it for the parser's padding, and its times. */
+struct Fetched
+{
+    QByteArray body;
+    double firstByte = 0, total = 0; ///< ms from the connect
+};
+std::optional<Fetched> fetchPlain(
+    quint16 port, const QByteArray &path, const QByteArray &method = "GET", const QByteArray &body = {});
+
+/** The write of the plain client that changes one shipment's notes (the one of index `index`), answered. */
+bool changeOneShipment(quint16 port, int index, const QByteArray &notes)
+{
+    return fetchPlain(port, "/api/shipments/" + QByteArray::number(index), "PUT", R"({"notes":")" + notes + R"("})")
+        .has_value();
+}
+
+struct Loads
+{
+    Timed load, reload, reloadAfterChange;
+};
+
+/** Turns the event loop until `done`, waiting for events as the program does (woken at least every
+    millisecond to look), instead of turning it without rest: a thread that spins on the loop takes a core, and
+    on this machine its system calls slow the others. False after a second. */
+template<typename Done> bool waitUntil(Done &&done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer look;
+    look.start(1);
+    while (!done()) {
+        if (clock.elapsed() > 1000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+/** What one pass times: the pauses (a timer of interval 0 notes the loop's turns, which keeps it turning), or
+    request → rows (the loop waits for events, as in the program). */
+enum class Pass { Pauses, ToRows };
+
 /** The page opened on a fresh scope (which starts the first load), until its rows are painted and the
-    workers are idle; then a reload the same way. */
-std::optional<std::pair<Timed, Timed>> loadAndReload(Window &window, int count)
+    workers are idle; then a reload the same way, and another once one shipment changed (`changedNotes`). */
+std::optional<Loads> loadAndReload(Window &window, int count, quint16 port, const QByteArray &changedNotes, Pass pass)
 {
     state::ScopeOverride scope;
     PaintWatch watch;
-    std::optional<std::pair<Timed, Timed>> result(std::in_place);
+    std::optional<Loads> result(std::in_place);
     const auto rowsShown = [&](QListView *view, quint64 since) {
         return watch.painted && shipmentProvider().revision() != since && shipmentProvider().state().hasData()
             && view->model()->rowCount() == count;
     };
     QElapsedTimer clock;
+    const auto until = [pass](auto &&done) {
+        return pass == Pass::Pauses ? spinUntil(done) : waitUntil(done);
+    };
     {
-        LoopGaps gaps;
+        std::optional<LoopGaps> gaps;
+        if (pass == Pass::Pauses)
+            gaps.emplace();
         clock.start();
         auto *page = new ShipmentsPage;
         window.window.layout()->addWidget(page);
@@ -141,43 +189,44 @@ std::optional<std::pair<Timed, Timed>> loadAndReload(Window &window, int count)
         view->viewport()->installEventFilter(&watch);
         // Only a paint after the list arrived counts.
         QObject::connect(&shipmentProvider(), &state::HolderBase::changed, &watch, [&watch] { watch.painted = false; });
-        if (!spinUntil([&] { return rowsShown(view, 0); }))
+        if (!until([&] { return rowsShown(view, 0); }))
             return std::nullopt;
-        result->first.toRows = double(clock.nsecsElapsed()) / 1e6;
-        if (!spinUntil(workersIdle))
+        result->load.toRows = double(clock.nsecsElapsed()) / 1e6;
+        if (!until(workersIdle))
             return std::nullopt;
-        result->first.longestPause = gaps.longestMilliseconds();
+        result->load.longestPause = gaps ? gaps->longestMilliseconds() : 0;
     }
     auto *view = window.window.findChild<QListView *>(u"shipmentList"_s);
-    {
-        LoopGaps gaps;
+    const auto reload = [&](Timed &timed) {
+        std::optional<LoopGaps> gaps;
+        if (pass == Pass::Pauses)
+            gaps.emplace();
         watch.painted = false;
         const quint64 before = shipmentProvider().revision();
         clock.restart();
         shipmentProvider().getAllShipments();
-        if (!spinUntil([&] { return rowsShown(view, before) && shipmentProvider().revision() > before + 1; }))
-            return std::nullopt;
-        result->second.toRows = double(clock.nsecsElapsed()) / 1e6;
-        if (!spinUntil(workersIdle))
-            return std::nullopt;
-        result->second.longestPause = gaps.longestMilliseconds();
-    }
+        if (!until([&] { return rowsShown(view, before) && shipmentProvider().revision() > before + 1; }))
+            return false;
+        timed.toRows = double(clock.nsecsElapsed()) / 1e6;
+        if (!until(workersIdle))
+            return false;
+        timed.longestPause = gaps ? gaps->longestMilliseconds() : 0;
+        return true;
+    };
+    if (!reload(result->reload))
+        return std::nullopt;
+    // The write outside the timings; the reload then reads one changed element among the unchanged ones.
+    if (!changeOneShipment(port, count / 2 + 7, changedNotes) || !reload(result->reloadAfterChange))
+        return std::nullopt;
     // The page and its list go with the scope, outside the timings.
     delete window.window.findChild<ShipmentsPage *>();
     return result;
 }
 
-/** What the plain client read: the body, with room after it for the parser's padding, and its times. */
-struct Fetched
-{
-    QByteArray body;
-    double firstByte = 0, total = 0; ///< ms from the connect
-};
-
 /** The plain loopback client: one request (a GET unless told) on a blocking socket, the body read into room
     made from its declared length. None when the exchange failed or did not answer 200. */
 std::optional<Fetched> fetchPlain(
-    quint16 port, const QByteArray &path, const QByteArray &method = "GET", const QByteArray &body = {})
+    quint16 port, const QByteArray &path, const QByteArray &method, const QByteArray &body)
 {
     QElapsedTimer clock;
     clock.start();
@@ -267,8 +316,8 @@ struct PlainList
 
 struct Samples
 {
-    std::vector<double> floorPause, floorToRows, loadPause, reloadPause, loadToRows, reloadToRows, firstByte,
-        bareFirstByte, firstByteAfterChange;
+    std::vector<double> floorPause, floorToRows, floorAfterChangeToRows, loadPause, reloadPause, loadToRows,
+        reloadToRows, reloadAfterChangeToRows, firstByte, bareFirstByte, firstByteAfterChange;
 };
 
 /** Measures one size once, for every figure of that size. */
@@ -311,19 +360,35 @@ const Samples *measure(benchmark::State &state, int count, int runs)
     }
     for (int run = 0; run < runs; ++run) {
         // Floor: the plain client, the reused parser and one frame of the plain list, one after the other.
-        const auto fetched = fetchPlain(port, "/api/shipments");
+        const auto floorToRows = [&]() -> std::optional<Fetched> {
+            auto fetched = fetchPlain(port, "/api/shipments");
+            if (!fetched)
+                return std::nullopt;
+            const double parse = bench::millisecondsOf([&] {
+                simdjson::dom::element root;
+                if (parser.parse(fetched->body.constData(), std::size_t(fetched->body.size()), false).get(root))
+                    state.SkipWithError("the shipments are not JSON");
+                benchmark::DoNotOptimize(root);
+            });
+            fetched->total += parse + plain.frame();
+            return fetched;
+        };
+        const auto fetched = floorToRows();
         if (!fetched) {
             state.SkipWithError("the plain client did not read the shipments");
             return nullptr;
         }
-        const double parse = bench::millisecondsOf([&] {
-            simdjson::dom::element root;
-            if (parser.parse(fetched->body.constData(), std::size_t(fetched->body.size()), false).get(root))
-                state.SkipWithError("the shipments are not JSON");
-            benchmark::DoNotOptimize(root);
-        });
-        samples.floorToRows.push_back(fetched->total + parse + plain.frame());
+        samples.floorToRows.push_back(fetched->total);
         samples.firstByte.push_back(fetched->firstByte);
+        // The same after one write that changes one shipment, as the program's reload after a change below.
+        const QByteArray notes = "Relevé du tour " + QByteArray::number(run);
+        const auto afterChange
+            = changeOneShipment(port, count / 2 + 7, notes + " (plain)") ? floorToRows() : std::nullopt;
+        if (!afterChange) {
+            state.SkipWithError("the plain client did not read the shipments after a write");
+            return nullptr;
+        }
+        samples.floorAfterChangeToRows.push_back(afterChange->total);
         {
             // The pause floor: the window painting while the same answer is fetched on another thread.
             LoopGaps gaps;
@@ -339,15 +404,18 @@ const Samples *measure(benchmark::State &state, int count, int runs)
         QElapsedTimer settle;
         settle.start();
         spinUntil([&settle] { return settle.elapsed() > 300; });
-        const auto ours = loadAndReload(window, count);
-        if (!ours) {
+        const auto ours = loadAndReload(window, count, port, notes, Pass::Pauses);
+        // Request → rows is timed at 10 k only, in a pass of its own.
+        const auto timed = count < 100000 ? loadAndReload(window, count, port, notes + " (rows)", Pass::ToRows) : ours;
+        if (!ours || !timed) {
             state.SkipWithError("the shipments did not load");
             return nullptr;
         }
-        samples.loadPause.push_back(ours->first.longestPause);
-        samples.reloadPause.push_back(ours->second.longestPause);
-        samples.loadToRows.push_back(ours->first.toRows);
-        samples.reloadToRows.push_back(ours->second.toRows);
+        samples.loadPause.push_back(ours->load.longestPause);
+        samples.reloadPause.push_back(ours->reload.longestPause);
+        samples.loadToRows.push_back(timed->load.toRows);
+        samples.reloadToRows.push_back(timed->reload.toRows);
+        samples.reloadAfterChangeToRows.push_back(timed->reloadAfterChange.toRows);
     }
     // After the other figures, so that none of them follows a write: one write that changes one shipment,
     // answered, then the list, three times a run.
@@ -370,7 +438,15 @@ const Samples *measure(benchmark::State &state, int count, int runs)
     return &measured.emplace(count, std::move(samples)).first->second;
 }
 
-enum class Figure { LoadPause, ReloadPause, LoadToRows, ReloadToRows, FirstByte, FirstByteAfterChange };
+enum class Figure {
+    LoadPause,
+    ReloadPause,
+    LoadToRows,
+    ReloadToRows,
+    FirstByte,
+    FirstByteAfterChange,
+    ReloadAfterChangeToRows
+};
 
 void loadFigure(benchmark::State &state)
 {
@@ -400,6 +476,10 @@ void loadFigure(benchmark::State &state)
         bench::report(state, bench::median(samples->floorToRows), bench::median(samples->reloadToRows), "ms",
             {.ratio = 2.0, .max = {}});
         break;
+    case Figure::ReloadAfterChangeToRows:
+        bench::report(state, bench::median(samples->floorAfterChangeToRows),
+            bench::median(samples->reloadAfterChangeToRows), "ms", {.ratio = 2.0, .max = {}});
+        break;
     case Figure::FirstByte:
         bench::report(state, bench::median(samples->bareFirstByte), bench::median(samples->firstByte), "ms",
             {.ratio = {}, .max = count >= 100000 ? 500.0 : 50.0});
@@ -414,6 +494,7 @@ BENCHMARK(loadFigure)->Name("load/longestPause/shipments/10k")->Args({10000, 0})
 BENCHMARK(loadFigure)->Name("reload/longestPause/shipments/10k")->Args({10000, 1})->Iterations(1);
 BENCHMARK(loadFigure)->Name("load/requestToRows/shipments/10k")->Args({10000, 2})->Iterations(1);
 BENCHMARK(loadFigure)->Name("reload/requestToRows/shipments/10k")->Args({10000, 3})->Iterations(1);
+BENCHMARK(loadFigure)->Name("reloadAfterChange/requestToRows/shipments/10k")->Args({10000, 6})->Iterations(1);
 BENCHMARK(loadFigure)->Name("fakeBackend/firstByte/shipments/10k")->Args({10000, 4})->Iterations(1);
 BENCHMARK(loadFigure)->Name("fakeBackend/firstByteAfterChange/shipments/10k")->Args({10000, 5})->Iterations(1);
 BENCHMARK(loadFigure)->Name("load/longestPause/shipments/100k")->Args({100000, 0})->Iterations(1);

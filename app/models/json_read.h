@@ -256,12 +256,36 @@ QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous
     const qsizetype count = qsizetype(array.arraySize());
     if (next)
         *next = ListMemo<R>();
+    std::vector<JsonElementPrint> prints(previous || next ? std::size_t(count) : 0);
+    // A long list whose every element has the text it had at the last read, in the same order, is that read's
+    // list again, shared whole: no record is copied, no room is made for them.
+    bool printedAhead = false;
+    if (parts > 1 && previous && previous->prints.size() == std::size_t(count) && previous->records.size() == count) {
+        std::atomic<bool> printedAll {true};
+        JsonListParts::read(
+            array, parts, [&](std::size_t, JsonArrayIterator at, JsonArrayIterator end, std::size_t index) {
+                for (; at != end; ++at, ++index) {
+                    if (const std::optional<JsonElementPrint> print = at.elementPrint())
+                        prints[index] = *print;
+                    else
+                        printedAll = false;
+                }
+            });
+        printedAhead = printedAll;
+        if (printedAhead && prints == previous->prints) {
+            if (next) {
+                next->prints = std::move(prints);
+                next->records = previous->records;
+            }
+            return previous->records;
+        }
+    }
     const detail::MemoIndex<R> earlier(previous);
-    std::vector<JsonElementPrint> prints(next ? std::size_t(count) : 0);
     std::atomic<bool> printed {true};
     // One element's record: the one read from the same text before, else read now.
     const auto take = [&](const JsonArrayIterator &at, std::size_t index) -> R {
-        const std::optional<JsonElementPrint> print = previous || next ? at.elementPrint() : std::nullopt;
+        const std::optional<JsonElementPrint> print
+            = printedAhead ? std::optional(prints[index]) : (previous || next ? at.elementPrint() : std::nullopt);
         if (next) {
             if (print)
                 prints[index] = *print;

@@ -400,6 +400,8 @@ void TestJsonLongList::readAgainTakesTheUnchangedRecords()
         return;
     }
     QVERIFY(change != Change::Refused);
+    // A long list whose texts are all the same, in the same order, is the list read before, shared whole.
+    QCOMPARE(after.constData() == before.constData(), change == Change::None && count > 1000);
 
     // Exactly what a read from nothing gives, each record taken again where its text is one read before.
     const QList<Customer> fresh = readCustomers(listOf(second), nullptr, nullptr);
