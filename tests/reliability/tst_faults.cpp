@@ -141,6 +141,26 @@ private:
     QByteArray _closing;
 };
 
+/** Makes `server` listen on loopback and answer every request with `written`, then close; the client's API
+    base is set to it. */
+bool answerWithThenClose(QTcpServer &server, const QByteArray &written)
+{
+    if (!server.listen(QHostAddress::LocalHost))
+        return false;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, written] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, written] {
+            socket->readAll();
+            socket->write(written);
+            socket->flush();
+            socket->disconnectFromHost();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
+    return true;
+}
+
 } // namespace
 
 class FaultsTest : public QObject
@@ -434,18 +454,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, written);
         QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        connect(&server, &QTcpServer::newConnection, &server, [&server, written] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, written] {
-                socket->readAll();
-                socket->write(written);
-                socket->flush();
-                socket->disconnectFromHost();
-            });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        });
-        api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
+        QVERIFY(answerWithThenClose(server, written));
         QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
     }
 
@@ -464,19 +473,9 @@ private Q_SLOTS:
         const QByteArray compressed = qCompress(body).sliced(4);
         QVERIFY(compressed.size() > (1 << 20));
         QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        connect(&server, &QTcpServer::newConnection, &server, [&server, compressed] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, compressed] {
-                socket->readAll();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: deflate\r\n"
-                              "Content-Length: "
-                    + QByteArray::number(compressed.size()) + "\r\n\r\n" + compressed);
-                socket->disconnectFromHost();
-            });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        });
-        api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
+        QVERIFY(answerWithThenClose(server,
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: deflate\r\nContent-Length: "
+                + QByteArray::number(compressed.size()) + "\r\n\r\n" + compressed));
         const auto answer = QCoro::waitFor(getShipments());
         QCOMPARE(answer.errorMessage, std::nullopt);
         QCOMPARE(answer.data->size(), 1);
