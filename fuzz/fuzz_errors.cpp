@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const api::Family &family : {api::Families::login, api::Families::logoutUser, api::Families::changePassword,
              api::Families::payment, api::Families::category}) {
         api::Exchange exchange;
-        exchange.answer = {input.status, input.body, "application/json"};
+        exchange.answer = {input.status, input.body, "application/json", {}};
         (void)api::respond<std::monostate>(family, exchange, api::noData());
     }
     return 0;

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const FuzzAnswer input = splitFuzzInput(data, size);
     api::Exchange exchange;
-    exchange.answer = {input.status, input.body, input.contentType};
+    exchange.answer = {input.status, input.body, input.contentType, {}};
     const bool asList = (input.selector & 0x80) == 0;
     const bool bare = (input.selector & 0x40) != 0; // the list is the answer itself
     switch (input.selector % 12) {
