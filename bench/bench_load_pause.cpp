@@ -80,15 +80,20 @@ protected:
     }
 };
 
-/** Turns the event loop until `done` holds; false when it did not within two minutes. */
-template<typename Done> bool spinUntil(Done &&done)
+/** Turns the event loop until `done` holds; false when it did not within two minutes. With
+    QEventLoop::WaitForMoreEvents, each turn waits for an event instead of turning at once. */
+template<typename Done> bool spinUntil(Done &&done, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
         if (clock.elapsed() > 120000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The overload with a time drops WaitForMoreEvents.
+        if (flags.testFlag(QEventLoop::WaitForMoreEvents))
+            QCoreApplication::processEvents(flags);
+        else
+            QCoreApplication::processEvents(flags, 5);
     }
     return true;
 }
@@ -143,20 +148,12 @@ struct Loads
 
 /** Turns the event loop until `done`, waiting for events as the program does (woken at least every
     millisecond to look), instead of turning it without rest: a thread that spins on the loop takes a core, and
-    on this machine its system calls slow the others. False after a second. */
+    on this machine its system calls slow the others. */
 template<typename Done> bool waitUntil(Done &&done)
 {
-    QElapsedTimer clock;
-    clock.start();
     QTimer look;
     look.start(1);
-    while (!done()) {
-        if (clock.elapsed() > 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return spinUntil(done, QEventLoop::WaitForMoreEvents);
 }
 
 /** What one pass times: the pauses (a timer of interval 0 notes the loop's turns, which keeps it turning), or

@@ -21,6 +21,9 @@ struct JsonReadAhead
     /// The longest list, as `longestList` gives it, with its first elements already checked; none when the
     /// walk found none.
     std::optional<ListSpan> list;
+
+    /// Whether this was read of `bytes` themselves: the same place and the same length (not a copy, nor a change).
+    bool standsFor(const char *bytes, std::size_t length) const { return bytes == text && length == size; }
 };
 
 /**

@@ -440,7 +440,7 @@ void JsonDocument::parse(QByteArray utf8, const JsonReadAhead *readAhead, std::s
     if (utf8.capacity() - size < qsizetype(simdjson::SIMDJSON_PADDING) || !utf8.isDetached())
         utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
     // What was read ahead stands for these bytes only: not for a copy of them, nor for other bytes.
-    if (readAhead && (readAhead->text != utf8.constData() || readAhead->size != std::size_t(size)))
+    if (readAhead && !readAhead->standsFor(utf8.constData(), std::size_t(size)))
         readAhead = nullptr;
     if (std::size_t(size) >= elementwiseFromLength && parseElementwise(utf8, readAhead))
         return;

@@ -117,11 +117,10 @@ JsonDocument parseAnswer(Answer answer, bool alwaysUtf8)
     // What was read of the body as it arrived stands for its bytes as they came: for the UTF-8 they are, and
     // for the document only while they are not changed (no byte order mark taken off, no other charset).
     const std::shared_ptr<const JsonReadAhead> ahead = std::move(answer.readAhead);
-    const bool cameAsRead
-        = ahead && ahead->text == answer.body.constData() && ahead->size == std::size_t(answer.body.size());
+    const bool cameAsRead = ahead && ahead->standsFor(answer.body.constData(), std::size_t(answer.body.size()));
     QByteArray utf8 = answerUtf8(std::move(answer.body), answer.contentType, alwaysUtf8,
         cameAsRead ? std::optional(ahead->soundUtf8) : std::nullopt);
-    const bool read = cameAsRead && ahead->text == utf8.constData() && ahead->size == std::size_t(utf8.size());
+    const bool read = cameAsRead && ahead->standsFor(utf8.constData(), std::size_t(utf8.size()));
     // No JSON text holds a raw NUL; a reader that stops at one would take what came before as the whole answer.
     if (read ? ahead->holdsNul : utf8.contains('\0'))
         throw ExchangeFault("the answer is not JSON: it holds a NUL character");
