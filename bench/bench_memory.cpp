@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -58,10 +59,15 @@ QCoro::Task<Holder::Value> fetchShipments(std::shared_ptr<api::ListMemoSlot<Ship
     co_return Holder::Value::data(std::move(*response.data));
 }
 
-/** Runs one load of the holder to its end, and the release of what it replaced. */
+/** Runs one load of the holder to its end, and the release of what it replaced; the loop turned 20 ms more, as
+    the program's goes on turning, for what the load leaves to it (the return of freed memory, a moment later). */
 void loadOnce(Holder &holder)
 {
     QCoro::waitFor(holder.load());
+    QElapsedTimer turning;
+    turning.start();
+    while (turning.elapsed() < 20)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThreadPool::globalInstance()->waitForDone();
 }
 

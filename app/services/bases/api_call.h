@@ -20,6 +20,8 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace api {
@@ -36,15 +38,18 @@ QCoro::Task<ApiResponse<T>> respondAside(Family family, Exchange exchange, ReadD
         co_return respond<T>(family, std::move(exchange), readData, alwaysUtf8);
     // respond never throws, and the records it makes share nothing with the caller's thread. The answer is
     // moved in, so that the parse is the last to hold its bytes and lets go of them as soon as it is done.
-    // What the decode freed goes back to the system on another worker once the records are handed over: the
-    // caller does not wait for the trim (at ten thousand records, 6 to 35 ms).
     QFuture<ApiResponse<T>> reading = QtConcurrent::run(
         [family, exchange = std::move(exchange), readData = std::move(readData), alwaysUtf8]() mutable {
-            ApiResponse<T> response = respond<T>(family, std::move(exchange), readData, alwaysUtf8);
-            static_cast<void>(QtConcurrent::run(returnFreedMemory));
-            return response;
+            return respond<T>(family, std::move(exchange), readData, alwaysUtf8);
         });
-    co_return co_await reading;
+    ApiResponse<T> response = co_await reading;
+    // What the decode freed goes back to the system on a worker (at ten thousand records, 6 to 35 ms), once this
+    // thread has handed the records on and its loop turns again, after the paints they called for (posted events,
+    // which a timer's comes after; a call queued at once would come before them): the trim holds each of glibc's
+    // arenas while it works, and started as the records were handed over, it held up the window's own first use
+    // of them by 1.5 to 4 ms.
+    QTimer::singleShot(1, [] { QThreadPool::globalInstance()->start(returnFreedMemory); });
+    co_return response;
 }
 
 /// A GET of a list: the records under `key` of the answer, or the answer itself when `key` is null.

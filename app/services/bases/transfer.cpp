@@ -26,6 +26,8 @@ namespace {
 constexpr qint64 maxReservedAnswer = qint64(512) << 20;
 /// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
 constexpr qsizetype readerPadding = 64;
+/// What libcurl reads from the connection at most at once (its own ceiling).
+constexpr long receiveBuffer = 512 * 1024;
 // A long answer (longBlockFrom) has pages of its own (see roomWithPagesOfItsOwn): it is made here and let go
 // on a decode worker, and from this thread's arena, a reload's process kept a whole answer more.
 
@@ -177,6 +179,9 @@ std::optional<QString> setUp(Transfer &transfer)
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     set(CURLOPT_NOSIGNAL, 1L);
+    // Read as much as has come at each turn, not libcurl's 16 KB: 17 MB over loopback into fresh pages came in
+    // 15 → 8 ms in a bare libcurl loop, 16–21 → 9–13 ms here.
+    set(CURLOPT_BUFFERSIZE, receiveBuffer);
     // A connection of its own, closed after the answer: libcurl sends a request again, by itself, only on a
     // reused connection that closed before answering, and the server may already have acted on it.
     set(CURLOPT_FRESH_CONNECT, 1L);
