@@ -77,9 +77,11 @@ struct Screen
         page->resize(size);
         page->show();
         distributionProvider().setState(DistributionNotifier::State::data(list));
-        QApplication::processEvents();
         view = page->findChild<QListView *>(u"distributionList"_s);
         search = page->findChild<ui::SearchField *>(u"distributionSearchField"_s);
+        // The page works its rows out on a worker, then shows them.
+        if (view)
+            bench::eventsUntil([this, &list] { return view->model()->rowCount() == list.size(); });
         if (!view || !search || view->model()->rowCount() != list.size())
             qFatal("the distribution page does not show its list");
         view->repaint();
