@@ -10,7 +10,7 @@
 //   simdjson parser, plus one frame of a plain list of as many rows in the same window. Target: 2× the floor.
 // - load/longestPause, reload/longestPause: the longest stretch in which the window's event loop does not
 //   turn (no frame can be drawn), noted by a timer of interval 0, from the start of the load until its rows
-//   are painted and every worker is idle again; for the reload that includes the release of the replaced
+//   are painted, the loop has turned 20 ms more and every worker is idle again; for the reload that includes the release of the replaced
 //   list. Floor: the window painting while the plain client fetches the same answer on another thread.
 //   Targets: 16 ms at 10 k, 100 ms at 100 k.
 // - fakeBackend/firstByte: the time from the plain client's connect to the first byte of the answer, the
@@ -160,8 +160,8 @@ template<typename Done> bool waitUntil(Done &&done)
     request → rows (the loop waits for events, as in the program). */
 enum class Pass { Pauses, ToRows };
 
-/** The page opened on a fresh scope (which starts the first load), until its rows are painted and the
-    workers are idle; then a reload the same way, and another once one shipment changed (`changedNotes`). */
+/** The page opened on a fresh scope (which starts the first load), until its rows are painted and the load's
+    aftermath is over (see `settled`); then a reload the same way, and another once one shipment changed (`changedNotes`). */
 std::optional<Loads> loadAndReload(Window &window, int count, quint16 port, const QByteArray &changedNotes, Pass pass)
 {
     state::ScopeOverride scope;
@@ -174,6 +174,13 @@ std::optional<Loads> loadAndReload(Window &window, int count, quint16 port, cons
     QElapsedTimer clock;
     const auto until = [pass](auto &&done) {
         return pass == Pass::Pauses ? spinUntil(done) : waitUntil(done);
+    };
+    // The load's aftermath over: the loop turned 20 ms more, so that what the load left to a timer of it (the return
+    // of freed memory) has started, then the workers idle.
+    const auto settled = [&until] {
+        QElapsedTimer turned;
+        turned.start();
+        return until([&turned] { return turned.elapsed() >= 20 && workersIdle(); });
     };
     {
         std::optional<LoopGaps> gaps;
@@ -189,7 +196,7 @@ std::optional<Loads> loadAndReload(Window &window, int count, quint16 port, cons
         if (!until([&] { return rowsShown(view, 0); }))
             return std::nullopt;
         result->load.toRows = double(clock.nsecsElapsed()) / 1e6;
-        if (!until(workersIdle))
+        if (!settled())
             return std::nullopt;
         result->load.longestPause = gaps ? gaps->longestMilliseconds() : 0;
     }
@@ -205,7 +212,7 @@ std::optional<Loads> loadAndReload(Window &window, int count, quint16 port, cons
         if (!until([&] { return rowsShown(view, before) && shipmentProvider().revision() > before + 1; }))
             return false;
         timed.toRows = double(clock.nsecsElapsed()) / 1e6;
-        if (!until(workersIdle))
+        if (!settled())
             return false;
         timed.longestPause = gaps ? gaps->longestMilliseconds() : 0;
         return true;
