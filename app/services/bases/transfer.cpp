@@ -4,6 +4,7 @@
 #include "app/models/json_arrival.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 #include <QLocale>
 #include <QPromise>
 
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +32,91 @@ constexpr qsizetype readerPadding = 64;
 constexpr long receiveBuffer = 512 * 1024;
 // A long answer (longBlockFrom) has pages of its own (see roomWithPagesOfItsOwn): it is made here and let go
 // on a decode worker, and from this thread's arena, a reload's process kept a whole answer more.
+
+/**
+ * The calls of libcurl made here, found in the library once, when the first exchange starts, rather than linked:
+ * the program's start then does not wait for libcurl and the libraries it brings (TLS, SSH, LDAP, Kerberos), 13 to
+ * 17 ms here. The library stays loaded until the process ends.
+ */
+struct Curl
+{
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_poll) multiPoll = nullptr;
+    decltype(&curl_multi_wakeup) multiWakeup = nullptr;
+    decltype(&curl_multi_strerror) multiStrerror = nullptr;
+};
+
+/// libcurl loaded and set up, or why it could not be.
+struct LoadedCurl
+{
+    std::optional<Curl> calls;
+    QString fault;
+};
+
+LoadedCurl loadCurl()
+{
+#if defined(Q_OS_WIN)
+    QLibrary library(QStringLiteral("libcurl"));
+#else
+    QLibrary library(QStringLiteral("curl"), 4);
+#endif
+    if (!library.load())
+        return {std::nullopt, QStringLiteral("libcurl could not be loaded: ") + library.errorString()};
+    Curl calls;
+    bool found = true;
+    const auto find = [&](auto &call, const char *name) {
+        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(library.resolve(name));
+        found = found && call;
+    };
+    find(calls.globalInit, "curl_global_init");
+    find(calls.easyInit, "curl_easy_init");
+    find(calls.easyCleanup, "curl_easy_cleanup");
+    find(calls.easySetopt, "curl_easy_setopt");
+    find(calls.easyGetinfo, "curl_easy_getinfo");
+    find(calls.easyStrerror, "curl_easy_strerror");
+    find(calls.slistAppend, "curl_slist_append");
+    find(calls.slistFreeAll, "curl_slist_free_all");
+    find(calls.multiInit, "curl_multi_init");
+    find(calls.multiCleanup, "curl_multi_cleanup");
+    find(calls.multiAddHandle, "curl_multi_add_handle");
+    find(calls.multiRemoveHandle, "curl_multi_remove_handle");
+    find(calls.multiPerform, "curl_multi_perform");
+    find(calls.multiInfoRead, "curl_multi_info_read");
+    find(calls.multiPoll, "curl_multi_poll");
+    find(calls.multiWakeup, "curl_multi_wakeup");
+    find(calls.multiStrerror, "curl_multi_strerror");
+    if (!found)
+        return {std::nullopt, QStringLiteral("libcurl lacks a call this client makes")};
+    if (const CURLcode failed = calls.globalInit(CURL_GLOBAL_DEFAULT); failed != CURLE_OK)
+        return {std::nullopt, QString::fromUtf8(calls.easyStrerror(failed))};
+    return {calls, {}};
+}
+
+/// libcurl, loaded at the first call (any thread; a second caller waits for the first).
+const LoadedCurl &loadedCurl()
+{
+    static const LoadedCurl loaded = loadCurl();
+    return loaded;
+}
+
+/// The calls of libcurl, once it is loaded; only for what holds a handle of it, which proves it is.
+const Curl &curl()
+{
+    return *loadedCurl().calls;
+}
 
 /// The room to make for an answer that declares `length` bytes.
 qsizetype answerRoom(qint64 length)
@@ -63,8 +150,9 @@ struct Transfer
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+            curl().easyCleanup(easy);
+        if (headers)
+            curl().slistFreeAll(headers);
     }
 
     void finish()
@@ -171,7 +259,7 @@ std::optional<QString> setUp(Transfer &transfer)
     CURLcode failed = CURLE_OK;
     const auto set = [&](CURLoption option, auto value) {
         if (failed == CURLE_OK)
-            failed = curl_easy_setopt(easy, option, value);
+            failed = curl().easySetopt(easy, option, value);
     };
     set(CURLOPT_PRIVATE, static_cast<void *>(&transfer));
     set(CURLOPT_ERRORBUFFER, transfer.error);
@@ -202,7 +290,7 @@ std::optional<QString> setUp(Transfer &transfer)
     set(CURLOPT_USERAGENT, "Mozilla/5.0");
     set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     const auto append = [&](const QByteArray &line) {
-        if (curl_slist *more = curl_slist_append(transfer.headers, line.constData()))
+        if (curl_slist *more = curl().slistAppend(transfer.headers, line.constData()))
             transfer.headers = more;
         else
             failed = CURLE_OUT_OF_MEMORY;
@@ -235,7 +323,7 @@ std::optional<QString> setUp(Transfer &transfer)
             set(CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
     if (failed != CURLE_OK)
-        return QString::fromUtf8(curl_easy_strerror(failed));
+        return QString::fromUtf8(curl().easyStrerror(failed));
     return std::nullopt;
 }
 
@@ -246,23 +334,20 @@ std::optional<QString> setUp(Transfer &transfer)
 class Carrier
 {
 public:
-    Carrier()
-    {
-        static std::once_flag initialised;
-        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        _multi = curl_multi_init();
-        _thread = std::thread([this] { run(); });
-    }
+    Carrier() : _thread([this] { run(); }) { }
 
     ~Carrier()
     {
         {
             const std::lock_guard lock(_mutex);
             _stopping = true;
+            if (_multi)
+                curl().multiWakeup(_multi);
         }
-        curl_multi_wakeup(_multi);
+        _more.notify_one();
         _thread.join();
-        curl_multi_cleanup(_multi);
+        if (_multi)
+            curl().multiCleanup(_multi);
     }
 
     QFuture<std::shared_ptr<Exchange>> add(WireRequest request)
@@ -274,15 +359,18 @@ public:
         {
             const std::lock_guard lock(_mutex);
             _queued.push_back(std::move(transfer));
+            // Before libcurl is ready the thread takes the queue once it is.
+            if (_multi)
+                curl().multiWakeup(_multi);
         }
-        curl_multi_wakeup(_multi);
+        _more.notify_one();
         return future;
     }
 
 private:
     void start(std::unique_ptr<Transfer> transfer)
     {
-        transfer->easy = curl_easy_init();
+        transfer->easy = curl().easyInit();
         if (!transfer->easy) {
             transfer->fail(QStringLiteral("the request could not be sent"));
             return;
@@ -291,8 +379,8 @@ private:
             transfer->fail(*fault);
             return;
         }
-        if (const CURLMcode added = curl_multi_add_handle(_multi, transfer->easy); added != CURLM_OK) {
-            transfer->fail(QString::fromUtf8(curl_multi_strerror(added)));
+        if (const CURLMcode added = curl().multiAddHandle(_multi, transfer->easy); added != CURLM_OK) {
+            transfer->fail(QString::fromUtf8(curl().multiStrerror(added)));
             return;
         }
         CURL *easy = transfer->easy;
@@ -306,12 +394,12 @@ private:
             return;
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         _running.erase(found);
-        curl_multi_remove_handle(_multi, easy);
+        curl().multiRemoveHandle(_multi, easy);
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (result != CURLE_OK) {
             transfer->fail(transfer->error[0] ? QString::fromUtf8(transfer->error)
-                                              : QString::fromUtf8(curl_easy_strerror(result)));
+                                              : QString::fromUtf8(curl().easyStrerror(result)));
             return;
         }
         if (status <= 0) {
@@ -330,6 +418,17 @@ private:
 
     void run()
     {
+        // libcurl is loaded here, on this thread, at the first exchange: the caller's thread never waits for it.
+        const LoadedCurl &loaded = loadedCurl();
+        CURLM *multi = loaded.calls ? curl().multiInit() : nullptr;
+        if (!multi) {
+            refuseAll(loaded.calls ? QStringLiteral("the request could not be sent") : loaded.fault);
+            return;
+        }
+        {
+            const std::lock_guard lock(_mutex);
+            _multi = multi;
+        }
         for (;;) {
             std::vector<std::unique_ptr<Transfer>> arrived;
             {
@@ -341,16 +440,16 @@ private:
             for (auto &transfer : arrived)
                 start(std::move(transfer));
             int active = 0;
-            curl_multi_perform(_multi, &active);
+            curl().multiPerform(_multi, &active);
             int left = 0;
-            while (CURLMsg *message = curl_multi_info_read(_multi, &left))
+            while (CURLMsg *message = curl().multiInfoRead(_multi, &left))
                 if (message->msg == CURLMSG_DONE)
                     end(message->easy_handle, message->data.result);
-            curl_multi_poll(_multi, nullptr, 0, 60 * 1000, nullptr);
+            curl().multiPoll(_multi, nullptr, 0, 60 * 1000, nullptr);
         }
         // The application ends: what is still under way ends with a fault, so that every future has its result.
         for (auto &[easy, transfer] : _running) {
-            curl_multi_remove_handle(_multi, easy);
+            curl().multiRemoveHandle(_multi, easy);
             transfer->fail(QStringLiteral("the application is closing"));
         }
         _running.clear();
@@ -360,12 +459,30 @@ private:
         _queued.clear();
     }
 
-    CURLM *_multi = nullptr;
-    std::thread _thread;
+    /// Without libcurl: every request ends in `fault`, until the application ends.
+    void refuseAll(const QString &fault)
+    {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> refused;
+            refused.swap(_queued);
+            lock.unlock();
+            for (auto &transfer : refused)
+                transfer->fail(fault);
+            lock.lock();
+            if (_stopping && _queued.empty())
+                return;
+            _more.wait(lock, [this] { return _stopping || !_queued.empty(); });
+        }
+    }
+
     std::mutex _mutex;
+    std::condition_variable _more; ///< told of each request queued, and of the stop
     bool _stopping = false;
     std::vector<std::unique_ptr<Transfer>> _queued;
+    CURLM *_multi = nullptr; ///< made by the carrier's thread once libcurl is loaded
     std::unordered_map<CURL *, std::unique_ptr<Transfer>> _running; // the carrier's thread alone
+    std::thread _thread; // last: started once everything above stands
 };
 
 std::mutex carrierMutex;
