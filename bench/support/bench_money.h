@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace bench {
@@ -114,8 +115,31 @@ inline QStringList numberedRows(qsizetype rows)
     return texts;
 }
 
-/** Presses `opener`, then the choice titled `title` of the period sheet it opened, until `changed` holds; then
-    the column's frame: the milliseconds from the press on the choice to the frame. */
+/** Tells when a widget paints once `ready` holds: the first frame that can show a change. */
+template<typename Ready> class PaintAfter : public QObject
+{
+public:
+    PaintAfter(QWidget *widget, Ready &ready) : _widget(widget), _ready(ready) { widget->installEventFilter(this); }
+    ~PaintAfter() override { _widget->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Seen before the paint; read once the loop has turned, when that paint is over.
+        if (event->type() == QEvent::Paint && _ready())
+            painted = true;
+        return false;
+    }
+
+private:
+    QWidget *_widget;
+    Ready &_ready;
+};
+
+/** Presses `opener`, then the choice titled `title` of the period sheet it opened: the milliseconds from the press
+    on the choice to the end of the column's first frame once `changed` holds, as the window's own loop paints it
+    (the sheet's leaving calls for a frame of everything under it, and that frame shows the new period). */
 template<typename Changed>
 double choosePeriod(QWidget *opener, QAbstractScrollArea *column, const QString &title, Changed &&changed)
 {
@@ -130,11 +154,11 @@ double choosePeriod(QWidget *opener, QAbstractScrollArea *column, const QString 
     };
     if (!spinUntil(find))
         qFatal("the period sheet did not open");
+    const PaintAfter<std::remove_reference_t<Changed>> frame(column->viewport(), changed);
     return millisecondsOf([&] {
         QTest::mouseClick(option, Qt::LeftButton);
-        if (!spinUntil(changed))
-            qFatal("the period did not change");
-        column->repaint();
+        if (!spinUntil([&] { return frame.painted; }))
+            qFatal("the period did not change, or its frame was not painted");
     });
 }
 
