@@ -5,8 +5,12 @@
 #include "app/views/constants/server_date.h"
 #include "platform/ui/theme.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -141,23 +145,72 @@ bool isExpense(const Transaction &transaction)
     return transaction.direction == u"debit"_s;
 }
 
-FinanceDates::FinanceDates(const QList<Transaction> &transactions, const QTimeZone &zone)
+namespace {
+
+/// The dates of one run of a list, its entries' payments counted from the run's first.
+struct DatesOfRun
+{
+    std::vector<FinanceDates::Entry> entries;
+    std::vector<FinanceDates::PaymentEntry> payments;
+};
+
+DatesOfRun readRun(const Transaction *first, const Transaction *last, const QTimeZone &zone)
 {
     StampReader reader(zone);
-    _entries.reserve(std::size_t(transactions.size()));
-    _payments.reserve(std::size_t(transactions.size()) * 2);
-    for (const Transaction &transaction : transactions) {
-        Entry entry;
-        entry.date = reader.read(transactionDateText(transaction));
-        entry.hasId = transaction.id.has_value();
-        entry.direction = isIncome(transaction) ? 1 : isExpense(transaction) ? -1 : 0;
-        entry.firstPayment = int(_payments.size());
-        if (transaction.payments) {
-            for (const Payment &payment : *transaction.payments)
-                _payments.push_back({reader.read(payment.paymentDate), payment.amount});
+    DatesOfRun run;
+    run.entries.reserve(std::size_t(last - first));
+    run.payments.reserve(std::size_t(last - first) * 2);
+    for (const Transaction *transaction = first; transaction != last; ++transaction) {
+        FinanceDates::Entry entry;
+        entry.date = reader.read(transactionDateText(*transaction));
+        entry.hasId = transaction->id.has_value();
+        entry.direction = isIncome(*transaction) ? 1 : isExpense(*transaction) ? -1 : 0;
+        entry.firstPayment = int(run.payments.size());
+        if (transaction->payments) {
+            for (const Payment &payment : *transaction->payments)
+                run.payments.push_back({reader.read(payment.paymentDate), payment.amount});
         }
-        entry.paymentCount = int(_payments.size()) - entry.firstPayment;
-        _entries.push_back(entry);
+        entry.paymentCount = int(run.payments.size()) - entry.firstPayment;
+        run.entries.push_back(entry);
+    }
+    return run;
+}
+
+/// A long list's dates are read in runs of at least this many transactions, on as many threads at once.
+constexpr qsizetype leastPerRun = 2048;
+
+} // namespace
+
+FinanceDates::FinanceDates(const QList<Transaction> &transactions, const QTimeZone &zone)
+{
+    // Ten thousand transactions and their payments take 10 to 12 ms on one thread, which the tab's rows wait for.
+    const qsizetype count = transactions.size();
+    const qsizetype runs = std::clamp<qsizetype>(
+        std::min<qsizetype>(count / leastPerRun, QThreadPool::globalInstance()->maxThreadCount()), 1, 8);
+    std::vector<DatesOfRun> parts(static_cast<std::size_t>(runs));
+    const auto readOne = [&](std::size_t run) {
+        const Transaction *const begin = transactions.constData();
+        parts[run] = readRun(begin + count * qsizetype(run) / runs, begin + count * qsizetype(run + 1) / runs, zone);
+    };
+    if (runs == 1) {
+        readOne(0);
+    } else {
+        std::vector<std::size_t> indices(parts.size());
+        std::iota(indices.begin(), indices.end(), std::size_t(0));
+        QtConcurrent::blockingMap(indices, readOne);
+    }
+    _entries.reserve(std::size_t(count));
+    std::size_t payments = 0;
+    for (const DatesOfRun &run : parts)
+        payments += run.payments.size();
+    _payments.reserve(payments);
+    for (DatesOfRun &run : parts) {
+        const int before = int(_payments.size());
+        for (Entry &entry : run.entries) {
+            entry.firstPayment += before;
+            _entries.push_back(entry);
+        }
+        _payments.insert(_payments.end(), run.payments.begin(), run.payments.end());
     }
 
     std::vector<std::pair<qint64, int>> keys;

@@ -187,6 +187,33 @@ private Q_SLOTS:
         QVERIFY(empty.rows.empty());
     }
 
+    // A long list's dates are read in runs on several threads and joined: each transaction must keep its own
+    // payments, whichever run read it.
+    void longListKeepsEachTransactionsPayments()
+    {
+        QList<Transaction> list;
+        double income = 0;
+        double expense = 0;
+        for (int i = 0; i < 7000; ++i) {
+            const bool credit = i % 3 != 0;
+            const bool paidInJune = i % 5 != 0;
+            const std::string day = "2024-06-" + std::string(i % 14 < 9 ? "0" : "") + std::to_string(i % 14 + 1);
+            const std::string amount = std::to_string(i);
+            list.append(transaction({{"id", i}, {"direction", credit ? "credit" : "debit"}, {"amount", amount},
+                {"transaction_date", day},
+                {"payments", {pay(amount.c_str(), paidInJune ? day.c_str() : "2024-05-30")}}}));
+            if (paidInJune)
+                (credit ? income : expense) += i;
+        }
+        const finance::FinanceSummary summary
+            = finance::summarize(list, FinancePeriod::initial(juneNow()), juneNow());
+        QCOMPARE(summary.income, income);
+        QCOMPARE(summary.expense, expense);
+        QCOMPARE(summary.rows.size(), std::size_t(list.size()));
+        for (std::size_t row = 1; row < summary.rows.size(); ++row)
+            QVERIFY(*list[summary.rows[row - 1]].transactionDate >= *list[summary.rows[row]].transactionDate);
+    }
+
     void statuses_data()
     {
         QTest::addColumn<QString>("json");
