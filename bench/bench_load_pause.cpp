@@ -10,9 +10,9 @@
 //   simdjson parser, plus one frame of a plain list of as many rows in the same window. Target: 2× the floor.
 // - load/longestPause, reload/longestPause: the longest stretch in which the window's event loop does not
 //   turn (no frame can be drawn), noted by a timer of interval 0, from the start of the load until its rows
-//   are painted, the loop has turned 20 ms more and every worker is idle again; for the reload that includes the release of the replaced
-//   list. Floor: the window painting while the plain client fetches the same answer on another thread.
-//   Targets: 16 ms at 10 k, 100 ms at 100 k.
+//   are painted, the loop has turned 20 ms more and every worker is idle again; for the reload that includes the
+//   release of the replaced list. Floor: the window painting while the plain client fetches the same answer on another
+//   thread. Targets: 16 ms at 10 k, 100 ms at 100 k.
 // - fakeBackend/firstByte: the time from the plain client's connect to the first byte of the answer, the
 //   fake back end answering from its kept bytes. Floor: the same from answer_server (bench/server/), which
 //   only writes bytes it made before. Targets: 50 ms at 10 k, 500 ms at 100 k.
@@ -161,7 +161,8 @@ template<typename Done> bool waitUntil(Done &&done)
 enum class Pass { Pauses, ToRows };
 
 /** The page opened on a fresh scope (which starts the first load), until its rows are painted and the load's
-    aftermath is over (see `settled`); then a reload the same way, and another once one shipment changed (`changedNotes`). */
+    aftermath is over (see `settled`); then a reload the same way, and another once one shipment changed
+    (`changedNotes`). */
 std::optional<Loads> loadAndReload(Window &window, int count, quint16 port, const QByteArray &changedNotes, Pass pass)
 {
     state::ScopeOverride scope;

@@ -185,8 +185,8 @@ FinanceDates::FinanceDates(const QList<Transaction> &transactions, const QTimeZo
 {
     // Ten thousand transactions and their payments take 10 to 12 ms on one thread, which the tab's rows wait for.
     const qsizetype count = transactions.size();
-    const qsizetype runs = std::clamp<qsizetype>(
-        std::min<qsizetype>(count / leastPerRun, QThreadPool::globalInstance()->maxThreadCount()), 1, 8);
+    const qsizetype runs = std::max<qsizetype>(
+        1, std::min<qsizetype>({count / leastPerRun, QThreadPool::globalInstance()->maxThreadCount(), 8}));
     std::vector<DatesOfRun> parts(static_cast<std::size_t>(runs));
     const auto readOne = [&](std::size_t run) {
         const Transaction *const begin = transactions.constData();

@@ -199,14 +199,13 @@ private Q_SLOTS:
             const bool paidInJune = i % 5 != 0;
             const std::string day = "2024-06-" + std::string(i % 14 < 9 ? "0" : "") + std::to_string(i % 14 + 1);
             const std::string amount = std::to_string(i);
-            list.append(transaction({{"id", i}, {"direction", credit ? "credit" : "debit"}, {"amount", amount},
-                {"transaction_date", day},
-                {"payments", {pay(amount.c_str(), paidInJune ? day.c_str() : "2024-05-30")}}}));
+            list.append(transaction(
+                {{"id", i}, {"direction", credit ? "credit" : "debit"}, {"amount", amount}, {"transaction_date", day},
+                    {"payments", {pay(amount.c_str(), paidInJune ? day.c_str() : "2024-05-30")}}}));
             if (paidInJune)
                 (credit ? income : expense) += i;
         }
-        const finance::FinanceSummary summary
-            = finance::summarize(list, FinancePeriod::initial(juneNow()), juneNow());
+        const finance::FinanceSummary summary = finance::summarize(list, FinancePeriod::initial(juneNow()), juneNow());
         QCOMPARE(summary.income, income);
         QCOMPARE(summary.expense, expense);
         QCOMPARE(summary.rows.size(), std::size_t(list.size()));
