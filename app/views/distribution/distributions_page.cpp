@@ -5,6 +5,7 @@
 #include "app/views/constants/kit.h"
 #include "app/views/distribution/distribution_detail_page.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/line_cache.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -64,36 +67,31 @@ protected:
         const QString amount = index.data(DistributionListModel::AmountRole).toString();
         const QFont dateFont = ui::font(ui::textStyle::small);
         const QFont amountFont = ui::font(ui::textStyle::value);
-        const int trailing = std::max(
-            QFontMetrics(dateFont).horizontalAdvance(date), QFontMetrics(amountFont).horizontalAdvance(amount));
+        const int trailing = int(std::ceil(
+            std::max(_lines.horizontalAdvance(date, dateFont), _lines.horizontalAdvance(amount, amountFont))));
         const int textLeft = int(badge.right()) + 16;
         const int textRight = r.right() - trailing - 12;
+        const Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
+        const Qt::Alignment rightMiddle = Qt::AlignRight | Qt::AlignVCenter;
 
-        const QFont titleFont = ui::font(15, QFont::Bold);
-        painter->setFont(titleFont);
         painter->setPen(ui::color::ink);
-        const QRect titleRect(textLeft, r.top() + 14, textRight - textLeft, 22);
-        painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, titleRect.width()));
-        const QFont subFont = ui::font(ui::textStyle::label);
-        painter->setFont(subFont);
+        _lines.drawLine(*painter, QRect(textLeft, r.top() + 14, textRight - textLeft, 22), leftMiddle,
+            index.data().toString(), ui::font(15, QFont::Bold));
         painter->setPen(ui::color::grey);
-        const QRect subRect(textLeft, r.top() + 38, textRight - textLeft, 20);
-        painter->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(subFont).elidedText(
-                index.data(DistributionListModel::SubtitleRole).toString(), Qt::ElideRight, subRect.width()));
-
-        painter->setFont(dateFont);
-        painter->drawText(
-            QRect(r.right() - trailing, r.top() + 14, trailing, 22), Qt::AlignRight | Qt::AlignVCenter, date);
+        _lines.drawLine(*painter, QRect(textLeft, r.top() + 38, textRight - textLeft, 20), leftMiddle,
+            index.data(DistributionListModel::SubtitleRole).toString(), ui::font(ui::textStyle::label));
+        _lines.drawLine(*painter, QRect(r.right() - trailing, r.top() + 14, trailing, 22), rightMiddle, date, dateFont);
         if (!amount.isEmpty()) {
-            painter->setFont(amountFont);
             painter->setPen(ui::color::ink);
-            painter->drawText(
-                QRect(r.right() - trailing, r.top() + 38, trailing, 20), Qt::AlignRight | Qt::AlignVCenter, amount);
+            _lines.drawLine(
+                *painter, QRect(r.right() - trailing, r.top() + 38, trailing, 20), rightMiddle, amount, amountFont);
         }
         painter->restore();
     }
+
+private:
+    /** The rows' texts, laid out once while they stay in view. */
+    mutable ui::LineCache _lines;
 };
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -66,30 +65,6 @@ namespace {
 constexpr int tileHeight = 124;
 constexpr qreal blockRadius = 16;
 
-/** The text on at most two lines, the second cut with an ellipsis. */
-void drawTwoLines(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    if (!first.isValid()) {
-        layout.endLayout();
-        return;
-    }
-    first.setLineWidth(rect.width());
-    const int firstLength = first.textLength();
-    layout.endLayout();
-    painter.setFont(font);
-    const qreal lineHeight = metrics.height();
-    painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        text.left(firstLength).trimmed());
-    const QString rest = text.mid(firstLength).trimmed();
-    if (!rest.isEmpty())
-        painter.drawText(QRectF(rect.left(), rect.top() + lineHeight, rect.width(), lineHeight),
-            Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(rest, Qt::ElideRight, rect.width()));
-}
-
 } // namespace
 
 FinanceTransactionTileDelegate::FinanceTransactionTileDelegate(QObject *parent) : ui::ItemDelegate(parent)
@@ -145,11 +120,10 @@ void FinanceTransactionTileDelegate::paintItem(
 
     const QFont amountFont = ui::font(15, QFont::Bold);
     const QString amount = index.data(FinanceTransactionsModel::SignedAmountRole).toString();
-    const qreal amountWidth = QFontMetricsF(amountFont).horizontalAdvance(amount) + 2;
+    const qreal amountWidth = _lines.horizontalAdvance(amount, amountFont) + 2;
     const QRectF right(row.right() - amountWidth, row.top(), amountWidth, 22);
-    painter->setFont(amountFont);
     painter->setPen(colour);
-    painter->drawText(right, Qt::AlignRight | Qt::AlignVCenter, amount);
+    _lines.drawLine(*painter, right, Qt::AlignRight | Qt::AlignVCenter, amount, amountFont);
     ui::drawIcon(
         *painter, QRectF(row.right() - 20, right.bottom() + 6, 20, 20), u"chevron_right"_s, ui::color::chevron);
 
@@ -157,35 +131,25 @@ void FinanceTransactionTileDelegate::paintItem(
     const qreal width = right.left() - 12 - left;
     const qreal fullWidth = row.right() - left;
     qreal top = row.top();
-    const QFont titleFont = ui::font(15, QFont::DemiBold);
-    painter->setFont(titleFont);
     painter->setPen(ui::color::ink);
-    painter->drawText(QRectF(left, top, width, 22), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(titleFont).elidedText(
-            index.data(FinanceTransactionsModel::CategoryRole).toString(), Qt::ElideRight, width));
+    _lines.drawLine(*painter, QRectF(left, top, width, 22), Qt::AlignLeft | Qt::AlignVCenter,
+        index.data(FinanceTransactionsModel::CategoryRole).toString(), ui::font(15, QFont::DemiBold));
     top += 23;
     painter->setPen(ui::color::grey);
-    drawTwoLines(*painter, QRectF(left, top, width - 24, 34),
+    _lines.drawTwoLines(*painter, QRectF(left, top, width - 24, 34),
         index.data(FinanceTransactionsModel::DescriptionRole).toString(), ui::font(12));
     top += 36;
 
     const QColor statusColour = index.data(FinanceTransactionsModel::StatusColorRole).value<QColor>();
     ui::drawIcon(*painter, QRectF(left, top + 2, 14, 14),
         index.data(FinanceTransactionsModel::StatusIconRole).toString(), statusColour);
-    const QFont statusFont = ui::font(12, QFont::DemiBold);
-    painter->setFont(statusFont);
     painter->setPen(statusColour);
-    painter->drawText(QRectF(left + 19, top, fullWidth - 19, 18), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(statusFont)
-            .elidedText(
-                index.data(FinanceTransactionsModel::StatusLineRole).toString(), Qt::ElideRight, fullWidth - 19));
+    _lines.drawLine(*painter, QRectF(left + 19, top, fullWidth - 19, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        index.data(FinanceTransactionsModel::StatusLineRole).toString(), ui::font(12, QFont::DemiBold));
     top += 20;
     ui::drawIcon(*painter, QRectF(left, top + 2, 14, 14), u"schedule"_s, ui::color::grey);
-    const QFont smallFont = ui::font(12);
-    painter->setFont(smallFont);
     painter->setPen(ui::color::grey);
-    painter->drawText(QRectF(left + 19, top, fullWidth - 19, 18), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(smallFont).elidedText(
-            index.data(FinanceTransactionsModel::LatestPaymentRole).toString(), Qt::ElideRight, fullWidth - 19));
+    _lines.drawLine(*painter, QRectF(left + 19, top, fullWidth - 19, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        index.data(FinanceTransactionsModel::LatestPaymentRole).toString(), ui::font(12));
     painter->restore();
 }

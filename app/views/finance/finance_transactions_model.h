@@ -3,6 +3,7 @@
 // paints each as one row of a bordered block (no widget per row, every row of one height).
 
 #include "app/models/transaction.h"
+#include "platform/ui/line_cache.h"
 #include "platform/ui/list_view.h"
 
 #include <QAbstractListModel>
@@ -65,4 +66,7 @@ public:
 
 protected:
     void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    /** The rows' texts, laid out once while they stay in view. */
+    mutable ui::LineCache _lines;
 };

@@ -54,15 +54,6 @@ namespace {
 
 constexpr int tileHeight = 90;
 
-/** One line of text cut with an ellipsis to the width. */
-void drawLine(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &colour)
-{
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(
-        rect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
-}
-
 } // namespace
 
 ProductTransactionTileDelegate::ProductTransactionTileDelegate(QObject *parent) : FinanceTransactionTileDelegate(parent)
@@ -87,22 +78,24 @@ void ProductTransactionTileDelegate::paintItem(
 
     const QFont amountFont = ui::font(15, QFont::Bold);
     const QString amount = index.data(ProductTransactionsModel::SignedAmountRole).toString();
-    const qreal amountWidth = QFontMetricsF(amountFont).horizontalAdvance(amount) + 2;
-    painter->setFont(amountFont);
+    const qreal amountWidth = _lines.horizontalAdvance(amount, amountFont) + 2;
     painter->setPen(colour);
-    painter->drawText(QRectF(row.right() - amountWidth, row.top(), amountWidth, row.height()),
-        Qt::AlignRight | Qt::AlignVCenter, amount);
+    _lines.drawLine(*painter, QRectF(row.right() - amountWidth, row.top(), amountWidth, row.height()),
+        Qt::AlignRight | Qt::AlignVCenter, amount, amountFont);
 
     const qreal left = disc.right() + 14;
     const qreal width = row.right() - amountWidth - 12 - left;
     qreal top = row.top();
-    drawLine(*painter, QRectF(left, top, width, 22), index.data(ProductTransactionsModel::CategoryRole).toString(),
-        ui::font(15, QFont::DemiBold), ui::color::ink);
+    const Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
+    painter->setPen(ui::color::ink);
+    _lines.drawLine(*painter, QRectF(left, top, width, 22), leftMiddle,
+        index.data(ProductTransactionsModel::CategoryRole).toString(), ui::font(15, QFont::DemiBold));
     top += 23;
-    drawLine(*painter, QRectF(left, top, width, 20), index.data(ProductTransactionsModel::DescriptionRole).toString(),
-        ui::font(12), ui::color::grey);
+    painter->setPen(ui::color::grey);
+    _lines.drawLine(*painter, QRectF(left, top, width, 20), leftMiddle,
+        index.data(ProductTransactionsModel::DescriptionRole).toString(), ui::font(12));
     top += 21;
-    drawLine(*painter, QRectF(left, top, width, 20), index.data(ProductTransactionsModel::DateLineRole).toString(),
-        ui::font(12), ui::color::grey);
+    _lines.drawLine(*painter, QRectF(left, top, width, 20), leftMiddle,
+        index.data(ProductTransactionsModel::DateLineRole).toString(), ui::font(12));
     painter->restore();
 }
