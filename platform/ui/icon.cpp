@@ -218,12 +218,33 @@ void drawIcon(QPainter &painter, const QRectF &rect, const QString &name, const 
     drawGlyph(painter, rect, glyphFor(name), color);
 }
 
-void drawIconDisc(QPainter &painter, const QRectF &disc, const QString &name, const QColor &color, qreal inset)
+void drawIconDisc(
+    QPainter &painter, const QRectF &disc, const QString &name, const QColor &color, qreal inset, qreal fillAlpha)
 {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(color, 0.1));
+    painter.setBrush(withAlpha(color, fillAlpha));
     painter.drawEllipse(disc);
     drawIcon(painter, disc.adjusted(inset, inset, -inset, -inset), name, color);
+}
+
+IconDiscImage::IconDiscImage(const QString &name, const QColor &color, int diameter, qreal inset, qreal fillAlpha)
+    : _name(name), _color(color), _diameter(diameter), _inset(inset), _fillAlpha(fillAlpha)
+{ }
+
+void IconDiscImage::draw(QPainter &painter, const QPointF &topLeft) const
+{
+    const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (_image.isNull() || _image.devicePixelRatio() != pixelRatio) {
+        QPixmap image(QSize(_diameter, _diameter) * pixelRatio);
+        image.setDevicePixelRatio(pixelRatio);
+        image.fill(Qt::transparent);
+        QPainter onImage(&image);
+        onImage.setRenderHint(QPainter::Antialiasing);
+        drawIconDisc(onImage, QRectF(0, 0, _diameter, _diameter), _name, _color, _inset, _fillAlpha);
+        onImage.end();
+        _image = image;
+    }
+    painter.drawPixmap(topLeft, _image);
 }
 
 } // namespace ui

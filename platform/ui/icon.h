@@ -41,8 +41,30 @@ QPixmap iconPixmap(const QString &name, const QColor &color, int size = 24, qrea
 /// Paints the icon centred in rect, as large as the rect's shorter side. Paints nothing for an unknown name.
 void drawIcon(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color);
 
-/// Paints a disc of the colour at a tenth of its opacity over disc, with the icon in the colour inside it, inset
-/// by inset on every side (the round badge of a list row). Leaves the painter without a pen.
-void drawIconDisc(QPainter &painter, const QRectF &disc, const QString &name, const QColor &color, qreal inset);
+/// Paints a disc of the colour at fillAlpha of its opacity (a tenth unless said) over disc, with the icon in the
+/// colour inside it, inset by inset on every side (the round badge of a list row). Leaves the painter without a pen.
+void drawIconDisc(QPainter &painter, const QRectF &disc, const QString &name, const QColor &color, qreal inset,
+    qreal fillAlpha = 0.1);
+
+/// A round badge that every row of a list paints alike, as drawIconDisc paints it: painted once per pixel ratio
+/// into a pixmap that each row then copies. A translucent antialiased disc painted row by row has the raster
+/// engine hand each disc's spans to its thread pool and wait for them, at every row of every frame.
+class IconDiscImage
+{
+public:
+    IconDiscImage(const QString &name, const QColor &color, int diameter, qreal inset, qreal fillAlpha = 0.1);
+
+    /// The badge with its top-left corner at topLeft, at the pixel ratio of the painter's device.
+    void draw(QPainter &painter, const QPointF &topLeft) const;
+    int diameter() const { return _diameter; }
+
+private:
+    QString _name;
+    QColor _color;
+    int _diameter;
+    qreal _inset;
+    qreal _fillAlpha;
+    mutable QPixmap _image;
+};
 
 } // namespace ui

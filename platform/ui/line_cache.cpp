@@ -5,6 +5,8 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -62,6 +64,25 @@ bool keepable(const QString &text)
     return !text.contains(u'\n') && !text.contains(QChar::LineSeparator) && !text.contains(u'\t');
 }
 
+/** The text's first line at that width, trimmed, and the rest, trimmed and cut with an ellipsis to the width
+    (empty when nothing is left); none when the text makes no line. */
+std::optional<std::pair<QString, QString>> twoLinesOf(const QString &text, const QFont &font, qreal width)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return std::nullopt;
+    }
+    first.setLineWidth(width);
+    const int firstLength = first.textLength();
+    layout.endLayout();
+    const QString rest = text.mid(firstLength).trimmed();
+    return std::pair(text.left(firstLength).trimmed(),
+        rest.isEmpty() ? QString() : QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+}
+
 } // namespace
 
 LineCache::LineCache(int capacity) : _capacity(std::max(1, capacity)) { }
@@ -81,22 +102,10 @@ const LineCache::Laid &LineCache::laid(const Key &key)
             made.first.width = metrics.horizontalAdvance(key.text);
         } else if (key.kind == Kind::Line) {
             made.first = layOut(metrics.elidedText(key.text, Qt::ElideRight, width), key.font);
-        } else {
-            QTextLayout layout(key.text, key.font);
-            layout.beginLayout();
-            QTextLine first = layout.createLine();
-            int firstLength = -1;
-            if (first.isValid()) {
-                first.setLineWidth(width);
-                firstLength = first.textLength();
-            }
-            layout.endLayout();
-            if (firstLength >= 0) {
-                made.first = layOut(key.text.left(firstLength).trimmed(), key.font);
-                const QString rest = key.text.mid(firstLength).trimmed();
-                if (!rest.isEmpty())
-                    made.second = layOut(metrics.elidedText(rest, Qt::ElideRight, width), key.font);
-            }
+        } else if (const auto lines = twoLinesOf(key.text, key.font, width)) {
+            made.first = layOut(lines->first, key.font);
+            if (!lines->second.isEmpty())
+                made.second = layOut(lines->second, key.font);
         }
     }
     if (_current.size() >= _capacity) {
@@ -132,23 +141,13 @@ void LineCache::drawTwoLines(QPainter &painter, const QRectF &rect, const QStrin
     const QRectF firstRow(rect.left(), rect.top(), rect.width(), lineHeight);
     const QRectF secondRow(rect.left(), rect.top() + lineHeight, rect.width(), lineHeight);
     if (!keepable(text)) {
-        // As the kept lines are made, drawn without keeping them.
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        QTextLine first = layout.createLine();
-        if (!first.isValid()) {
-            layout.endLayout();
-            return;
+        // The same lines, drawn without keeping them.
+        if (const auto lines = twoLinesOf(text, font, rect.width())) {
+            painter.setFont(font);
+            painter.drawText(firstRow, Qt::AlignLeft | Qt::AlignVCenter, lines->first);
+            if (!lines->second.isEmpty())
+                painter.drawText(secondRow, Qt::AlignLeft | Qt::AlignVCenter, lines->second);
         }
-        first.setLineWidth(rect.width());
-        const int firstLength = first.textLength();
-        layout.endLayout();
-        painter.setFont(font);
-        painter.drawText(firstRow, Qt::AlignLeft | Qt::AlignVCenter, text.left(firstLength).trimmed());
-        const QString rest = text.mid(firstLength).trimmed();
-        if (!rest.isEmpty())
-            painter.drawText(secondRow, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(font).elidedText(rest, Qt::ElideRight, rect.width()));
         return;
     }
     const Laid &lines = laid({text, font, int(std::lround(rect.width() * 64)), Kind::TwoLines});

@@ -61,7 +61,7 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF badge(r.left(), r.center().y() - 22, 44, 44);
-        ui::drawIconDisc(*painter, badge, u"call_split"_s, ui::color::brandGreen, 11);
+        _badge.draw(*painter, badge.topLeft());
 
         const QString date = index.data(DistributionListModel::DateRole).toString();
         const QString amount = index.data(DistributionListModel::AmountRole).toString();
@@ -90,6 +90,7 @@ protected:
     }
 
 private:
+    const ui::IconDiscImage _badge {u"call_split"_s, ui::color::brandGreen, 44, 11};
     /** The rows' texts, laid out once while they stay in view. */
     mutable ui::LineCache _lines;
 };

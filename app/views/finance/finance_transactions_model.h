@@ -3,8 +3,10 @@
 // paints each as one row of a bordered block (no widget per row, every row of one height).
 
 #include "app/models/transaction.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/line_cache.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/theme.h"
 
 #include <QAbstractListModel>
 #include <QTimeZone>
@@ -67,6 +69,10 @@ public:
 protected:
     void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    /** The direction discs: money in, money out. */
+    static constexpr int discSize = 42;
+    const ui::IconDiscImage _moneyIn {QStringLiteral("arrow_downward"), ui::color::green, discSize, 10, 0.12};
+    const ui::IconDiscImage _moneyOut {QStringLiteral("arrow_upward"), ui::color::red, discSize, 10, 0.12};
     /** The rows' texts, laid out once while they stay in view. */
     mutable ui::LineCache _lines;
 };

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -205,7 +204,7 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF badge(r.left(), r.center().y() - badgeSize / 2, badgeSize, badgeSize);
-        painter->drawPixmap(badge.topLeft(), badgeImage(painter->device()->devicePixelRatioF()));
+        _badge.draw(*painter, badge.topLeft());
 
         const QString date = index.data(DateRole).toString();
         QFont dateFont = ui::font(12);
@@ -237,26 +236,8 @@ protected:
 private:
     static constexpr int badgeSize = 44;
 
-    /** The truck badge, the same on every row: painted once per pixel ratio, then copied. A translucent
-        antialiased disc filled row by row made the raster engine hand each one's spans to its thread pool and
-        wait for it, at every row of every frame. */
-    const QPixmap &badgeImage(qreal pixelRatio) const
-    {
-        if (_badge.isNull() || _badge.devicePixelRatio() != pixelRatio) {
-            QPixmap image(QSize(badgeSize, badgeSize) * pixelRatio);
-            image.setDevicePixelRatio(pixelRatio);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            ui::drawIconDisc(
-                painter, QRectF(0, 0, badgeSize, badgeSize), u"local_shipping"_s, ui::color::brandGreen, 11);
-            painter.end();
-            _badge = image;
-        }
-        return _badge;
-    }
-
-    mutable QPixmap _badge;
+    /** The truck badge, the same on every row. */
+    const ui::IconDiscImage _badge {u"local_shipping"_s, ui::color::brandGreen, badgeSize, 11};
 };
 
 } // namespace

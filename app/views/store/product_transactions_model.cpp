@@ -70,11 +70,8 @@ void ProductTransactionTileDelegate::paintItem(
     const bool credit = index.data(ProductTransactionsModel::CreditRole).toBool();
     const QColor colour = credit ? ui::color::green : ui::color::red;
 
-    const QRectF disc(row.left(), row.center().y() - 21, 42, 42);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(ui::withAlpha(colour, 0.12));
-    painter->drawEllipse(disc);
-    ui::drawIcon(*painter, disc.adjusted(10, 10, -10, -10), credit ? u"arrow_downward"_s : u"arrow_upward"_s, colour);
+    const QRectF disc(row.left(), row.center().y() - discSize / 2.0, discSize, discSize);
+    (credit ? _moneyIn : _moneyOut).draw(*painter, disc.topLeft());
 
     const QFont amountFont = ui::font(15, QFont::Bold);
     const QString amount = index.data(ProductTransactionsModel::SignedAmountRole).toString();

@@ -140,6 +140,7 @@ private Q_SLOTS:
                                               u"avec le transport et la main-d’œuvre du garage"_s;
         QTest::newRow("blanks around the break") << u"   Réparation      du frein    arrière   "_s;
         QTest::newRow("empty") << QString();
+        QTest::newRow("a line break, as it stands") << u"Vidange\nFiltre à huile et main-d’œuvre du garage de Bamako"_s;
     }
 
     void twoLinesAreWhatTheRowsDrew()
