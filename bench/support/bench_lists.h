@@ -34,6 +34,16 @@ struct PlainList
         view.repaint();
     }
 
+    /** Runs what a change of the plain list left for the loop (its delayed layout, then one more paint), outside
+        every timing: a figure of the program that turns the loop after the floor's would otherwise count it. */
+    static void settle()
+    {
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
     QStringListModel model;
     QListView view;
 };
@@ -111,6 +121,7 @@ void shownFigure(benchmark::State &state, QWidget &frame, PlainList &floor, Load
             floor.model.setStringList(floorRows);
             floor.view.repaint();
         }));
+        PlainList::settle();
         const double mine = millisecondsOf([&] {
             loaded();
             frame.repaint();

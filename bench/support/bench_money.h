@@ -222,6 +222,8 @@ void periodChangeFigure(benchmark::State &state, const QList<Transaction> &list,
             floor.model.setStringList(kept);
             floor.view.repaint();
         }));
+        // The tap that follows spins the loop: what the plain list's reset left for it was landing in that figure.
+        PlainList::settle();
         const double mine = toToday();
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
