@@ -1,5 +1,7 @@
 #include "app/views/constants/server_date.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -98,45 +100,57 @@ QDate serverdate::dateOfEpochDay(qint64 day)
     return QDate::fromJulianDay(day + epochJulianDay);
 }
 
-namespace {
-
-constexpr int unsteady = std::numeric_limits<int>::min();
-
-} // namespace
-
 ZoneOffsets::ZoneOffsets(QTimeZone zone) : _zone(std::move(zone)), _valid(_zone.isValid()) { }
 
 std::optional<int> ZoneOffsets::steadyOnLocalDay(const QDate &day)
 {
     // From the UTC day before to the UTC day after, which hold every instant of the local day in any zone.
-    return steady(day.toJulianDay() - epochJulianDay, -1, 2, _localDays);
+    return steady(day.toJulianDay() - epochJulianDay, -1, 2);
 }
 
 int ZoneOffsets::offsetAt(qint64 instant)
 {
-    if (const std::optional<int> offset = steadyOnUtcDay(serverdate::epochDay(instant)))
-        return *offset;
-    return _zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()));
+    if (!_valid)
+        return _zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()));
+    return spanAt(instant).offset;
 }
 
-std::optional<int> ZoneOffsets::steady(qint64 day, int fromDays, int toDays, QHash<qint64, int> &cache)
+std::optional<int> ZoneOffsets::steady(qint64 day, int fromDays, int toDays)
 {
     if (!_valid)
         return std::nullopt;
-    auto found = cache.constFind(day);
-    if (found == cache.constEnd()) {
-        const QDateTime from
-            = QDateTime::fromMSecsSinceEpoch((day + fromDays) * serverdate::msecsPerDay, QTimeZone::utc());
-        const qint64 to = (day + toDays) * serverdate::msecsPerDay;
-        int offset = _zone.offsetFromUtc(from);
-        if (_zone.hasTransitions()) {
-            const QTimeZone::OffsetData next = _zone.nextTransition(from);
-            if (next.atUtc.isValid() && next.atUtc.toMSecsSinceEpoch() <= to)
-                offset = unsteady;
-        }
-        found = cache.insert(day, offset);
-    }
-    if (*found == unsteady)
+    const qint64 to = (day + toDays) * serverdate::msecsPerDay;
+    const Span &span = spanAt((day + fromDays) * serverdate::msecsPerDay);
+    // A transition at the very end of the stretch asked about counts: its last instant has the new offset.
+    if (span.to <= to)
         return std::nullopt;
-    return *found;
+    return span.offset;
+}
+
+const ZoneOffsets::Span &ZoneOffsets::spanAt(qint64 instant)
+{
+    const auto holds = [instant](const Span &span) {
+        return span.from <= instant && instant < span.to;
+    };
+    if (_lastFound < _spans.size() && holds(_spans[_lastFound]))
+        return _spans[_lastFound];
+    auto at = std::upper_bound(
+        _spans.begin(), _spans.end(), instant, [](qint64 value, const Span &span) { return value < span.from; });
+    if (at != _spans.begin() && holds(*std::prev(at))) {
+        _lastFound = std::size_t(std::prev(at) - _spans.begin());
+        return _spans[_lastFound];
+    }
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc());
+    Span span {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), _zone.offsetFromUtc(when)};
+    if (_zone.hasTransitions()) {
+        const QTimeZone::OffsetData next = _zone.nextTransition(when);
+        if (next.atUtc.isValid())
+            span.to = next.atUtc.toMSecsSinceEpoch();
+        const QTimeZone::OffsetData last = _zone.previousTransition(when.addMSecs(1));
+        if (last.atUtc.isValid())
+            span.from = last.atUtc.toMSecsSinceEpoch();
+    }
+    const auto inserted = _spans.insert(at, span);
+    _lastFound = std::size_t(inserted - _spans.begin());
+    return *inserted;
 }

@@ -5,12 +5,12 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 #include <QStringView>
 #include <QTime>
 #include <QTimeZone>
 
 #include <optional>
+#include <vector>
 
 /**
  * A server date as written: an ISO 8601 date ("2025-03-07"), optionally followed by a time after "T" or a blank
@@ -55,9 +55,9 @@ QDate dateOfEpochDay(qint64 day);
 } // namespace serverdate
 
 /**
- * The offsets of one time zone from UTC, each day's looked up once: for the readers of the dates of a long list,
- * which would otherwise ask the zone for each date. A day on which the offset changes is not answered: its dates
- * are read through the zone itself.
+ * The offsets of one time zone from UTC for the readers of the dates of a long list, which would otherwise ask the
+ * zone for each date: the zone is asked once for each stretch of time between two of its transitions that a date
+ * falls in. A day on which the offset changes is not answered: its dates are read through the zone itself.
  */
 class ZoneOffsets
 {
@@ -67,7 +67,7 @@ public:
     const QTimeZone &zone() const { return _zone; }
     /** The offset in seconds over the whole UTC day (a day since the epoch) when it does not change in it; none
         otherwise, and for a zone that is not valid. */
-    std::optional<int> steadyOnUtcDay(qint64 day) { return steady(day, 0, 1, _utcDays); }
+    std::optional<int> steadyOnUtcDay(qint64 day) { return steady(day, 0, 1); }
     /** The offset in seconds that every local time of the calendar day has: none when the offset changes between
         the day before and the day after, and for a zone that is not valid. */
     std::optional<int> steadyOnLocalDay(const QDate &day);
@@ -75,10 +75,22 @@ public:
     int offsetAt(qint64 instant);
 
 private:
-    std::optional<int> steady(qint64 day, int fromDays, int toDays, QHash<qint64, int> &cache);
+    /** A stretch of time in which the zone's offset does not change, [from, to) in milliseconds since the epoch:
+        from its last transition at or before an instant to its first one after it. */
+    struct Span
+    {
+        qint64 from;
+        qint64 to;
+        int offset;
+    };
+
+    /** Whether the offset stays the same from the start of day + fromDays to the start of day + toDays. */
+    std::optional<int> steady(qint64 day, int fromDays, int toDays);
+    const Span &spanAt(qint64 instant);
 
     QTimeZone _zone;
     bool _valid;
-    QHash<qint64, int> _utcDays;
-    QHash<qint64, int> _localDays;
+    /** The stretches asked about so far, in order of time; they never overlap. */
+    std::vector<Span> _spans;
+    std::size_t _lastFound = 0;
 };

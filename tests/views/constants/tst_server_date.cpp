@@ -12,8 +12,12 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
+#include <numeric>
+#include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +134,59 @@ private Q_SLOTS:
         QVERIFY(dashRead->isValid());
         QCOMPARE(dashRead->toMSecsSinceEpoch(), instant);
         QCOMPARE(financeRead->instant, instant);
+    }
+
+    void zoneOffsetsAnswerAsTheZoneDoesInAnyOrder_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("two changes a year") << QByteArray("Europe/Paris");
+        QTest::newRow("changes, west of UTC") << QByteArray("America/New_York");
+        QTest::newRow("none") << QByteArray("Africa/Dakar");
+        QTest::newRow("UTC") << QByteArray("UTC");
+    }
+
+    void zoneOffsetsAnswerAsTheZoneDoesInAnyOrder()
+    {
+        QFETCH(QByteArray, zone);
+        const QTimeZone timeZone(zone);
+        if (!timeZone.isValid())
+            QSKIP("the machine has no such zone");
+        // The zone itself, asked for every day: its offset at the start of the stretch, and none when it changes
+        // before the stretch's end (a change at the very end included).
+        const auto expected = [&](qint64 from, qint64 to) -> std::optional<int> {
+            const QDateTime start = QDateTime::fromMSecsSinceEpoch(from, QTimeZone::utc());
+            const QTimeZone::OffsetData next = timeZone.nextTransition(start);
+            if (timeZone.hasTransitions() && next.atUtc.isValid() && next.atUtc.toMSecsSinceEpoch() <= to)
+                return std::nullopt;
+            return timeZone.offsetFromUtc(start);
+        };
+        const qint64 first = QDate(2019, 1, 1).toJulianDay() - QDate(1970, 1, 1).toJulianDay();
+        std::vector<qint64> days(3 * 366);
+        std::iota(days.begin(), days.end(), first);
+        std::vector<qint64> backwards(days.rbegin(), days.rend());
+        std::vector<qint64> shuffled = days;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+        const qint64 day = serverdate::msecsPerDay;
+        for (const std::vector<qint64> *order : {&backwards, &days, &shuffled}) {
+            ZoneOffsets offsets(timeZone);
+            for (const qint64 each : *order) {
+                QCOMPARE(offsets.steadyOnUtcDay(each), expected(each * day, (each + 1) * day));
+                const QDate local = serverdate::dateOfEpochDay(each);
+                QCOMPARE(offsets.steadyOnLocalDay(local), expected((each - 1) * day, (each + 2) * day));
+                for (const qint64 at : {each * day, each * day + day / 2 + 1})
+                    QCOMPARE(offsets.offsetAt(at),
+                        timeZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(at, QTimeZone::utc())));
+            }
+        }
+        // Around each change, to the millisecond.
+        ZoneOffsets offsets(timeZone);
+        const QDateTime from(QDate(2019, 1, 1), QTime(0, 0), QTimeZone::utc());
+        for (const QTimeZone::OffsetData &change : timeZone.transitions(from, from.addYears(3))) {
+            const qint64 at = change.atUtc.toMSecsSinceEpoch();
+            for (const qint64 instant : {at + 1, at - 1, at})
+                QCOMPARE(offsets.offsetAt(instant),
+                    timeZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc())));
+        }
     }
 };
 
