@@ -6,6 +6,7 @@
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/line_cache.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -207,27 +209,20 @@ protected:
         _badge.draw(*painter, badge.topLeft());
 
         const QString date = index.data(DateRole).toString();
-        QFont dateFont = ui::font(12);
-        const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date);
+        const QFont dateFont = ui::font(12);
+        const int dateWidth = int(std::ceil(_lines.horizontalAdvance(date, dateFont)));
         const int textLeft = int(badge.right()) + 16;
         const int textRight = r.right() - dateWidth - 12;
+        constexpr Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
 
-        QFont titleFont = ui::font(15, QFont::Bold);
-        painter->setFont(titleFont);
         painter->setPen(ui::color::ink);
-        const QRect titleRect(textLeft, r.top() + 14, textRight - textLeft, 22);
-        painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, titleRect.width()));
-        QFont subFont = ui::font(13);
-        painter->setFont(subFont);
+        _lines.drawLine(*painter, QRect(textLeft, r.top() + 14, textRight - textLeft, 22), leftMiddle,
+            index.data().toString(), ui::font(15, QFont::Bold));
         painter->setPen(ui::color::grey);
-        const QRect subRect(textLeft, r.top() + 38, textRight - textLeft, 20);
-        painter->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(subFont).elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight, subRect.width()));
-
-        painter->setFont(dateFont);
-        const QRect dateRect(r.right() - dateWidth, r.top() + 14, dateWidth, 22);
-        painter->drawText(dateRect, Qt::AlignRight | Qt::AlignVCenter, date);
+        _lines.drawLine(*painter, QRect(textLeft, r.top() + 38, textRight - textLeft, 20), leftMiddle,
+            index.data(SubtitleRole).toString(), ui::font(13));
+        _lines.drawLine(*painter, QRect(r.right() - dateWidth, r.top() + 14, dateWidth, 22),
+            Qt::AlignRight | Qt::AlignVCenter, date, dateFont);
         if (index.data(DiscrepancyRole).toBool())
             ui::drawIcon(*painter, QRectF(r.right() - 18, r.top() + 40, 18, 18), u"warning"_s, ui::color::amber);
         painter->restore();
@@ -238,6 +233,8 @@ private:
 
     /** The truck badge, the same on every row. */
     const ui::IconDiscImage _badge {u"local_shipping"_s, ui::color::brandGreen, badgeSize, 11};
+    /** The rows' texts, laid out once while they stay in view. */
+    mutable ui::LineCache _lines;
 };
 
 } // namespace
