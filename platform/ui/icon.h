@@ -56,7 +56,6 @@ public:
 
     /// The badge with its top-left corner at topLeft, at the pixel ratio of the painter's device.
     void draw(QPainter &painter, const QPointF &topLeft) const;
-    int diameter() const { return _diameter; }
 
 private:
     QString _name;
