@@ -322,6 +322,11 @@ struct JsonElementwiseList
     std::size_t longest = 0; ///< the length of the longest element's text
     /// The reader of the document's own thread (a document is read by one thread at a time).
     mutable JsonElementReader reader;
+    /// Whether elements from `checkedAhead` on are checked only as they are read (ElementCheck::WhenRead); each
+    /// one read sound is marked in `readSound` by the thread that read it.
+    mutable bool checkWhenRead = false;
+    std::size_t checkedAhead = 0;
+    mutable std::vector<char> readSound;
 };
 
 // The parser's handles are copied in and out of the views' storage bit for bit.
@@ -419,20 +424,56 @@ std::pair<std::size_t, std::size_t> partRange(std::size_t elements, std::size_t 
     return {elements * part / parts, elements * (part + 1) / parts};
 }
 
+/// Whether the elements of `text` from `from` on parse, those marked in `readSound` (when given) left out: in parts at
+/// once, the first with `first` (room made for `longest` and `depth`), each other with a parser of its own.
+bool elementsSound(const char *text, const std::vector<std::pair<std::size_t, std::size_t>> &elements, std::size_t from,
+    const std::vector<char> *readSound, std::size_t longest, std::size_t depth, simdjson::dom::parser &first)
+{
+    // The elements left, in order: all from `from` on, or those not read sound.
+    std::vector<std::size_t> left;
+    if (readSound) {
+        for (std::size_t i = from; i < elements.size(); ++i)
+            if (!(*readSound)[i])
+                left.push_back(i);
+    }
+    const std::size_t unchecked = readSound ? left.size() : elements.size() - std::min(from, elements.size());
+    const std::size_t parts = unchecked == 0 ? 0 : threadsFor(unchecked);
+    std::vector<char> sound(parts, 0);
+    if (parts > 0)
+        JsonListParts::runAtOnce(parts, [&](std::size_t part) {
+            simdjson::dom::parser own;
+            simdjson::dom::parser &parser = part == 0 ? first : own;
+            if (part != 0 && parser.allocate(longest, depth))
+                return;
+            const auto [begin, end] = partRange(unchecked, parts, part);
+            for (std::size_t k = begin; k < end; ++k) {
+                const auto &[at, past] = elements[readSound ? left[k] : from + k];
+                simdjson::dom::element element;
+                if (parser.parse(reinterpret_cast<const uint8_t *>(text + at), past - at, false).get(element))
+                    return;
+            }
+            sound[part] = 1;
+        });
+    return std::find(sound.begin(), sound.end(), 0) == sound.end();
+}
+
 } // namespace
 
-JsonDocument::JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength) : _parser(std::make_unique<Parser>())
-{
-    parse(std::move(utf8), nullptr, elementwiseFromLength);
-}
-
-JsonDocument::JsonDocument(QByteArray utf8, const JsonReadAhead &readAhead, std::size_t elementwiseFromLength)
+JsonDocument::JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength, ElementCheck check)
     : _parser(std::make_unique<Parser>())
 {
-    parse(std::move(utf8), &readAhead, elementwiseFromLength);
+    parse(std::move(utf8), nullptr, elementwiseFromLength, check);
 }
 
-void JsonDocument::parse(QByteArray utf8, const JsonReadAhead *readAhead, std::size_t elementwiseFromLength)
+JsonDocument::JsonDocument(
+    QByteArray utf8, const JsonReadAhead &readAhead, std::size_t elementwiseFromLength, ElementCheck check)
+    : _parser(std::make_unique<Parser>())
+{
+    parse(std::move(utf8), &readAhead, elementwiseFromLength, check);
+}
+
+void JsonDocument::parse(
+    QByteArray utf8, const JsonReadAhead *readAhead, std::size_t elementwiseFromLength, ElementCheck check)
 {
     // The parser reads up to SIMDJSON_PADDING bytes past the end; room made here is the one copy, and only
     // when the bytes did not come with it.
@@ -442,7 +483,7 @@ void JsonDocument::parse(QByteArray utf8, const JsonReadAhead *readAhead, std::s
     // What was read ahead stands for these bytes only: not for a copy of them, nor for other bytes.
     if (readAhead && !readAhead->standsFor(utf8.constData(), std::size_t(size)))
         readAhead = nullptr;
-    if (std::size_t(size) >= elementwiseFromLength && parseElementwise(utf8, readAhead))
+    if (std::size_t(size) >= elementwiseFromLength && parseElementwise(utf8, readAhead, check))
         return;
     simdjson::dom::element element;
     simdjson::dom::parser parser;
@@ -455,7 +496,7 @@ void JsonDocument::parse(QByteArray utf8, const JsonReadAhead *readAhead, std::s
     JsonValue::Access::store(_root._element, element);
 }
 
-bool JsonDocument::parseElementwise(QByteArray &utf8, const JsonReadAhead *readAhead)
+bool JsonDocument::parseElementwise(QByteArray &utf8, const JsonReadAhead *readAhead, ElementCheck check)
 {
     // Any doubt (no long list, a fault anywhere) goes to the parse of the whole text, which then decides,
     // with its own fault: what is read this way is exactly what the whole parse accepts.
@@ -503,32 +544,20 @@ bool JsonDocument::parseElementwise(QByteArray &utf8, const JsonReadAhead *readA
         list->longest = std::max(list->longest, end - begin);
     if (list->reader.parser.allocate(list->longest, list->elementDepth))
         return false;
-    // Every element is checked now, so that a fault anywhere is the answer's, before anything is read: in
-    // parts at once, each with a parser of its own. Those checked while the text arrived are not parsed again.
+    // Every element is checked before anything is read, so that a fault anywhere is the answer's: now, in parts
+    // at once, or, when its reader says so, as each is read and the others after (checkElements). Those checked
+    // while the text arrived are not parsed again.
     if (span->failed)
         return false;
     const std::size_t checked = std::min(span->checked, span->elements.size());
-    const std::size_t unchecked = span->elements.size() - checked;
-    const std::size_t parts = unchecked == 0 ? 0 : threadsFor(unchecked);
-    std::vector<char> sound(parts, 0);
-    if (parts > 0)
-        JsonListParts::runAtOnce(parts, [&](std::size_t part) {
-            simdjson::dom::parser own;
-            simdjson::dom::parser &parser = part == 0 ? list->reader.parser : own;
-            if (part != 0 && parser.allocate(list->longest, list->elementDepth))
-                return;
-            const auto [first, last] = partRange(unchecked, parts, part);
-            for (std::size_t i = checked + first; i < checked + last; ++i) {
-                const auto &[begin, end] = span->elements[i];
-                simdjson::dom::element element;
-                if (parser.parse(reinterpret_cast<const uint8_t *>(utf8.constData() + begin), end - begin, false)
-                        .get(element))
-                    return;
-            }
-            sound[part] = 1;
-        });
-    if (std::find(sound.begin(), sound.end(), 0) != sound.end())
+    if (check == ElementCheck::WhenRead) {
+        list->checkWhenRead = true;
+        list->checkedAhead = checked;
+        list->readSound.assign(span->elements.size(), 0);
+    } else if (!elementsSound(utf8.constData(), span->elements, checked, nullptr, list->longest, list->elementDepth,
+                   list->reader.parser)) {
         return false;
+    }
     JsonValue::Access::store(list->placeholder, placeholder);
     list->elements = std::move(span->elements);
     list->bytes = std::move(utf8);
@@ -546,12 +575,19 @@ simdjson::dom::element readElement(const JsonElementwiseList &list, simdjson::do
 {
     const auto &[begin, end] = list.elements[index];
     simdjson::dom::element element;
+    const auto error = parser
+                           .parse_into_document(document,
+                               reinterpret_cast<const uint8_t *>(list.bytes.constData() + begin), end - begin, false)
+                           .get(element);
+    if (list.checkWhenRead && index >= list.checkedAhead) {
+        // Checked now: a fault is the answer's, which the parse of the whole text then decides.
+        if (error)
+            throw JsonElementRefused();
+        list.readSound[index] = 1;
+        return element;
+    }
     // Checked when the document was made: a fault here would be the parser's, not the answer's.
-    if (const auto error
-        = parser
-              .parse_into_document(
-                  document, reinterpret_cast<const uint8_t *>(list.bytes.constData() + begin), end - begin, false)
-              .get(element))
+    if (error)
         notJson(error);
     return element;
 }
@@ -562,6 +598,27 @@ JsonDocument::JsonDocument(const JsonElementwiseList &list, JsonElementReader &r
     : _parser(std::make_unique<Parser>())
 {
     JsonValue::Access::store(_root._element, readElement(list, reader.parser, index, _parser->document));
+}
+
+void JsonDocument::checkElements() const
+{
+    JsonElementwiseList *list = _parser->list.get();
+    if (!list || !list->checkWhenRead)
+        return;
+    if (!elementsSound(list->bytes.constData(), list->elements, list->checkedAhead, &list->readSound, list->longest,
+            list->elementDepth, list->reader.parser))
+        throw JsonElementRefused();
+    // Checked whole now: what is read from here on was checked before.
+    list->checkWhenRead = false;
+    list->readSound = {};
+}
+
+JsonDocument JsonDocument::wholeAgain() const
+{
+    const JsonElementwiseList *list = _parser->list.get();
+    if (!list)
+        throw JsonSyntaxFault("the answer is not JSON: no text is kept to parse again");
+    return JsonDocument(list->bytes, std::numeric_limits<std::size_t>::max());
 }
 
 JsonDocument::~JsonDocument() = default;

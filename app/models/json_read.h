@@ -157,6 +157,16 @@ public:
 };
 
 /**
+ * An element of a long list whose check was left to its reading (JsonDocument::ElementCheck::WhenRead) is not
+ * sound, or not as its parser goes: the whole text is to be parsed again, and that parse decides.
+ */
+class JsonElementRefused : public std::runtime_error
+{
+public:
+    JsonElementRefused() : std::runtime_error("an element of the long list is to be read from the whole text") { }
+};
+
+/**
  * A JSON text parsed once. The parse takes the UTF-8 bytes (moved in, so that no copy is made when they
  * already have room for the parser's padding) and lets go of them once it is done: the document holds
  * every text it needs. Throws JsonSyntaxFault.
@@ -171,9 +181,15 @@ public:
     /// The length from which a text's long list is read one element at a time.
     static constexpr std::size_t elementwiseFrom = std::size_t(1) << 20;
 
-    explicit JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength = elementwiseFrom);
+    /// When the elements of a long list are checked: all at once while the document is made, or each as it is
+    /// read (parsed once, not twice), the ones never read by checkElements.
+    enum class ElementCheck { AtOnce, WhenRead };
+
+    explicit JsonDocument(QByteArray utf8, std::size_t elementwiseFromLength = elementwiseFrom,
+        ElementCheck check = ElementCheck::AtOnce);
     /// The same, starting from what was read of these very bytes while they arrived (ignored for other bytes).
-    JsonDocument(QByteArray utf8, const JsonReadAhead &readAhead, std::size_t elementwiseFromLength = elementwiseFrom);
+    JsonDocument(QByteArray utf8, const JsonReadAhead &readAhead, std::size_t elementwiseFromLength = elementwiseFrom,
+        ElementCheck check = ElementCheck::AtOnce);
     ~JsonDocument();
     JsonDocument(JsonDocument &&) noexcept;
     JsonDocument &operator=(JsonDocument &&) noexcept;
@@ -182,14 +198,23 @@ public:
     /// Whether the text's long list is read one element at a time.
     bool readsByElement() const { return _root._list != nullptr; }
 
+    /// With ElementCheck::WhenRead, checks the elements not read yet (at once, in parts), so that the document
+    /// then stands for a text checked whole. Throws JsonElementRefused when an element, read or not, was not
+    /// sound: the answer is then the whole parse's, as with ElementCheck::AtOnce (see wholeAgain). Not while the
+    /// list is being read.
+    void checkElements() const;
+    /// The same text parsed whole, its long list included (throws JsonSyntaxFault): what decides once an element
+    /// was refused.
+    JsonDocument wholeAgain() const;
+
 private:
     friend class JsonArrayIterator;
     friend class JsonValue;
     struct Parser;
     /// One element of a list read one element at a time.
     JsonDocument(const JsonElementwiseList &list, JsonElementReader &reader, std::size_t index);
-    void parse(QByteArray utf8, const JsonReadAhead *readAhead, std::size_t elementwiseFromLength);
-    bool parseElementwise(QByteArray &utf8, const JsonReadAhead *readAhead);
+    void parse(QByteArray utf8, const JsonReadAhead *readAhead, std::size_t elementwiseFromLength, ElementCheck check);
+    bool parseElementwise(QByteArray &utf8, const JsonReadAhead *readAhead, ElementCheck check);
     std::unique_ptr<Parser> _parser;
     JsonValue _root;
 };
@@ -247,7 +272,8 @@ private:
  *
  * With `previous`, the memo of the same list's last read, an element whose text is the same as one read then
  * gives that record again, unread; with `next`, the memo of this read is filled (its records are the list
- * returned). Every element's text is checked whole before any is read, so an answer is refused as before.
+ * returned). An answer is refused as before: every element's text is checked whole before any is read, or, in a
+ * document that checks its elements as they are read, the reader checks the others afterwards (checkElements).
  */
 template<class R, class Read>
 QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous = nullptr, ListMemo<R> *next = nullptr)
@@ -309,6 +335,7 @@ QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous
         const std::size_t length = std::size_t(count) * sizeof(R);
         records.reserve(qsizetype(roomWithPagesOfItsOwn(length) / sizeof(R)) + 1);
         adviseHugePages(records.data(), length);
+        fillPagesNow(records.data(), length);
         records.resize(count);
         R *const places = records.data();
         std::vector<std::exception_ptr> faults(parts);

@@ -18,6 +18,7 @@
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void longTextFaultsAsTheWholeParse();
     void partsKeepTheOrderAndTheFirstFault_data();
     void partsKeepTheOrderAndTheFirstFault();
+    void answerCheckedAsReadIsTheWholeTextsAnswer_data();
+    void answerCheckedAsReadIsTheWholeTextsAnswer();
     void readAgainTakesTheUnchangedRecords_data();
     void readAgainTakesTheUnchangedRecords();
     void repeatedValuesAreMadeOnce_data();
@@ -333,6 +336,101 @@ void TestJsonLongList::partsKeepTheOrderAndTheFirstFault()
         for (int i = 0; i < count; ++i)
             QCOMPARE(records[i], qint64(i));
     }
+}
+
+void TestJsonLongList::answerCheckedAsReadIsTheWholeTextsAnswer_data()
+{
+    // An answer's long list is checked as its elements are read, the others after: what it gives stays what the
+    // whole text, parsed whole first, gives, whichever fault comes first in the reading.
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("recordFault"); // the element whose record cannot be read; -1 when none
+    QTest::addColumn<int>("broken"); // the element that is not JSON; -1 when none
+    QTest::addColumn<bool>("readsList");
+    QTest::addColumn<bool>("readAhead"); // read while it arrived, as the transport does
+    QTest::addColumn<bool>("again"); // read a second time, after the sound list, through the memo
+    QTest::newRow("sound") << 200 << -1 << -1 << true << false << false;
+    QTest::newRow("sound, read ahead") << 200 << -1 << -1 << true << true << false;
+    QTest::newRow("sound, read again") << 200 << -1 << -1 << true << false << true;
+    QTest::newRow("a record's fault alone") << 200 << 5 << -1 << true << false << false;
+    QTest::newRow("a record's fault, then a broken element") << 200 << 5 << 5990 << true << false << false;
+    QTest::newRow("the same, read ahead") << 200 << 5 << 5990 << true << true << false;
+    QTest::newRow("a broken element among unchanged ones") << 200 << -1 << 3000 << true << false << true;
+    QTest::newRow("a broken element the reader never reaches") << 200 << -1 << 2500 << false << false << false;
+    QTest::newRow("a broken element in a refusal") << 422 << -1 << 2500 << true << false << false;
+    QTest::newRow("a refusal, sound") << 422 << -1 << -1 << true << false << false;
+}
+
+void TestJsonLongList::answerCheckedAsReadIsTheWholeTextsAnswer()
+{
+    QFETCH(int, status);
+    QFETCH(int, recordFault);
+    QFETCH(int, broken);
+    QFETCH(bool, readsList);
+    QFETCH(bool, readAhead);
+    QFETCH(bool, again);
+    constexpr int count = 6000;
+    const QByteArray name = "Client " + QByteArray(180, 'x');
+    QList<QByteArray> elements;
+    for (int i = 0; i < count; ++i)
+        elements.append(customerText(i, name + QByteArray::number(i)));
+    const QByteArray sound = listOf(elements);
+    if (recordFault >= 0)
+        elements[recordFault] = R"({"id":"seven"})";
+    if (broken >= 0)
+        elements[broken] = R"({"id":1,"name":"\q"})"; // a walk of its brackets takes it, a parse does not
+    const QByteArray text = listOf(elements);
+    QVERIFY(std::size_t(text.size()) > JsonDocument::elementwiseFrom);
+    const api::Family &family = api::Families::distribution; // a fault gives its own description
+
+    using Response = ApiResponse<QList<Customer>>;
+    const auto reader = [readsList](std::shared_ptr<const ListMemo<Customer>> previous = {},
+                            std::shared_ptr<ListMemo<Customer>> next = {}) {
+        return [readsList, read = api::listUnder<Customer>("customers", std::move(previous), std::move(next))](
+                   Response &response, const JsonValue &answer) mutable {
+            if (readsList)
+                read(response, answer);
+        };
+    };
+    // What the text parsed whole first gives: its fault, its refusal, or the records (or their fault).
+    Response expected;
+    try {
+        const JsonDocument whole(text, std::numeric_limits<std::size_t>::max());
+        const api::Outcome outcome = family.outcomeFor(status);
+        if (outcome != api::Outcome::Success)
+            expected.errorMessage = api::failureText(outcome, whole.root());
+        else
+            reader()(expected, whole.root());
+    } catch (...) {
+        expected.errorMessage = api::faultText(family, api::currentFaultDescription());
+    }
+
+    auto next = std::make_shared<ListMemo<Customer>>();
+    std::shared_ptr<const ListMemo<Customer>> previous;
+    if (again) {
+        api::Exchange first;
+        first.answer = {200, sound, "application/json", {}};
+        QVERIFY(api::respond<QList<Customer>>(family, std::move(first), reader(nullptr, next)).data);
+        QVERIFY(!next->prints.empty());
+        previous = std::exchange(next, std::make_shared<ListMemo<Customer>>());
+    }
+    api::Exchange exchange;
+    if (readAhead) {
+        QByteArray room;
+        const JsonReadAhead ahead = readWhileArriving(room, text, 64 * 1024, false);
+        exchange.answer = {status, std::move(room), "application/json", std::make_shared<const JsonReadAhead>(ahead)};
+    } else {
+        exchange.answer = {status, text, "application/json", {}};
+    }
+    const Response got = api::respond<QList<Customer>>(family, std::move(exchange), reader(previous, next));
+    QCOMPARE(got.errorMessage, expected.errorMessage);
+    QCOMPARE(got.data.has_value(), expected.data.has_value());
+    if (expected.data) {
+        QCOMPARE(got.data->size(), expected.data->size());
+        QCOMPARE(got.data->at(count / 2).name, expected.data->at(count / 2).name);
+        QCOMPARE(got.data->last().id, expected.data->last().id);
+    }
+    QVERIFY2(broken < 0 || expected.errorMessage.value_or(QString()).contains(u"not JSON"_s),
+        "a broken element makes the answer's fault");
 }
 
 QTEST_GUILESS_MAIN(TestJsonLongList)

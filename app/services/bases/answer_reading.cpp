@@ -112,7 +112,7 @@ QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool
     return QString::fromUtf8(answerUtf8(body, contentType, alwaysUtf8));
 }
 
-JsonDocument parseAnswer(Answer answer, bool alwaysUtf8)
+JsonDocument parseAnswer(Answer answer, bool alwaysUtf8, JsonDocument::ElementCheck check)
 {
     // What was read of the body as it arrived stands for its bytes as they came: for the UTF-8 they are, and
     // for the document only while they are not changed (no byte order mark taken off, no other charset).
@@ -124,7 +124,8 @@ JsonDocument parseAnswer(Answer answer, bool alwaysUtf8)
     // No JSON text holds a raw NUL; a reader that stops at one would take what came before as the whole answer.
     if (read ? ahead->holdsNul : utf8.contains('\0'))
         throw ExchangeFault("the answer is not JSON: it holds a NUL character");
-    return read ? JsonDocument(std::move(utf8), *ahead) : JsonDocument(std::move(utf8));
+    return read ? JsonDocument(std::move(utf8), *ahead, JsonDocument::elementwiseFrom, check)
+                : JsonDocument(std::move(utf8), JsonDocument::elementwiseFrom, check);
 }
 
 std::optional<QString> serverText(const JsonValue &answer, const char *key)

@@ -57,7 +57,10 @@ QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alway
     std::optional<bool> soundUtf8 = std::nullopt);
 
 /// The decoded answer parsed as JSON; a fault when it is not JSON. Takes the body, which it lets go once parsed.
-JsonDocument parseAnswer(Answer answer, bool alwaysUtf8 = false);
+/// With JsonDocument::ElementCheck::WhenRead, the elements of a long list not read ahead are checked as they are
+/// read, and the caller checks the rest (see respond).
+JsonDocument parseAnswer(
+    Answer answer, bool alwaysUtf8 = false, JsonDocument::ElementCheck check = JsonDocument::ElementCheck::AtOnce);
 
 /// The text under `key` of the answer's object: none when absent or null; a fault when it is not a text.
 std::optional<QString> serverText(const JsonValue &answer, const char *key);
@@ -91,17 +94,36 @@ ApiResponse<T> respond(const Family &family, Exchange exchange, ReadData &&readD
         return response;
     }
     try {
-        const int status = exchange.answer.status;
-        const JsonDocument document = parseAnswer(std::move(exchange.answer), alwaysUtf8);
-        const JsonValue &answer = document.root();
-        const Outcome outcome = family.outcomeFor(status);
-        if (outcome != Outcome::Success) {
-            response.errorMessage = failureText(outcome, answer);
-            return response;
+        const Outcome outcome = family.outcomeFor(exchange.answer.status);
+        // A long list's elements are parsed once, as they are read, and the others checked after: what decides
+        // stays the text checked whole, before the outcome or a record's fault is taken from it.
+        JsonDocument document
+            = parseAnswer(std::move(exchange.answer), alwaysUtf8, JsonDocument::ElementCheck::WhenRead);
+        const auto readAnswer = [&](const JsonDocument &parsed) {
+            const JsonValue &answer = parsed.root();
+            if (outcome != Outcome::Success) {
+                parsed.checkElements();
+                response.errorMessage = failureText(outcome, answer);
+                return;
+            }
+            try {
+                readData(response, answer);
+            } catch (...) {
+                parsed.checkElements();
+                throw;
+            }
+            parsed.checkElements();
+            if (family.readsSuccessMessage && !response.errorMessage)
+                response.successMessage = serverText(answer, "message");
+        };
+        try {
+            readAnswer(document);
+        } catch (const JsonElementRefused &) {
+            // An element is not sound: the answer is the whole text's, as if it had been checked whole at first.
+            response = ApiResponse<T>();
+            document = document.wholeAgain();
+            readAnswer(document);
         }
-        readData(response, answer);
-        if (family.readsSuccessMessage && !response.errorMessage)
-            response.successMessage = serverText(answer, "message");
     } catch (...) {
         response.errorMessage = faultText(family, currentFaultDescription());
     }
