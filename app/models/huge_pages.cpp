@@ -4,6 +4,7 @@
 
 #if defined(__GLIBC__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 std::size_t roomWithPagesOfItsOwn(std::size_t length)
@@ -31,14 +32,12 @@ void adviseHugePages([[maybe_unused]] void *start, [[maybe_unused]] std::size_t 
 
 void fillPagesNow([[maybe_unused]] void *start, [[maybe_unused]] std::size_t length)
 {
-#if defined(__linux__) && defined(__GLIBC__)
-    // Linux 5.14's; the value is the kernel's own, for C libraries that do not name it yet.
-    constexpr int populateWrite = 23;
-    constexpr std::uintptr_t page = 4096;
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + length + page - 1) & ~(page - 1);
-    // Refused by an older system: the pages then come as they are first written.
+    // Refused by a system older than Linux 5.14: the pages then come as they are first written.
     if (end > begin)
-        static_cast<void>(madvise(reinterpret_cast<void *>(begin), end - begin, populateWrite));
+        static_cast<void>(madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE));
 #endif
 }
