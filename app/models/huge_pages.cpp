@@ -4,7 +4,6 @@
 
 #if defined(__GLIBC__)
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 std::size_t roomWithPagesOfItsOwn(std::size_t length)
@@ -27,17 +26,5 @@ void adviseHugePages([[maybe_unused]] void *start, [[maybe_unused]] std::size_t 
     // Where huge pages are off or the range is refused, the pages stay as they were.
     if (last > first)
         static_cast<void>(madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE));
-#endif
-}
-
-void fillPagesNow([[maybe_unused]] void *start, [[maybe_unused]] std::size_t length)
-{
-#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + length + page - 1) & ~(page - 1);
-    // Refused by a system older than Linux 5.14: the pages then come as they are first written.
-    if (end > begin)
-        static_cast<void>(madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE));
 #endif
 }

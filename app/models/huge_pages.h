@@ -19,8 +19,3 @@ std::size_t roomWithPagesOfItsOwn(std::size_t length);
 /// Advises huge pages for the whole huge pages within [start, start + length); advice only, which the
 /// system may ignore. Nothing outside the range is touched, so that no more memory is taken than is filled.
 void adviseHugePages(void *start, std::size_t length);
-
-/// Gives the pages of [start, start + length) at once, as huge pages where they were advised so, in place of one
-/// fault per page as each is first written (about 1 ms per huge page on a virtual machine, against 0.1 ms at
-/// once); nothing in them changes. Only for a block with pages of its own that is about to be filled whole.
-void fillPagesNow(void *start, std::size_t length);

@@ -7,6 +7,10 @@
 
 #include <simdjson.h>
 
+#if defined(__unix__)
+#include <pthread.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -1115,26 +1119,87 @@ std::size_t JsonListParts::count(const JsonValue &array)
     return 1;
 }
 
+namespace {
+
+/** One part's work on a thread of its own, its nesting counted from the caller's depth. */
+class PartThread
+{
+public:
+    PartThread(const std::function<void(std::size_t part)> &work, std::size_t part)
+        : _work(&work), _part(part), _depth(nestingDepth)
+    { }
+
+    /// Starts it; false when no thread can be had. It must not move once started.
+    bool start()
+    {
+#if defined(__unix__)
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0)
+            return false;
+        static_cast<void>(pthread_attr_setstacksize(&attributes, stack));
+        const bool started = pthread_create(&_thread, &attributes, &PartThread::run, this) == 0;
+        pthread_attr_destroy(&attributes);
+        return started;
+#else
+        try {
+            _thread = std::thread([this] { run(this); });
+            return true;
+        } catch (const std::system_error &) {
+            return false;
+        }
+#endif
+    }
+
+    void join()
+    {
+#if defined(__unix__)
+        pthread_join(_thread, nullptr);
+#else
+        _thread.join();
+#endif
+    }
+
+private:
+    static void *run(void *self)
+    {
+        const auto *thread = static_cast<const PartThread *>(self);
+        nestingDepth = thread->_depth;
+        (*thread->_work)(thread->_part);
+        return nullptr;
+    }
+
+    const std::function<void(std::size_t part)> *_work;
+    std::size_t _part;
+    int _depth;
+#if defined(__unix__)
+    /// Four times what records nested `maxNesting` deep take in a sanitized build, and small enough that glibc
+    /// keeps the stacks of a list's threads for the next list (it keeps 40 MB of them): with the default 8 MB,
+    /// each thread took its stack from the system and gave it back, and a list's threads took two to three times
+    /// as long to start.
+    static constexpr std::size_t stack = std::size_t(2) << 20;
+    pthread_t _thread {};
+#else
+    std::thread _thread;
+#endif
+};
+
+} // namespace
+
 void JsonListParts::runAtOnce(std::size_t parts, const std::function<void(std::size_t part)> &work)
 {
-    // Records nested in what a part reads count from the caller's depth.
-    const int depth = nestingDepth;
-    std::vector<std::thread> threads;
-    threads.reserve(parts);
+    std::vector<PartThread> threads;
+    threads.reserve(parts); // never moved once started
     std::size_t started = 1;
-    try {
-        for (; started < parts; ++started)
-            threads.emplace_back([&work, depth, started] {
-                nestingDepth = depth;
-                work(started);
-            });
-    } catch (const std::system_error &) {
-        // No thread to be had: the parts not started are read here.
-    }
+    for (; started < parts; ++started)
+        if (!threads.emplace_back(work, started).start()) {
+            // No thread to be had: the parts not started are read here.
+            threads.pop_back();
+            break;
+        }
     work(0);
     for (std::size_t part = started; part < parts; ++part)
         work(part);
-    for (std::thread &thread : threads)
+    for (PartThread &thread : threads)
         thread.join();
 }
 

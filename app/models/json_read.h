@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -333,21 +334,28 @@ QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous
         // would be left, freed, at the top of its thread's arena, which the system is never given back).
         // The list in pages of its own, so that they can be huge (and go back to the system with the list).
         const std::size_t length = std::size_t(count) * sizeof(R);
-        records.reserve(qsizetype(roomWithPagesOfItsOwn(length) / sizeof(R)) + 1);
-        adviseHugePages(records.data(), length);
-        fillPagesNow(records.data(), length);
-        records.resize(count);
-        R *const places = records.data();
+        // Each record is made in its place by the part that reads it, in room made the way QList makes it:
+        // the room's pages are first written on all the threads at once, not on this one before they start.
+        QArrayDataPointer<R> room(
+            QTypedArrayData<R>::allocate(qsizetype(roomWithPagesOfItsOwn(length) / sizeof(R)) + 1));
+        if (!room.data())
+            throw std::bad_alloc();
+        adviseHugePages(room.data(), length);
+        R *const places = room.data();
         std::vector<std::exception_ptr> faults(parts);
+        // Of each part, its first element and the one past the last record made (none made: both the same).
+        std::vector<std::pair<std::size_t, std::size_t>> made(parts);
         // The earliest part that failed: the parts after it stop, since the answer is refused with its fault.
         std::atomic<std::size_t> firstFault {parts};
         JsonListParts::read(
             array, parts, [&](std::size_t part, JsonArrayIterator at, JsonArrayIterator end, std::size_t index) {
+                made[part] = {index, index};
                 try {
                     for (; at != end; ++at, ++index) {
                         if (firstFault.load(std::memory_order_relaxed) < part)
                             return;
-                        places[index] = take(at, index);
+                        new (places + index) R(take(at, index));
+                        made[part].second = index + 1;
                     }
                 } catch (...) {
                     faults[part] = std::current_exception();
@@ -355,9 +363,14 @@ QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous
                     while (part < seen && !firstFault.compare_exchange_weak(seen, part)) { }
                 }
             });
-        for (const std::exception_ptr &fault : faults)
-            if (fault)
-                std::rethrow_exception(fault);
+        if (firstFault.load() < parts) {
+            for (const auto &[first, past] : made)
+                std::destroy(places + first, places + past);
+            std::rethrow_exception(faults[firstFault.load()]);
+        }
+        // Every place holds its record: the list holds them all.
+        room.size = count;
+        records = QList<R>(std::move(room));
     }
     if (next && printed) {
         next->prints = std::move(prints);

@@ -5,6 +5,7 @@
 #include "app/models/json_arrival.h"
 #include "app/models/json_list_walk.h"
 #include "app/models/json_read.h"
+#include "app/models/shipment.h"
 #include "app/models/shipment_line.h"
 #include "app/services/bases/answer_reading.h"
 #include "fuzz/json_outline.h"
@@ -14,6 +15,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <stdexcept>
@@ -43,6 +45,29 @@ QByteArray customerText(int id, const QByteArray &name)
 {
     return R"({"id":)" + QByteArray::number(id) + R"(,"name":")" + name + R"(","phone":"+226 70 )"
         + QByteArray::number(id % 100) + R"("})";
+}
+
+/// A record that counts how many of its kind are alive.
+struct Counted
+{
+    static inline std::atomic<int> alive {0};
+    qint64 number = 0;
+
+    Counted() { ++alive; }
+    explicit Counted(qint64 n) : number(n) { ++alive; }
+    Counted(const Counted &other) : number(other.number) { ++alive; }
+    Counted &operator=(const Counted &) = default;
+    ~Counted() { --alive; }
+};
+
+/// A shipment `levels` records deep: it holds a distribution, which holds a shipment, and so on.
+QByteArray nestedShipment(int levels, bool shipment = true)
+{
+    const QByteArray id = shipment ? R"({"id":1)" : R"({"id":2)";
+    if (levels <= 1)
+        return id + '}';
+    return shipment ? id + R"(,"distributions":[)" + nestedShipment(levels - 1, false) + "]}"
+                    : id + R"(,"shipment":)" + nestedShipment(levels - 1, true) + '}';
 }
 
 QByteArray listOf(const QList<QByteArray> &elements)
@@ -125,6 +150,7 @@ private Q_SLOTS:
     void longTextFaultsAsTheWholeParse();
     void partsKeepTheOrderAndTheFirstFault_data();
     void partsKeepTheOrderAndTheFirstFault();
+    void recordsNestedToTheLimitReadOnEveryThread();
     void answerCheckedAsReadIsTheWholeTextsAnswer_data();
     void answerCheckedAsReadIsTheWholeTextsAnswer();
     void readAgainTakesTheUnchangedRecords_data();
@@ -317,24 +343,67 @@ void TestJsonLongList::partsKeepTheOrderAndTheFirstFault()
     const JsonValue data = *document.root().member("data");
     QVERIFY(JsonListParts::count(data) > 1 || std::thread::hardware_concurrency() < 2);
     int named = -1;
-    QList<qint64> records;
+    const int aliveBefore = Counted::alive;
+    QList<Counted> records;
     try {
-        records = readEach<qint64>(data, [&](const JsonValue &element, qsizetype index) {
+        records = readEach<Counted>(data, [&](const JsonValue &element, qsizetype index) {
             const qint64 number = JsonRecordReader(element).integerOr0("i");
             if (number != index)
                 throw std::logic_error("element " + std::to_string(number) + " read as " + std::to_string(index));
             if (failing.contains(int(index)))
                 throw std::runtime_error(std::to_string(index));
-            return number;
+            return Counted(number);
         });
     } catch (const std::runtime_error &fault) {
         named = std::stoi(fault.what());
     }
     QCOMPARE(named, reported);
+    // The records made before a fault are let go, each once; those given are the list's.
+    QCOMPARE(Counted::alive - aliveBefore, int(records.size()));
     if (reported < 0) {
         QCOMPARE(records.size(), count);
         for (int i = 0; i < count; ++i)
-            QCOMPARE(records[i], qint64(i));
+            QCOMPARE(records[i].number, qint64(i));
+    }
+    records.clear();
+    QCOMPARE(Counted::alive - aliveBefore, 0);
+}
+
+void TestJsonLongList::recordsNestedToTheLimitReadOnEveryThread()
+{
+    // The deepest a shipment nests (its distribution's shipment's distribution ...), as one element is read alone.
+    const auto readsAlone = [](const QByteArray &element) {
+        try {
+            Shipment::fromJson(JsonDocument(element).root());
+            return true;
+        } catch (const JsonFault &) {
+            return false;
+        }
+    };
+    int deepest = 1;
+    while (deepest < 1000 && readsAlone(nestedShipment(deepest + 1)))
+        ++deepest;
+    QVERIFY(deepest > 8 && deepest < 1000);
+    // A list read in parts on several threads, each element nested that deep: every thread reads them whole.
+    constexpr int count = 1024;
+    const QByteArray text = R"({"shipments":[)" + QList<QByteArray>(count, nestedShipment(deepest)).join(',') + "]}";
+    const JsonDocument document(text, 0);
+    const JsonValue shipments = *document.root().member("shipments");
+    QVERIFY(JsonListParts::count(shipments) > 1 || std::thread::hardware_concurrency() < 2);
+    const QList<Shipment> read = readEach<Shipment>(
+        shipments, [](const JsonValue &element, qsizetype) { return Shipment::fromJson(element); });
+    QCOMPARE(read.size(), count);
+    for (const Shipment &shipment : read) {
+        int levels = 0;
+        for (const Shipment *at = &shipment; at;) {
+            ++levels;
+            if (!at->distributions || at->distributions->isEmpty())
+                break;
+            const Distribution &held = at->distributions->first();
+            ++levels;
+            at = held.shipment ? &*held.shipment : nullptr;
+        }
+        QCOMPARE(levels, deepest);
     }
 }
 
