@@ -84,9 +84,12 @@ QString currentFaultDescription();
  * Maps one exchange through a family into a response. On success `readData(response, answer)` fills the
  * data (and may throw a fault); then, where the family says so, the answer's "message" becomes the success
  * message. Fields set before a fault keep their values. Never throws.
+ * With `spent`, the parsed answer (which holds the answer's bytes) is moved there once it is read, so that the
+ * caller lets go of it when it chooses: a long answer's takes a millisecond or more to free.
  */
 template<typename T, typename ReadData>
-ApiResponse<T> respond(const Family &family, Exchange exchange, ReadData &&readData, bool alwaysUtf8 = false)
+ApiResponse<T> respond(const Family &family, Exchange exchange, ReadData &&readData, bool alwaysUtf8 = false,
+    std::optional<JsonDocument> *spent = nullptr)
 {
     ApiResponse<T> response;
     if (exchange.fault) {
@@ -124,6 +127,8 @@ ApiResponse<T> respond(const Family &family, Exchange exchange, ReadData &&readD
             document = document.wholeAgain();
             readAnswer(document);
         }
+        if (spent)
+            spent->emplace(std::move(document));
     } catch (...) {
         response.errorMessage = faultText(family, currentFaultDescription());
     }
