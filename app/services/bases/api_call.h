@@ -42,13 +42,13 @@ QCoro::Task<ApiResponse<T>> respondAside(Family family, Exchange exchange, ReadD
     // respond never throws, and the records it makes share nothing with the caller's thread. The answer is
     // moved in, so that the parse is the last to hold its bytes; it lets go of them here once the records are
     // handed over (at ten thousand records, freeing them took 0.6 to 1.3 ms, which the caller no longer waits).
-    QFuture<ApiResponse<T>> reading = QtConcurrent::run(
-        [family, exchange = std::move(exchange), readData = std::move(readData), alwaysUtf8](
-            QPromise<ApiResponse<T>> &promise) mutable {
-            std::optional<JsonDocument> spent;
-            promise.addResult(respond<T>(family, std::move(exchange), readData, alwaysUtf8, &spent));
-            promise.finish();
-        });
+    QFuture<ApiResponse<T>> reading
+        = QtConcurrent::run([family, exchange = std::move(exchange), readData = std::move(readData), alwaysUtf8](
+                                QPromise<ApiResponse<T>> &promise) mutable {
+              std::optional<JsonDocument> spent;
+              promise.addResult(respond<T>(family, std::move(exchange), readData, alwaysUtf8, &spent));
+              promise.finish();
+          });
     ApiResponse<T> response = co_await reading;
     // What the decode freed goes back to the system on a worker (at ten thousand records, 6 to 35 ms), once this
     // thread has handed the records on and its loop turns again, after the paints they called for (posted events,
