@@ -402,7 +402,7 @@ namespace {
 }
 
 /// A long list is read on at most `mostThreads` threads at once, each with at least `leastPerThread` elements.
-constexpr std::size_t leastPerThread = 256;
+constexpr std::size_t leastPerThread = 64;
 constexpr std::size_t mostThreads = 8;
 /// It is cut in parts, about `partsPerThread` for each thread, of at least `leastPerPart` elements.
 constexpr std::size_t partsPerThread = 8;
