@@ -116,6 +116,20 @@ std::uint64_t ListWalk::prefixParity(std::uint64_t bits)
     return bits;
 }
 
+/// How many bits are set. Without the processor's own count (a build for any x86-64), std::popcount is a call into
+/// the compiler's library, which made the walk twice as slow as these few operations.
+int ListWalk::bitCount(std::uint64_t bits)
+{
+#if defined(__POPCNT__) || !defined(__GNUC__)
+    return std::popcount(bits);
+#else
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return int((bits * 0x0101010101010101u) >> 56);
+#endif
+}
+
 /// The block of `length` bytes at `bytes`, which stand at `at` in the text (a tail is padded with NULs).
 bool ListWalk::walkBlock(const char *bytes, std::size_t at, std::size_t length)
 {
@@ -128,10 +142,10 @@ bool ListWalk::walkBlock(const char *bytes, std::size_t at, std::size_t length)
     const std::uint64_t opens = masks.opens & ~inString;
     const std::uint64_t closes = masks.closes & ~inString;
     const std::uint64_t commas = masks.commas & ~inString;
-    const int closed = std::popcount(closes);
+    const int closed = bitCount(closes);
     if (_depth - closed > _elementLevel) {
         // Deeper than the elements all along: nothing here starts or ends one.
-        _depth += std::popcount(opens) - closed;
+        _depth += bitCount(opens) - closed;
         return true;
     }
     for (std::uint64_t events = opens | closes | commas; events != 0; events &= events - 1) {

@@ -56,6 +56,7 @@ private:
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     static Masks masksOf(const char *bytes);
     static std::uint64_t prefixParity(std::uint64_t bits);
+    static int bitCount(std::uint64_t bits);
     bool start(std::size_t size);
     bool walkTail(std::size_t at, std::size_t length);
     bool walkBlock(const char *bytes, std::size_t at, std::size_t length);

@@ -97,12 +97,14 @@ private:
     const JsonElementwiseList *_list = nullptr;
 };
 
-/** What tells one element's text from another: its length and two independent hashes of its bytes. */
+/** What tells one element's text from another: its length and two independent hashes of its bytes, with the
+    nesting its parse allows (a text nested deep enough is sound under one limit and not under a lower one). */
 struct JsonElementPrint
 {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
     std::size_t length = 0;
+    std::size_t depth = 0;
 
     friend bool operator==(const JsonElementPrint &, const JsonElementPrint &) = default;
 };
@@ -116,6 +118,9 @@ public:
     bool operator!=(const JsonArrayIterator &other) const;
     /// The print of the element's text, in a long list read one element at a time; none in any other array.
     std::optional<JsonElementPrint> elementPrint() const;
+    /// In a document that checks its elements as they are read: takes the element as checked, unparsed, since its
+    /// text is that of an element of an answer found sound (its print is one of a memo's, see ListMemo).
+    void markSound() const;
 
 private:
     friend class JsonValue;
@@ -227,6 +232,8 @@ private:
  */
 template<class R> struct ListMemo
 {
+    // Only a read that gave every record fills one: each print is of a text that was found sound, parsed then or
+    // the same as one of the memo before.
     QList<R> records;
     std::vector<JsonElementPrint> prints; ///< of records[i]; empty when the list was not read by element
 };
@@ -274,7 +281,9 @@ private:
  * With `previous`, the memo of the same list's last read, an element whose text is the same as one read then
  * gives that record again, unread; with `next`, the memo of this read is filled (its records are the list
  * returned). An answer is refused as before: every element's text is checked whole before any is read, or, in a
- * document that checks its elements as they are read, the reader checks the others afterwards (checkElements).
+ * document that checks its elements as they are read, the reader checks the others afterwards (checkElements);
+ * there, an element whose text is one of the memo's is as sound as the answer it came in, and is not parsed again
+ * (at ten thousand shipments, that check of the unchanged elements took 1 to 5 ms after the last byte).
  */
 template<class R, class Read>
 QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous = nullptr, ListMemo<R> *next = nullptr)
@@ -292,10 +301,13 @@ QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous
         JsonListParts::read(
             array, parts, [&](std::size_t, JsonArrayIterator at, JsonArrayIterator end, std::size_t index) {
                 for (; at != end; ++at, ++index) {
-                    if (const std::optional<JsonElementPrint> print = at.elementPrint())
+                    if (const std::optional<JsonElementPrint> print = at.elementPrint()) {
                         prints[index] = *print;
-                    else
+                        if (*print == previous->prints[index])
+                            at.markSound();
+                    } else {
                         printedAll = false;
+                    }
                 }
             });
         printedAhead = printedAll;
@@ -319,8 +331,10 @@ QList<R> readEach(const JsonValue &array, Read read, const ListMemo<R> *previous
             else
                 printed = false;
         }
-        if (const R *same = print ? earlier.find(*print) : nullptr)
+        if (const R *same = print ? earlier.find(*print) : nullptr) {
+            at.markSound();
             return *same;
+        }
         return read(*at, qsizetype(index));
     };
     QList<R> records;
