@@ -144,6 +144,8 @@ struct Transfer
     char error[CURL_ERROR_SIZE] = {};
     qint64 declaredLength = -1;
     bool hasContentType = false;
+    /// Gives a long body's room its pages ahead of the bytes; it stops before the room moves or is freed.
+    std::unique_ptr<PagesAhead> pagesAhead;
     /// Reads a long body while it arrives; it stops before the body's room moves or is freed (so it stands last).
     std::unique_ptr<JsonArrival> arrival;
 
@@ -157,6 +159,7 @@ struct Transfer
 
     void finish()
     {
+        pagesAhead.reset();
         promise.addResult(std::move(exchange));
         promise.finish();
     }
@@ -164,6 +167,7 @@ struct Transfer
     void fail(const QString &description)
     {
         arrival.reset();
+        pagesAhead.reset();
         exchange->fault = description;
         exchange->answer = Answer();
         finish();
@@ -212,6 +216,11 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
     try {
         if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer) {
             makeRoom(body, transfer->declaredLength);
+            // The room's pages are given their memory beside the transfer, which then seldom waits for a first
+            // touch (see PagesAhead).
+            if (std::size_t(transfer->declaredLength) >= longBlockFrom)
+                transfer->pagesAhead
+                    = std::make_unique<PagesAhead>(body.data(), std::size_t(transfer->declaredLength));
             if (std::size_t(transfer->declaredLength) >= JsonDocument::elementwiseFrom) {
                 try {
                     transfer->arrival = std::make_unique<JsonArrival>(body.constData(), std::size_t(body.capacity()));
@@ -221,8 +230,10 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
             }
         }
         // More than the room holds (a longer body than declared, or one decoded as it comes): the room moves.
-        if (transfer->arrival && body.size() + qsizetype(length) > body.capacity())
+        if (body.size() + qsizetype(length) > body.capacity()) {
             transfer->arrival.reset();
+            transfer->pagesAhead.reset();
+        }
         body.append(data, qsizetype(length));
         if (transfer->arrival)
             transfer->arrival->arrived(std::size_t(body.size()));
