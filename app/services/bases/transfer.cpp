@@ -125,12 +125,15 @@ qsizetype answerRoom(qint64 length)
 }
 
 /// Makes room for an answer that declares `length` bytes; a long answer's room (pages of its own, above) in
-/// huge pages up to the last one the answer fills.
-void makeRoom(QByteArray &body, qint64 length)
+/// huge pages up to the last one the answer fills, given their memory beside the transfer, which then seldom
+/// waits for a first touch: what does that, to be let go before the room moves or is freed (none for a short one).
+std::unique_ptr<PagesAhead> makeRoom(QByteArray &body, qint64 length)
 {
     body.reserve(answerRoom(length));
-    if (std::size_t(length) >= longBlockFrom)
-        adviseHugePages(body.data(), std::size_t(length));
+    if (std::size_t(length) < longBlockFrom)
+        return nullptr;
+    adviseHugePages(body.data(), std::size_t(length));
+    return std::make_unique<PagesAhead>(body.data(), std::size_t(length));
 }
 
 /** One request under way: what libcurl reads from and writes into. */
@@ -215,12 +218,7 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
     QByteArray &body = transfer->exchange->answer.body;
     try {
         if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer) {
-            makeRoom(body, transfer->declaredLength);
-            // The room's pages are given their memory beside the transfer, which then seldom waits for a first
-            // touch (see PagesAhead).
-            if (std::size_t(transfer->declaredLength) >= longBlockFrom)
-                transfer->pagesAhead
-                    = std::make_unique<PagesAhead>(body.data(), std::size_t(transfer->declaredLength));
+            transfer->pagesAhead = makeRoom(body, transfer->declaredLength);
             if (std::size_t(transfer->declaredLength) >= JsonDocument::elementwiseFrom) {
                 try {
                     transfer->arrival = std::make_unique<JsonArrival>(body.constData(), std::size_t(body.capacity()));
