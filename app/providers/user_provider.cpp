@@ -30,6 +30,17 @@ QString faultText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+QString faultText(const std::exception_ptr &fault)
+{
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::exception &e) {
+        return faultText(e);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 } // namespace
 
 UserNotifier::UserNotifier(state::Scope &scope) : StateHolder(Value::loading()), _scope(scope) { }
@@ -93,12 +104,9 @@ QCoro::Task<> UserNotifier::build()
             co_await readServerCopy(epoch, published);
             co_return;
         }
-    } catch (const std::exception &e) {
-        if (self && _epoch == epoch)
-            setState(Value::error(faultText(e)));
     } catch (...) {
         if (self && _epoch == epoch)
-            setState(Value::error(QStringLiteral("Unknown error")));
+            setState(Value::error(faultText(std::current_exception())));
     }
 }
 
@@ -115,12 +123,9 @@ QCoro::Task<> UserNotifier::readServerCopy(quint64 epoch, quint64 published)
         } else {
             setState(Value::data(response.data));
         }
-    } catch (const std::exception &e) {
-        if (self && _epoch == epoch)
-            setState(Value::error(faultText(e)));
     } catch (...) {
         if (self && _epoch == epoch)
-            setState(Value::error(QStringLiteral("Unknown error")));
+            setState(Value::error(faultText(std::current_exception())));
     }
 }
 
