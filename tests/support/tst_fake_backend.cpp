@@ -174,8 +174,7 @@ void FakeBackendTest::refusesWhatDoesNotCarryAnIssuedToken_data()
     QTest::newRow("a write") << QByteArray("POST") << u"/api/articles"_s << QByteArray("-") << 401;
     QTest::newRow("the sign-out") << QByteArray("POST") << u"/api/auth/logout"_s << QByteArray("-") << 401;
     QTest::newRow("a scripted route") << QByteArray("GET") << u"/api/drivers"_s << QByteArray("-") << 401;
-    QTest::newRow("a route that does not exist")
-        << QByteArray("GET") << u"/api/nothing"_s << QByteArray("-") << 401;
+    QTest::newRow("a route that does not exist") << QByteArray("GET") << u"/api/nothing"_s << QByteArray("-") << 401;
     QTest::newRow("the sign-in") << QByteArray("POST") << u"/api/auth/login"_s << QByteArray("-") << 200;
     QTest::newRow("outside the base URL") << QByteArray("GET") << u"/articles"_s << QByteArray("-") << 404;
 }
