@@ -28,6 +28,8 @@
 #include "bench/support/fake_backend_process.h"
 #include "bench/support/loop_gaps.h"
 #include "platform/state/scope.h"
+#include "support/demo_data.h"
+#include "support/signed_in.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -245,7 +247,9 @@ std::optional<Fetched> fetchPlain(
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return std::nullopt;
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\n";
+    // The token the fake back end gives the demo user; the bare server reads no header.
+    QByteArray request = method + ' ' + path
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\nAuthorization: Bearer demo-token-1\r\n";
     if (!body.isEmpty())
         request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += "Connection: close\r\n\r\n" + body;
@@ -350,6 +354,11 @@ const Samples *measure(benchmark::State &state, int count, int runs)
     }
     const quint16 port = quint16(QUrl(backend.baseUrl).port());
     api::setApiBaseUrlForTesting(backend.baseUrl);
+    if (!QCoro::waitFor(
+            signedin::signInWithPassword(QString::fromLatin1(demo::username), QString::fromLatin1(demo::password)))) {
+        state.SkipWithError("the demo user could not sign in");
+        return nullptr;
+    }
     Window window;
     PlainList plain(window, count);
     simdjson::dom::parser parser;

@@ -11,6 +11,7 @@
 #include "app/services/shipment/shipment_line_service.h"
 #include "app/services/shipment/shipment_service.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -176,9 +177,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(QCoro::waitFor(logout()));
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
+        _backend = signedin::startSignedIn();
+        QVERIFY(_backend);
     }
 
     void cleanup() { _backend.reset(); }
@@ -548,6 +548,7 @@ private Q_SLOTS:
             auto dropped = getShipments();
         }
         QTRY_COMPARE(_backend->requests().size(), 2);
+        // However long the loop runs meanwhile, the call waits on an answer that never ends.
         QTest::qWait(200);
         QVERIFY(!waiting.isReady());
 
@@ -559,9 +560,8 @@ private Q_SLOTS:
         QVERIFY(!resumed);
 
         // The client goes on as before.
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
+        _backend = signedin::startSignedIn();
+        QVERIFY(_backend);
         const auto after = QCoro::waitFor(getShipments());
         QCOMPARE(after.errorMessage, std::nullopt);
     }
@@ -574,7 +574,10 @@ private Q_SLOTS:
         Waiter waiter(&resumed);
         QCoro::Task<> waiting = waiter.load();
         QTRY_COMPARE(_backend->requests().size(), 1);
+        // The head and the first bytes reach the client, which goes on waiting for the rest as long as the
+        // connection stays.
         QTest::qWait(100);
+        QVERIFY(!resumed);
         _backend.reset();
         QTRY_VERIFY(resumed);
         QCOMPARE(waiter.answer, std::optional(ApiTexts::connection));

@@ -37,8 +37,11 @@ private Q_SLOTS:
     void splash()
     {
         Window window(QSize(1280, 720));
-        window.stack->replaceAll(new SplashScreen(1h));
-        QTest::qWait(300);
+        auto *splash = new SplashScreen(1h);
+        window.stack->replaceAll(splash);
+        // The pulse under way: the logo drawn in a frame of its own.
+        QTRY_VERIFY(splash->logoScale() > 0.91);
+        uitesting::settle();
         QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_splash")).isEmpty());
     }
 
@@ -99,7 +102,8 @@ private Q_SLOTS:
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("Awa Ndiaye"));
         QTest::mouseClick(window.find<ui::Button>(QStringLiteral("saveButton")), Qt::LeftButton);
-        QTest::qWait(100);
+        QTRY_VERIFY(window.find<ui::Button>(QStringLiteral("saveButton"))->isBusy());
+        uitesting::settle();
         QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_new_driver_saving")).isEmpty());
         ui::Overlay::closeAll(window.window.get());
         QTRY_VERIFY(picking.isReady());
