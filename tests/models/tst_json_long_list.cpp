@@ -517,7 +517,7 @@ void TestJsonLongList::answerCheckedAsReadIsTheWholeTextsAnswer()
         QCOMPARE(got.data->at(count / 2).name, expected.data->at(count / 2).name);
         QCOMPARE(got.data->last().id, expected.data->last().id);
     }
-    QVERIFY2(broken < 0 || expected.errorMessage.value_or(QString()).contains(u"not JSON"_s),
+    QVERIFY2(broken < 0 || expected.errorMessage == api::FaultTexts::notJson,
         "a broken element makes the answer's fault");
 }
 

@@ -7,6 +7,7 @@
 #include "app/services/article_service.h"
 #include "app/services/bases/base_service.h"
 #include "app/services/bases/request.h"
+#include "app/services/shipment/distribution_service.h"
 #include "app/services/shipment/shipment_line_service.h"
 #include "app/services/shipment/shipment_service.h"
 #include "support/fake_backend.h"
@@ -377,6 +378,47 @@ private Q_SLOTS:
         api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(port));
         QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
         QCOMPARE(QCoro::waitFor(addArticle(u"Riz"_s, 1)).errorMessage, std::optional(ApiTexts::connection));
+    }
+
+    // The distribution's creation shows the fault's own description: what the wire did, in French, as every other
+    // text the user reads (libcurl's own words are English).
+    void ownDescriptionIsFrench_data()
+    {
+        QTest::addColumn<QByteArray>("written"); // what the server writes before it closes; null: nothing listens
+        QTest::addColumn<QString>("expected");
+        const auto answer = [](const QByteArray &body, qsizetype declared = -1) {
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(declared < 0 ? body.size() : declared) + "\r\n\r\n" + body;
+        };
+        QTest::newRow("connection refused") << QByteArray() << api::FaultTexts::refused;
+        QTest::newRow("answer lost") << QByteArray("") << api::FaultTexts::answerLost;
+        QTest::newRow("body cut short") << answer(R"({"distribution":{)", 400) << api::FaultTexts::cutBody;
+        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n") << api::FaultTexts::notHttp;
+        QTest::newRow("not JSON") << answer("<html>") << api::FaultTexts::notJson;
+        QTest::newRow("no record")
+            << answer(R"({"distribution":5})")
+            << u"La réponse du serveur n'a pas la forme attendue : aucun objet sous « distribution »."_s;
+        QTest::newRow("record of the wrong type") << answer(R"({"distribution":{"id":"x"}})")
+                                                  << u"La réponse du serveur n'a pas la forme attendue : « id »."_s;
+    }
+
+    void ownDescriptionIsFrench()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, expected);
+        QTcpServer server;
+        if (written.isNull()) {
+            QVERIFY(server.listen(QHostAddress::LocalHost));
+            const quint16 port = server.serverPort();
+            server.close(); // nothing listens there any more
+            api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(port));
+        } else {
+            QVERIFY(answerWithThenClose(server, written));
+        }
+        const auto distribution = QCoro::waitFor(addDistribution({{"shipment_id", 1}}));
+        QCOMPARE(distribution.errorMessage.value_or(u"<no error>"_s), expected);
+        // The other families keep the connection text.
+        QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
     }
 
     // A request the server received, then closed its connection on without answering, is not sent again: a

@@ -13,6 +13,14 @@ namespace api {
 
 namespace {
 
+/// An answer of another shape than the one expected, and how it differs.
+QString shapeFault(const QString &how)
+{
+    QString text = FaultTexts::unexpectedShape;
+    text.chop(1);
+    return text + QStringLiteral(" : ") + how + u'.';
+}
+
 /// The media type of a content type, lower-cased, and the value of its "charset" parameter, if any.
 struct ContentType
 {
@@ -52,7 +60,9 @@ QStringConverter::Encoding answerEncoding(const QByteArray &contentType, bool al
     if (type.charset->compare("system", Qt::CaseInsensitive) != 0)
         encoding = QStringConverter::encodingForName(type.charset->constData());
     if (!encoding)
-        throw ExchangeFault(QStringLiteral("unknown charset: ") + QString::fromLatin1(*type.charset));
+        throw ExchangeFault(
+            QStringLiteral("La réponse du serveur est illisible : son jeu de caractères « %1 » est inconnu.")
+                .arg(QString::fromLatin1(*type.charset)));
     return *encoding;
 }
 
@@ -79,7 +89,7 @@ QByteArray utf8OfLatin1(const QByteArray &latin1)
 
 [[noreturn]] void notValidInCharset()
 {
-    throw ExchangeFault("the answer is not valid in its charset");
+    throw ExchangeFault(FaultTexts::badCharacters);
 }
 
 } // namespace
@@ -122,7 +132,7 @@ JsonDocument parseAnswer(Answer answer, bool alwaysUtf8)
     const bool read = cameAsRead && ahead->standsFor(utf8.constData(), std::size_t(utf8.size()));
     // No JSON text holds a raw NUL; a reader that stops at one would take what came before as the whole answer.
     if (read ? ahead->holdsNul : utf8.contains('\0'))
-        throw ExchangeFault("the answer is not JSON: it holds a NUL character");
+        throw ExchangeFault(FaultTexts::notJson);
     return read ? JsonDocument(std::move(utf8), *ahead, JsonDocument::elementwiseFrom)
                 : JsonDocument(std::move(utf8), JsonDocument::elementwiseFrom);
 }
@@ -142,12 +152,12 @@ std::unique_ptr<JsonArrival> readWhileArriving(const QByteArray &body, qint64 de
 std::optional<QString> serverText(const JsonValue &answer, const char *key)
 {
     if (!answer.isObject())
-        throw ExchangeFault("the answer is not an object");
+        throw ExchangeFault(shapeFault(QStringLiteral("ce n'est pas un objet")));
     const std::optional<JsonValue> found = answer.member(key);
     if (!found || found->isNull())
         return std::nullopt;
     if (!found->isText())
-        throw ExchangeFault(QStringLiteral("\"%1\" is not a text").arg(QLatin1StringView(key)));
+        throw ExchangeFault(shapeFault(QStringLiteral("« %1 » n'est pas un texte").arg(QLatin1StringView(key))));
     return found->text();
 }
 
@@ -204,24 +214,13 @@ QString faultText(const Family &family, const QString &description)
     return family.fault == FaultText::OwnDescription ? description : ApiTexts::connection;
 }
 
-QString currentFaultDescription()
-{
-    try {
-        throw;
-    } catch (const std::exception &fault) {
-        return QString::fromUtf8(fault.what());
-    } catch (...) {
-        return QStringLiteral("unknown fault");
-    }
-}
-
 JsonValue objectUnder(const JsonValue &answer, const char *key)
 {
     if (!answer.isObject())
-        throw ExchangeFault("the answer is not an object");
+        throw ExchangeFault(shapeFault(QStringLiteral("ce n'est pas un objet")));
     const std::optional<JsonValue> found = answer.member(key);
     if (!found || !found->isObject())
-        throw ExchangeFault(QStringLiteral("no object under \"%1\"").arg(QLatin1StringView(key)));
+        throw ExchangeFault(shapeFault(QStringLiteral("aucun objet sous « %1 »").arg(QLatin1StringView(key))));
     return *found;
 }
 
@@ -229,14 +228,14 @@ JsonValue arrayUnder(const JsonValue &answer, const char *key)
 {
     if (!key) {
         if (!answer.isArray())
-            throw ExchangeFault("the answer is not a list");
+            throw ExchangeFault(shapeFault(QStringLiteral("ce n'est pas une liste")));
         return answer;
     }
     if (!answer.isObject())
-        throw ExchangeFault("the answer is not an object");
+        throw ExchangeFault(shapeFault(QStringLiteral("ce n'est pas un objet")));
     const std::optional<JsonValue> found = answer.member(key);
     if (!found || !found->isArray())
-        throw ExchangeFault(QStringLiteral("no list under \"%1\"").arg(QLatin1StringView(key)));
+        throw ExchangeFault(shapeFault(QStringLiteral("aucune liste sous « %1 »").arg(QLatin1StringView(key))));
     return *found;
 }
 

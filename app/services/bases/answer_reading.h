@@ -5,6 +5,7 @@
 #include "app/models/api_response.h"
 #include "app/models/json/long_list.h"
 #include "app/models/json_read.h"
+#include "app/services/bases/fault_texts.h"
 #include "app/services/bases/response_family.h"
 
 #include <QByteArray>
@@ -80,9 +81,6 @@ QString failureText(Outcome outcome, const JsonValue &answer);
 /// The text a fault gives in a family.
 QString faultText(const Family &family, const QString &description);
 
-/// The description of the exception being handled.
-QString currentFaultDescription();
-
 /**
  * Maps one exchange through a family into a response. On success `readData(response, answer)` fills the
  * data (and may throw a fault); then, where the family says so, the answer's "message" becomes the success
@@ -153,7 +151,7 @@ auto listUnder(
             arrayUnder(answer, key),
             [](const JsonValue &element, qsizetype) {
                 if (!element.isObject())
-                    throw ExchangeFault("a list element is not an object");
+                    throw ExchangeFault(FaultTexts::unexpectedShape);
                 return R::fromJson(element);
             },
             earlier.get(), later.get());

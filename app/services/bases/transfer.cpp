@@ -1,5 +1,6 @@
 #include "app/services/bases/transfer.h"
 
+#include "app/services/bases/fault_texts.h"
 #include "platform/speed/speed_work.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,6 @@ struct Curl
     decltype(&curl_easy_cleanup) easyCleanup = nullptr;
     decltype(&curl_easy_setopt) easySetopt = nullptr;
     decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
-    decltype(&curl_easy_strerror) easyStrerror = nullptr;
     decltype(&curl_slist_append) slistAppend = nullptr;
     decltype(&curl_slist_free_all) slistFreeAll = nullptr;
     decltype(&curl_multi_init) multiInit = nullptr;
@@ -53,7 +53,6 @@ struct Curl
     decltype(&curl_multi_info_read) multiInfoRead = nullptr;
     decltype(&curl_multi_poll) multiPoll = nullptr;
     decltype(&curl_multi_wakeup) multiWakeup = nullptr;
-    decltype(&curl_multi_strerror) multiStrerror = nullptr;
 };
 
 /// libcurl loaded and set up, or why it could not be.
@@ -71,7 +70,7 @@ LoadedCurl loadCurl()
     QLibrary library(QStringLiteral("curl"), 4);
 #endif
     if (!library.load())
-        return {std::nullopt, QStringLiteral("libcurl could not be loaded: ") + library.errorString()};
+        return {std::nullopt, FaultTexts::libraryMissing};
     Curl calls;
     bool found = true;
     const auto find = [&](auto &call, const char *name) {
@@ -83,7 +82,6 @@ LoadedCurl loadCurl()
     find(calls.easyCleanup, "curl_easy_cleanup");
     find(calls.easySetopt, "curl_easy_setopt");
     find(calls.easyGetinfo, "curl_easy_getinfo");
-    find(calls.easyStrerror, "curl_easy_strerror");
     find(calls.slistAppend, "curl_slist_append");
     find(calls.slistFreeAll, "curl_slist_free_all");
     find(calls.multiInit, "curl_multi_init");
@@ -94,11 +92,10 @@ LoadedCurl loadCurl()
     find(calls.multiInfoRead, "curl_multi_info_read");
     find(calls.multiPoll, "curl_multi_poll");
     find(calls.multiWakeup, "curl_multi_wakeup");
-    find(calls.multiStrerror, "curl_multi_strerror");
     if (!found)
-        return {std::nullopt, QStringLiteral("libcurl lacks a call this client makes")};
+        return {std::nullopt, FaultTexts::libraryMissing};
     if (const CURLcode failed = calls.globalInit(CURL_GLOBAL_DEFAULT); failed != CURLE_OK)
-        return {std::nullopt, QString::fromUtf8(calls.easyStrerror(failed))};
+        return {std::nullopt, transportFaultText(failed)};
     return {calls, {}};
 }
 
@@ -135,7 +132,6 @@ struct Transfer
     std::shared_ptr<Exchange> exchange = std::make_shared<Exchange>();
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
-    char error[CURL_ERROR_SIZE] = {};
     qint64 declaredLength = -1;
     bool hasContentType = false;
     /// Prefaults a long body's buffer ahead of the bytes; it stops before the buffer moves or is freed.
@@ -256,7 +252,6 @@ std::optional<QString> setUp(Transfer &transfer)
             failed = curl().easySetopt(easy, option, value);
     };
     set(CURLOPT_PRIVATE, static_cast<void *>(&transfer));
-    set(CURLOPT_ERRORBUFFER, transfer.error);
     set(CURLOPT_URL, request.url.constData());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -323,7 +318,7 @@ std::optional<QString> setUp(Transfer &transfer)
             set(CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
     if (failed != CURLE_OK)
-        return QString::fromUtf8(curl().easyStrerror(failed));
+        return transportFaultText(failed);
     return std::nullopt;
 }
 
@@ -372,7 +367,7 @@ private:
     {
         transfer->easy = curl().easyInit();
         if (!transfer->easy) {
-            transfer->fail(QStringLiteral("the request could not be sent"));
+            transfer->fail(FaultTexts::notSent);
             return;
         }
         if (const std::optional<QString> fault = setUp(*transfer)) {
@@ -380,7 +375,7 @@ private:
             return;
         }
         if (const CURLMcode added = curl().multiAddHandle(_multi, transfer->easy); added != CURLM_OK) {
-            transfer->fail(QString::fromUtf8(curl().multiStrerror(added)));
+            transfer->fail(FaultTexts::notSent);
             return;
         }
         CURL *easy = transfer->easy;
@@ -398,12 +393,11 @@ private:
         long status = 0;
         curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (result != CURLE_OK) {
-            transfer->fail(transfer->error[0] ? QString::fromUtf8(transfer->error)
-                                              : QString::fromUtf8(curl().easyStrerror(result)));
+            transfer->fail(transportFaultText(result));
             return;
         }
         if (status <= 0) {
-            transfer->fail(QStringLiteral("the server sent no HTTP answer"));
+            transfer->fail(FaultTexts::noHttpAnswer);
             return;
         }
         Answer &answer = transfer->exchange->answer;
@@ -422,7 +416,7 @@ private:
         const LoadedCurl &loaded = loadedCurl();
         CURLM *multi = loaded.calls ? curl().multiInit() : nullptr;
         if (!multi) {
-            refuseAll(loaded.calls ? QStringLiteral("the request could not be sent") : loaded.fault);
+            refuseAll(loaded.calls ? FaultTexts::notSent : loaded.fault);
             return;
         }
         {
@@ -450,12 +444,12 @@ private:
         // The application ends: what is still under way ends with a fault, so that every future has its result.
         for (auto &[easy, transfer] : _running) {
             curl().multiRemoveHandle(_multi, easy);
-            transfer->fail(QStringLiteral("the application is closing"));
+            transfer->fail(FaultTexts::closing);
         }
         _running.clear();
         const std::lock_guard lock(_mutex);
         for (auto &transfer : _queued)
-            transfer->fail(QStringLiteral("the application is closing"));
+            transfer->fail(FaultTexts::closing);
         _queued.clear();
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/providers/store/product_order_bodies.h"
 #include "app/providers/store/product_order_provider.h"
+#include "app/services/bases/fault_texts.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/finance/finance_filter.h"
@@ -379,7 +380,7 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
             co_return;
         _isSaving = false;
         showFigures();
-        showSnackBar(this, simpleSnackBarMethod(QString::fromUtf8(e.what()), BarKind::Failure));
+        showSnackBar(this, simpleSnackBarMethod(api::faultDescription(e), BarKind::Failure));
     } catch (...) {
         qWarning("the order save stopped on a fault");
         if (!self)
