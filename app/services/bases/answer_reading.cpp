@@ -1,14 +1,13 @@
 #include "app/services/bases/answer_reading.h"
 
+#include "platform/speed/speed_work.h"
+
 #include <QStringDecoder>
 
 #include <simdjson.h>
 
 #include <exception>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include <system_error>
 
 namespace api {
 
@@ -95,11 +94,11 @@ QByteArray utf8OfLatin1(const QByteArray &latin1)
 
 } // namespace
 
-QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8, std::optional<bool> soundUtf8)
+QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8, std::optional<bool> validUtf8)
 {
     switch (const QStringConverter::Encoding encoding = answerEncoding(contentType, alwaysUtf8)) {
     case QStringConverter::Utf8:
-        if (!(soundUtf8 ? *soundUtf8 : simdjson::validate_utf8(body.constData(), std::size_t(body.size()))))
+        if (!(validUtf8 ? *validUtf8 : simdjson::validate_utf8(body.constData(), std::size_t(body.size()))))
             notValidInCharset();
         // A byte order mark is no part of the text.
         if (body.startsWith("\xEF\xBB\xBF"))
@@ -122,20 +121,32 @@ QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool
     return QString::fromUtf8(answerUtf8(body, contentType, alwaysUtf8));
 }
 
-JsonDocument parseAnswer(Answer answer, bool alwaysUtf8, JsonDocument::ElementCheck check)
+JsonDocument parseAnswer(Answer answer, bool alwaysUtf8)
 {
     // What was read of the body as it arrived stands for its bytes as they came: for the UTF-8 they are, and
     // for the document only while they are not changed (no byte order mark taken off, no other charset).
     const std::shared_ptr<const JsonReadAhead> ahead = std::move(answer.readAhead);
     const bool cameAsRead = ahead && ahead->standsFor(answer.body.constData(), std::size_t(answer.body.size()));
     QByteArray utf8 = answerUtf8(std::move(answer.body), answer.contentType, alwaysUtf8,
-        cameAsRead ? std::optional(ahead->soundUtf8) : std::nullopt);
+        cameAsRead ? std::optional(ahead->validUtf8) : std::nullopt);
     const bool read = cameAsRead && ahead->standsFor(utf8.constData(), std::size_t(utf8.size()));
     // No JSON text holds a raw NUL; a reader that stops at one would take what came before as the whole answer.
     if (read ? ahead->holdsNul : utf8.contains('\0'))
         throw ExchangeFault(FaultTexts::notJson);
-    return read ? JsonDocument(std::move(utf8), *ahead, JsonDocument::elementwiseFrom, check)
-                : JsonDocument(std::move(utf8), JsonDocument::elementwiseFrom, check);
+    return read ? JsonDocument(std::move(utf8), *ahead, JsonDocument::elementwiseFrom)
+                : JsonDocument(std::move(utf8), JsonDocument::elementwiseFrom);
+}
+
+std::unique_ptr<JsonArrival> readWhileArriving(const QByteArray &body, qint64 declared)
+{
+    if (declared < 0 || std::size_t(declared) < JsonDocument::elementwiseFrom
+        || !speed::enabled(speed::Trick::ReadAhead))
+        return nullptr;
+    try {
+        return std::make_unique<JsonArrival>(body.constData(), std::size_t(body.capacity()));
+    } catch (const std::system_error &) {
+        return nullptr; // no thread to be had: the body is read once it is whole
+    }
 }
 
 std::optional<QString> serverText(const JsonValue &answer, const char *key)
@@ -226,13 +237,6 @@ JsonValue arrayUnder(const JsonValue &answer, const char *key)
     if (!found || !found->isArray())
         throw ExchangeFault(shapeFault(QStringLiteral("aucune liste sous « %1 »").arg(QLatin1StringView(key))));
     return *found;
-}
-
-void returnFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 } // namespace api

@@ -1,8 +1,7 @@
 #include "app/services/bases/transfer.h"
 
-#include "app/models/huge_pages.h"
-#include "app/models/json_arrival.h"
 #include "app/services/bases/fault_texts.h"
+#include "platform/speed/speed_work.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -15,7 +14,6 @@
 #include <climits>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -25,14 +23,13 @@ namespace api {
 
 namespace {
 
-/// The longest declared answer that room is made for ahead; a longer one grows as it arrives.
+/// The longest declared answer that a buffer is made for ahead; a longer one grows as it arrives.
 constexpr qint64 maxReservedAnswer = qint64(512) << 20;
-/// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
+/// Room left in the buffer after the answer: its reader reads a little past the end, and then need not copy the
+/// bytes.
 constexpr qsizetype readerPadding = 64;
 /// What libcurl reads from the connection at most at once (its own ceiling).
 constexpr long receiveBuffer = 512 * 1024;
-// A long answer (longBlockFrom) has pages of its own (see roomWithPagesOfItsOwn): it is made here and let go
-// on a decode worker, and from this thread's arena, a reload's process kept a whole answer more.
 
 /**
  * The calls of libcurl made here, found in the library once, when the first exchange starts, rather than linked:
@@ -115,22 +112,16 @@ const Curl &curl()
     return *loadedCurl().calls;
 }
 
-/// The room to make for an answer that declares `length` bytes.
-qsizetype answerRoom(qint64 length)
+/// Makes the buffer for an answer that declares `length` bytes: a long answer's in huge pages up to the last one
+/// it fills. Gives what prefaults the buffer beside the transfer, to be let go before the buffer moves or is freed
+/// (none for a short answer).
+std::unique_ptr<speed::Prefault> makeBuffer(QByteArray &body, qint64 length)
 {
-    return qsizetype(roomWithPagesOfItsOwn(std::size_t(length) + std::size_t(readerPadding)));
-}
-
-/// Makes room for an answer that declares `length` bytes; a long answer's room (pages of its own, above) in
-/// huge pages up to the last one the answer fills, given their memory beside the transfer, which then seldom
-/// waits for a first touch: what does that, to be let go before the room moves or is freed (none for a short one).
-std::unique_ptr<PagesAhead> makeRoom(QByteArray &body, qint64 length)
-{
-    body.reserve(answerRoom(length));
-    if (std::size_t(length) < longBlockFrom)
+    body.reserve(qsizetype(speed::longBufferCapacity(std::size_t(length) + std::size_t(readerPadding))));
+    if (std::size_t(length) < speed::longBufferFrom)
         return nullptr;
-    adviseHugePages(body.data(), std::size_t(length));
-    return std::make_unique<PagesAhead>(body.data(), std::size_t(length));
+    speed::adviseHugePages(body.data(), std::size_t(length));
+    return std::make_unique<speed::Prefault>(body.data(), std::size_t(length));
 }
 
 /** One request under way: what libcurl reads from and writes into. */
@@ -143,9 +134,9 @@ struct Transfer
     curl_slist *headers = nullptr;
     qint64 declaredLength = -1;
     bool hasContentType = false;
-    /// Gives a long body's room its pages ahead of the bytes; it stops before the room moves or is freed.
-    std::unique_ptr<PagesAhead> pagesAhead;
-    /// Reads a long body while it arrives; it stops before the body's room moves or is freed (so it stands last).
+    /// Prefaults a long body's buffer ahead of the bytes; it stops before the buffer moves or is freed.
+    std::unique_ptr<speed::Prefault> prefault;
+    /// Reads a long body while it arrives; it stops before the body's buffer moves or is freed (so it stands last).
     std::unique_ptr<JsonArrival> arrival;
 
     ~Transfer()
@@ -158,7 +149,7 @@ struct Transfer
 
     void finish()
     {
-        pagesAhead.reset();
+        prefault.reset();
         promise.addResult(std::move(exchange));
         promise.finish();
     }
@@ -166,7 +157,7 @@ struct Transfer
     void fail(const QString &description)
     {
         arrival.reset();
-        pagesAhead.reset();
+        prefault.reset();
         exchange->fault = description;
         exchange->answer = Answer();
         finish();
@@ -206,7 +197,7 @@ size_t takeHeader(char *data, size_t size, size_t count, void *user)
     return length;
 }
 
-// The body as it arrives, into room made once from its declared length.
+// The body as it arrives, into a buffer made once from its declared length.
 size_t takeBody(char *data, size_t size, size_t count, void *user)
 {
     auto *transfer = static_cast<Transfer *>(user);
@@ -214,25 +205,19 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
     QByteArray &body = transfer->exchange->answer.body;
     try {
         if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer) {
-            transfer->pagesAhead = makeRoom(body, transfer->declaredLength);
-            if (std::size_t(transfer->declaredLength) >= JsonDocument::elementwiseFrom) {
-                try {
-                    transfer->arrival = std::make_unique<JsonArrival>(body.constData(), std::size_t(body.capacity()));
-                } catch (const std::system_error &) {
-                    // No thread to be had: the body is read once it is whole.
-                }
-            }
+            transfer->prefault = makeBuffer(body, transfer->declaredLength);
+            transfer->arrival = readWhileArriving(body, transfer->declaredLength);
         }
-        // More than the room holds (a longer body than declared, or one decoded as it comes): the room moves.
+        // More than the buffer holds (a longer body than declared, or one decoded as it comes): the buffer moves.
         if (body.size() + qsizetype(length) > body.capacity()) {
             transfer->arrival.reset();
-            transfer->pagesAhead.reset();
+            transfer->prefault.reset();
         }
         body.append(data, qsizetype(length));
         if (transfer->arrival)
             transfer->arrival->arrived(std::size_t(body.size()));
     } catch (...) {
-        return 0; // no room: the transfer ends in a fault
+        return 0; // no memory: the transfer ends in a fault
     }
     return length;
 }
@@ -290,6 +275,12 @@ std::optional<QString> setUp(Transfer &transfer)
             size_t(request.trustedAuthorities.size()), CURL_BLOB_COPY};
         set(CURLOPT_CAINFO_BLOB, &authorities);
     }
+#if defined(Q_OS_WIN)
+    // The authorities Windows trusts, from its own certificate store: a libcurl built on OpenSSL has no store of
+    // its own there (one built on Schannel uses the system's in any case).
+    else
+        set(CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#endif
     // The headers Qt's stack sent besides the request's own, and none that libcurl adds of itself.
     set(CURLOPT_USERAGENT, "Mozilla/5.0");
     set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
