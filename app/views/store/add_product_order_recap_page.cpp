@@ -14,6 +14,7 @@
 #include "platform/ui/navigation_stack.h"
 
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -134,8 +135,8 @@ QWidget *AddProductOrderRecapPage::buildChoices()
     _exchangeRateController->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(_exchangeRateController->lineEdit(), &QLineEdit::textChanged, this, [this] { showFigures(); });
     column->addWidget(_exchangeRateController);
-    _notesController = new TextFormField(fieldDecoration(u"Notes (optionnel)"_s), box);
-    _notesController->lineEdit()->setObjectName(u"notesField"_s);
+    _notesController = new TextAreaField(fieldDecoration(u"Notes (optionnel)"_s), 2, box);
+    _notesController->textEdit()->setObjectName(u"notesField"_s);
     column->addWidget(_notesController);
     return box;
 }
