@@ -148,7 +148,8 @@ void Button::paintEvent(QPaintEvent *)
     QColor fill = Qt::transparent;
     switch (_kind) {
     case Kind::Filled:
-        fill = enabled ? _color : disabledFill(_color);
+        // Disabled, the same colour paler; a screen that gave a paler colour of its own keeps it.
+        fill = enabled || _color.alpha() < 255 ? _color : disabledFill(_color);
         if (hovered || pressed)
             fill = _color.darker(pressed ? 125 : 110);
         break;

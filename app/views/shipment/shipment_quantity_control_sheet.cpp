@@ -337,7 +337,6 @@ void ShipmentQuantityControlSheet::refresh()
     _warning->setText(u"⚠ "_s + QString::number(differences) + u" différence(s)"_s);
     const bool enabled = _isValid() && !isSaving;
     _validate->setEnabled(enabled);
-    _validate->setColor(enabled || isSaving ? ui::color::brandGreen : ui::withAlpha(ui::color::brandGreen, 0.35));
     _validate->setBusy(isSaving);
     _allReceived->setEnabled(!isSaving);
     _list->viewport()->update();
