@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabBar>
-#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>

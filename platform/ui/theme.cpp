@@ -279,7 +279,8 @@ QString applicationStyleSheet()
             .arg(rgba(color::iconTileFill))
             .arg(radius::field));
     rule(QStringLiteral("QLineEdit[kit=\"totalField\"]"),
-        QStringLiteral("background: %1; border: none; border-radius: %2px; padding: 0 8px; color: %3; min-height: %4px;")
+        QStringLiteral(
+            "background: %1; border: none; border-radius: %2px; padding: 0 8px; color: %3; min-height: %4px;")
             .arg(rgba(color::fieldFill))
             .arg(radius::field)
             .arg(rgba(color::ink))
@@ -329,7 +330,8 @@ QString applicationStyleSheet()
     rule(QStringLiteral("QToolButton[kit=\"stepButton\"]:pressed"),
         QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.12))));
     rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"]"),
-        QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 0 10px; min-height: %3px;")
+        QStringLiteral(
+            "background: %1; color: %2; border: none; border-radius: 8px; padding: 0 10px; min-height: %3px;")
             .arg(rgba(color::background), rgba(color::ink))
             .arg(fieldHeight));
     rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"][look=\"white\"]"),

@@ -188,8 +188,8 @@ void repolish(QWidget *widget);
 /// Applies the look to the whole application: the Fusion style (so that the palette is honoured
 /// on every platform), a light palette with ink text, the ordinary font, the application style sheet, the looks
 /// no style sheet can give (every combo box's arrow and list, no selection shown in a field without the focus)
-/// and the keyboard of a desktop program (ui::installKeyboard). The icon font is loaded by the first icon, not here. Only
-/// the first call does anything, so that a later palette or font change made by the application is kept.
+/// and the keyboard of a desktop program (ui::installKeyboard). The icon font is loaded by the first icon, not here.
+/// Only the first call does anything, so that a later palette or font change made by the application is kept.
 void applyTheme(QApplication &application);
 
 } // namespace ui

@@ -297,7 +297,8 @@ inline QStringList fieldsHaveTheirHeight(QWidget *form)
     for (QWidget *field : std::as_const(fields)) {
         const int height = boxOf(field)->height();
         if (height < ui::fieldHeight)
-            problems << nameOf(field) + QStringLiteral(": %1 px high, lower than a field (%2)").arg(height).arg(ui::fieldHeight);
+            problems << nameOf(field)
+                    + QStringLiteral(": %1 px high, lower than a field (%2)").arg(height).arg(ui::fieldHeight);
     }
     return problems;
 }
@@ -329,12 +330,15 @@ inline QStringList dropDownsShowTheArrow(QWidget *form)
             problems << nameOf(box) + QStringLiteral(": no arrow at its end");
             continue;
         }
-        const auto width = [](const std::pair<int, int> &span) { return span.second - span.first; };
+        const auto width = [](const std::pair<int, int> &span) {
+            return span.second - span.first;
+        };
         if (width(spans.begin()->second) <= width(spans.rbegin()->second) + 2 * ratio)
-            problems << nameOf(box) + QStringLiteral(": what stands at its end is no chevron (%1 px wide at the top, "
-                                                     "%2 at the bottom)")
-                                          .arg(width(spans.begin()->second))
-                                          .arg(width(spans.rbegin()->second));
+            problems << nameOf(box)
+                    + QStringLiteral(": what stands at its end is no chevron (%1 px wide at the top, "
+                                     "%2 at the bottom)")
+                          .arg(width(spans.begin()->second))
+                          .arg(width(spans.rbegin()->second));
     }
     return problems;
 }

@@ -19,13 +19,13 @@
 #include "app/views/customer/customers_page.h"
 #include "app/views/customer/shop_customers_page.h"
 #include "app/views/dash/home_dash_page.h"
-#include "app/views/distribution/distribution_editor_page.h"
-#include "app/views/distribution/distributions_page.h"
-#include "app/views/driver/drivers_page.h"
 #include "app/views/distribution/add_distribution_line_page.h"
 #include "app/views/distribution/distribution_detail_page.h"
+#include "app/views/distribution/distribution_editor_page.h"
+#include "app/views/distribution/distributions_page.h"
 #include "app/views/distribution/export_distribution_page.h"
 #include "app/views/distribution/select_article_page.h"
+#include "app/views/driver/drivers_page.h"
 #include "app/views/employee/add_transaction_page.h"
 #include "app/views/employee/employee_details_page.h"
 #include "app/views/employee/employees_page.h"
@@ -411,7 +411,6 @@ QWidget *transactionPayment(World &world)
     return world.click(u"addPaymentButton"_s) ? world.shown(u"paymentSheet"_s) : nullptr;
 }
 
-
 // The directories and the shell's own screens.
 
 QWidget *signIn(World &world)
@@ -421,7 +420,7 @@ QWidget *signIn(World &world)
 
 QWidget *homeDashboard(World &world)
 {
-    return world.push(new HomeDashPage([](int) { }));
+    return world.push(new HomeDashPage([](int) {}));
 }
 
 QWidget *account(World &world)

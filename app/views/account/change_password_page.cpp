@@ -2,9 +2,9 @@
 
 #include "app/providers/user_provider.h"
 #include "app/views/account/password_rules.h"
-#include "app/views/constants/quantity_sheet.h"
 #include "app/views/account/sign_out.h"
 #include "app/views/constants/kit.h"
+#include "app/views/constants/quantity_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -189,8 +189,7 @@ QCoro::Task<> ChangePasswordPage::_changeUserPassword()
             _new.edit->clear();
             _confirm.edit->clear();
             showSnackBar(this,
-                simpleSnackBarMethod(
-                    response.successMessage.value_or(u"Mot de passe modifié"_s), BarKind::Success));
+                simpleSnackBarMethod(response.successMessage.value_or(u"Mot de passe modifié"_s), BarKind::Success));
             signOutFromScreen(this); // not waited for
             setLoading(false);
         } else {

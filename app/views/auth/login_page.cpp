@@ -124,8 +124,9 @@ void LoginPage::buildFields(QWidget *form, QVBoxLayout *column)
         return text.trimmed().isEmpty() ? std::optional(QStringLiteral("Nom d'utilisateur invalide")) : std::nullopt;
     });
     clearOnceCorrected(_password, _passwordError, [](const QString &text) {
-        return text.trimmed().size() < minimumPasswordLength ? std::optional(QStringLiteral("Au moins 6 caractères exigé"))
-                                                             : std::nullopt;
+        return text.trimmed().size() < minimumPasswordLength
+            ? std::optional(QStringLiteral("Au moins 6 caractères exigé"))
+            : std::nullopt;
     });
 }
 

@@ -252,8 +252,8 @@ void TextAreaField::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(_edit->hasFocus() ? QPen(ui::color::brandGreen, 1.5) : QPen(Qt::NoPen));
     painter.setBrush(_decoration.fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), _decoration.cornerRadius,
-        _decoration.cornerRadius);
+    painter.drawRoundedRect(
+        QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), _decoration.cornerRadius, _decoration.cornerRadius);
 }
 
 void TextAreaField::resizeEvent(QResizeEvent *event)

@@ -74,8 +74,8 @@ protected:
         painter.setPen(enabled ? ui::color::ink : ui::color::grey);
         painter.drawText(
             QRect(textLeft, top + labelHeight + 2, textWidth, dateHeight), Qt::AlignLeft | Qt::AlignVCenter, _date);
-        ui::drawIcon(painter, QRectF(width() - 16 - 20, (height() - 20) / 2.0, 20, 20), u"chevron_right"_s,
-            ui::color::chevron);
+        ui::drawIcon(
+            painter, QRectF(width() - 16 - 20, (height() - 20) / 2.0, 20, 20), u"chevron_right"_s, ui::color::chevron);
     }
 
 private:

@@ -241,8 +241,8 @@ private:
         row->addLayout(qtyColumn, 1);
         auto *priceColumn = new QVBoxLayout;
         priceColumn->setSpacing(0);
-        auto *price = captionedField(QStringLiteral("Prix unitaire"), QStringLiteral("parcelPrice"),
-            ui::FieldLook::Filled, this, priceColumn);
+        auto *price = captionedField(
+            QStringLiteral("Prix unitaire"), QStringLiteral("parcelPrice"), ui::FieldLook::Filled, this, priceColumn);
         addFieldSuffix(price, QStringLiteral("FCFA"));
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         price->setText(_draft->unitPriceController);

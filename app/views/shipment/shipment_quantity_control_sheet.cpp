@@ -164,8 +164,7 @@ public:
             painter->setPen(ui::color::amber);
             painter->setFont(ui::font(13, QFont::DemiBold));
             painter->drawText(QRect(c.left() + 14, c.top() + fieldTop + ui::fieldHeight + 2, c.width() - 28, 22),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                index.data(DifferenceTextRole).toString());
+                Qt::AlignLeft | Qt::AlignVCenter, index.data(DifferenceTextRole).toString());
         }
         painter->restore();
     }

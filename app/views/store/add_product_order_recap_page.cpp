@@ -14,8 +14,8 @@
 #include "platform/ui/navigation_stack.h"
 
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>

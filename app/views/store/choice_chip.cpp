@@ -24,7 +24,8 @@ void ChoiceChip::setSelected(bool selected)
     setFont(ui::font(ui::textStyle::label.pixelSize, selected ? QFont::Bold : QFont::Normal));
     // As wide as its bold text, chosen or not: choosing one moves none of the others.
     const QFont bold = ui::font(ui::textStyle::label.pixelSize, QFont::Bold);
-    setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text()) + contentsMargins().left() + contentsMargins().right());
+    setMinimumWidth(
+        QFontMetrics(bold).horizontalAdvance(text()) + contentsMargins().left() + contentsMargins().right());
     update();
 }
 
