@@ -1,8 +1,10 @@
-// Every sheet and form of the shipment, distribution, shop and personnel screens, on the demo's data, at the
-// main window's size (1280 by 720) and at a small screen's (800 by 600): a screenshot of each for a person to look
-// at, and the checks of form_checks.h, which fail on what users met here: labels gone once a field holds text, a
-// field below the sheet's button out of reach, a click on a field that focused the one beside it, product grids
-// showing one row, and message bars over the button the user needs next.
+// Every page and sheet of the program (sign-in, directories, shipments, distributions, shop, personnel and
+// finances), on the demo's data, at the main window's size (1280 by 720) and at a small screen's (800 by 600): a
+// screenshot of each for a person to look at, and the checks of form_checks.h, which fail on what users met here:
+// labels gone once a field holds text, a field below the sheet's button out of reach, a click on a field that
+// focused the one beside it, product grids showing one row, message bars over the button the user needs next or
+// over a field of the sheet, fields squashed lower than a field, drop-downs without the theme's arrow, and messages
+// left under a field once it was corrected.
 
 #include "app/models/user.h"
 #include "app/providers/distribution_draft_provider.h"
