@@ -333,7 +333,7 @@ QWidget *AddDistributionLinePage::buildCustomerTab(const Customer &customer)
     table->horizontalHeader()->resizeSection(DistributionLinesModel::RemoveColumn, 40);
     table->horizontalHeader()->setFont(ui::font(11, QFont::Bold));
     ui::setTableLook(table);
-    table->verticalHeader()->setDefaultSectionSize(44);
+    table->verticalHeader()->setDefaultSectionSize(ui::tableRowHeight);
     const auto openEditors = [table, model] {
         for (int row = 0; row < model->rowCount(); ++row) {
             table->openPersistentEditor(model->index(row, DistributionLinesModel::QuantityColumn));

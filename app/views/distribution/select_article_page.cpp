@@ -24,7 +24,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int headHeight = 52;
-constexpr int fieldsHeight = 56;
+/** The ticked card's fields: 4 above, the caption, 2, a field of the kit's height, and 8 under. */
+constexpr int fieldsHeight = 4 + 16 + 2 + ui::fieldHeight + 8;
 
 bool isArticleLine(const ShipmentLine &line)
 {

@@ -7,8 +7,8 @@
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
-#include "app/views/routes.h"
 #include "app/views/constants/quantity_sheet.h"
+#include "app/views/routes.h"
 #include "app/views/shipment/directory_pickers.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -224,6 +224,8 @@ public:
         const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
         _owner->setText(_draft->customer ? name.value_or(u"Client sans nom"_s) : u"Choisir un client"_s);
         ui::setChoiceButtonLook(_owner, !_draft->customer);
+        if (_ownerError && _draft->customer && _draft->customer->id)
+            _ownerError->hide();
     }
     /** Shows under each field what keeps the parcel from being sent; true when nothing does. */
     bool showErrors()
@@ -287,18 +289,19 @@ private:
         arrival->setText(_draft->qtyArrivalController);
         _arrivalError = denseFieldMessage(this);
         column->addWidget(_arrivalError);
-        auto *priceRow = new QHBoxLayout;
-        auto *priceColumn = new QVBoxLayout;
-        priceColumn->setSpacing(0);
-        auto *price = denseField(u"Prix unitaire"_s, u"parcelPrice"_s, this, priceColumn);
+        auto *price = denseField(u"Prix unitaire"_s, u"parcelPrice"_s, this, column);
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         price->setText(_draft->unitPriceController);
-        priceRow->addLayout(priceColumn, 1);
-        priceRow->addWidget(ui::text(u"FCFA"_s, ui::textStyle::value, ui::Tone::Grey, this), 0, Qt::AlignBottom);
-        column->addLayout(priceRow);
+        addFieldSuffix(price, u"FCFA"_s);
         _priceError = denseFieldMessage(this);
         column->addWidget(_priceError);
 
+        clearOnceCorrected(description, _descriptionError, [](const QString &text) {
+            return text.trimmed().isEmpty() ? std::optional(u"Décrivez le colis."_s) : std::nullopt;
+        });
+        clearOnceCorrected(quantity, _quantityError, departureMessage);
+        clearOnceCorrected(arrival, _arrivalError, arrivalMessage);
+        clearOnceCorrected(price, _priceError, priceMessage);
         connect(description, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
             _draft->descriptionController = text;
             onChanged();
@@ -318,7 +321,7 @@ private:
 
     ParcelDraft *_draft;
     QPushButton *_owner;
-    QLabel *_ownerError;
+    QLabel *_ownerError = nullptr;
     QLabel *_descriptionError;
     QLabel *_quantityError;
     QLabel *_arrivalError;

@@ -241,8 +241,9 @@ private:
         row->addLayout(qtyColumn, 1);
         auto *priceColumn = new QVBoxLayout;
         priceColumn->setSpacing(0);
-        auto *price = captionedField(QStringLiteral("Prix unitaire (FCFA)"), QStringLiteral("parcelPrice"),
-            ui::FieldLook::Filled, this, priceColumn);
+        auto *price = captionedField(
+            QStringLiteral("Prix unitaire"), QStringLiteral("parcelPrice"), ui::FieldLook::Filled, this, priceColumn);
+        addFieldSuffix(price, QStringLiteral("FCFA"));
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         price->setText(_draft->unitPriceController);
         row->addLayout(priceColumn, 1);
@@ -445,6 +446,10 @@ QWidget *AddShipmentRecapPage::buildBottomBar()
     _saveButton->setBusyText(QStringLiteral("Enregistrement..."));
     _saveButton->setFixedHeight(48);
     _saveButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The page's main action: the message bars keep clear of it. Its fields stand in rows, so Enter in one goes
+    // to the next rather than saving.
+    ui::markPrimary(_saveButton);
+    ui::setEnterMovesToNextField(this);
     connect(_saveButton, &QPushButton::clicked, this, [this] {
         const QList<ShipmentCartLine> lines = shipmentCartProvider().state();
         _saveShipment(lines, transportTotal(lines));

@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -135,8 +136,8 @@ QWidget *AddProductOrderRecapPage::buildChoices()
     _exchangeRateController->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(_exchangeRateController->lineEdit(), &QLineEdit::textChanged, this, [this] { showFigures(); });
     column->addWidget(_exchangeRateController);
-    _notesController = new TextFormField(fieldDecoration(u"Notes (optionnel)"_s), box);
-    _notesController->lineEdit()->setObjectName(u"notesField"_s);
+    _notesController = new TextAreaField(fieldDecoration(u"Notes (optionnel)"_s), 2, box);
+    _notesController->textEdit()->setObjectName(u"notesField"_s);
     column->addWidget(_notesController);
     return box;
 }
