@@ -122,6 +122,14 @@ bool Button::event(QEvent *event)
     return QPushButton::event(event);
 }
 
+bool Button::focusNextPrevChild(bool next)
+{
+    // The toolkit asks a focused widget that is being disabled to hand its focus on; a shown one keeps it.
+    if (!isEnabled() && isVisible() && window()->focusWidget() == this)
+        return true;
+    return QPushButton::focusNextPrevChild(next);
+}
+
 void Button::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
