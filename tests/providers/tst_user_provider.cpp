@@ -319,7 +319,8 @@ private Q_SLOTS:
         QVERIFY(_backend->requests().isEmpty());
         QVERIFY(shipments.state().isLoading());
 
-        // The next sign-in lets them go: the next use loads afresh.
+        // The next sign-in lets them go: the next use loads afresh, with the token it stored.
+        QVERIFY(QCoro::waitFor(signInStore().setSecret(u"token"_s, _backend->issueToken(2))));
         user.setUser(User::fromJson(userJson(2, "Binta")));
         _backend->script(Verb::Get, u"/shipments"_s,
             FakeResponse::json(Json {{"shipments", Json::array({{{"id", 2}, {"sheet_number", "F-2"}}})}}));
