@@ -49,7 +49,7 @@ void TestSpeedWork::eachWorkerRunsOnce()
         });
     QVERIFY(holding.tryAcquire(busy, 10000));
 
-    std::vector<std::atomic<int>> runs(std::size_t(workers));
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(workers));
     std::atomic<int> onCaller {0};
     const auto caller = QThread::currentThread();
     speed::runOnWorkers(std::size_t(workers), [&](std::size_t worker) {

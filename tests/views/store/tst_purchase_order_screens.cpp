@@ -326,7 +326,11 @@ private Q_SLOTS:
         }
         QTest::keyClicks(shop.find<QLineEdit>(u"exchangeRateField"_s), rate);
         QCOMPARE(shop.saveButton()->isEnabled(), canSave);
+        // Enter in the rate moves on and saves nothing: the order is saved when its button is pressed.
         QTest::keyClick(shop.find<QLineEdit>(u"exchangeRateField"_s), Qt::Key_Return);
+        settle();
+        QCOMPARE(shop.bodies(u"/api/shops/product-orders"_s).size(), 0);
+        QTest::mouseClick(shop.saveButton(), Qt::LeftButton);
         settle();
         QTRY_COMPARE(shop.bodies(u"/api/shops/product-orders"_s).size(), canSave ? 1 : 0);
     }
