@@ -246,8 +246,8 @@ QWidget *QuantitySheet::buildSubmit()
     submit->setFixedHeight(48);
     if (_options.look == QuantitySheetOptions::Look::Roomy)
         submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (_options.primary)
-        ui::markPrimary(submit);
+    // The sheet's main action: Enter in its one or two fields, or Ctrl+Enter, presses it.
+    ui::markPrimary(submit);
     connect(submit, &QPushButton::clicked, this, [this] { _submit(); });
     return submit;
 }

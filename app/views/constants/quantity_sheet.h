@@ -68,7 +68,6 @@ struct QuantitySheetOptions
     QString submitText;
     QString submitName;
     QColor submitColor;
-    bool primary = false;
     /** Shown over the sheet when a field's check refuses. */
     void (*showRefusal)(QWidget *sheet) = nullptr;
     /** Takes the line once every check passed; false when it refuses (and has said why), which keeps the sheet. */

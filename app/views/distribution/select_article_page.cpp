@@ -208,8 +208,6 @@ SelectArticlePage::SelectArticlePage(qint64 customerId, QList<ShipmentLine> ship
     : QWidget(parent), _customerId(customerId), _shipmentLines(std::move(shipmentLines))
 {
     setObjectName(u"selectArticlePage"_s);
-    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
-    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::white);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

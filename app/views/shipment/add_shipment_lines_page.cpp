@@ -361,7 +361,6 @@ QuantitySheet *lineQuantitySheet(const Article &article, qint64 initialQtyDepart
     options.submitText = u"Ajouter au chargement"_s;
     options.submitName = u"addToShipmentButton"_s;
     options.submitColor = ui::color::brandGreen;
-    options.primary = true;
     options.showRefusal = [](QWidget *sheet) {
         ui::MessageBar bar;
         bar.text = u"Vérifiez les quantités et le prix."_s;
@@ -393,8 +392,6 @@ AddShipmentLinesPage::AddShipmentLinesPage(Shipment shipment, QWidget *parent)
     : QWidget(parent), shipment(std::move(shipment))
 {
     setObjectName(u"addShipmentLinesPage"_s);
-    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
-    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::background);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

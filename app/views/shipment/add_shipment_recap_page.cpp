@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 
@@ -241,9 +242,8 @@ private:
         row->addLayout(qtyColumn, 1);
         auto *priceColumn = new QVBoxLayout;
         priceColumn->setSpacing(0);
-        auto *price = captionedField(
-            QStringLiteral("Prix unitaire"), QStringLiteral("parcelPrice"), ui::FieldLook::Filled, this, priceColumn);
-        addFieldSuffix(price, QStringLiteral("FCFA"));
+        auto *price = captionedField(QStringLiteral("Prix unitaire (FCFA)"), QStringLiteral("parcelPrice"),
+            ui::FieldLook::Filled, this, priceColumn);
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         price->setText(_draft->unitPriceController);
         row->addLayout(priceColumn, 1);
@@ -446,10 +446,7 @@ QWidget *AddShipmentRecapPage::buildBottomBar()
     _saveButton->setBusyText(QStringLiteral("Enregistrement..."));
     _saveButton->setFixedHeight(48);
     _saveButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The page's main action: the message bars keep clear of it. Its fields stand in rows, so Enter in one goes
-    // to the next rather than saving.
     ui::markPrimary(_saveButton);
-    ui::setEnterMovesToNextField(this);
     connect(_saveButton, &QPushButton::clicked, this, [this] {
         const QList<ShipmentCartLine> lines = shipmentCartProvider().state();
         _saveShipment(lines, transportTotal(lines));

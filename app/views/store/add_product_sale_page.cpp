@@ -172,8 +172,6 @@ AddProductSalePage::AddProductSalePage(QWidget *parent)
     , _saleDateLabel(_saleDate.date().toString(u"yyyy-MM-dd"_s))
 {
     setObjectName(u"addProductSalePage"_s);
-    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
-    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::white);
 
     auto *column = new QVBoxLayout(this);

@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -326,11 +325,12 @@ private Q_SLOTS:
         }
         QTest::keyClicks(shop.find<QLineEdit>(u"exchangeRateField"_s), rate);
         QCOMPARE(shop.saveButton()->isEnabled(), canSave);
-        // Enter in the rate moves on and saves nothing: the order is saved when its button is pressed.
+        // Enter in a field of the recap goes on to the next field; Ctrl+Enter presses its button.
         QTest::keyClick(shop.find<QLineEdit>(u"exchangeRateField"_s), Qt::Key_Return);
         settle();
+        QTest::qWait(50);
         QCOMPARE(shop.bodies(u"/api/shops/product-orders"_s).size(), 0);
-        QTest::mouseClick(shop.saveButton(), Qt::LeftButton);
+        QTest::keyClick(shop.find<QLineEdit>(u"exchangeRateField"_s), Qt::Key_Return, Qt::ControlModifier);
         settle();
         QTRY_COMPARE(shop.bodies(u"/api/shops/product-orders"_s).size(), canSave ? 1 : 0);
     }
@@ -373,14 +373,14 @@ private Q_SLOTS:
         shop.fillSheet(1, u"1"_s);
         auto *recap = shop.openRecap();
         QTest::keyClicks(shop.find<QLineEdit>(u"exchangeRateField"_s), u"600"_s);
-        QTest::keyClicks(shop.find<QPlainTextEdit>(u"notesField"_s), u"  lot 4  "_s);
+        QTest::keyClicks(shop.find<QLineEdit>(u"notesField"_s), u"  lot 4  "_s);
         shop.server.backend.script(
             FakeBackend::Method::Post, u"/shops/product-orders"_s, FakeResponse::json(Json::object(), status));
         shop.click(shop.saveButton());
         QTRY_COMPARE(shop.window.shownBar(), shown);
         QCOMPARE(shop.window.stack->top(), recap);
         QCOMPARE(productOrderCartProvider().state().size(), 2);
-        QCOMPARE(shop.find<QPlainTextEdit>(u"notesField"_s)->toPlainText(), u"  lot 4  "_s);
+        QCOMPARE(shop.find<QLineEdit>(u"notesField"_s)->text(), u"  lot 4  "_s);
         QVERIFY(shop.saveButton()->isEnabled());
         QCOMPARE(shop.saveButton()->text(), u"Enregistrer"_s);
         // Pressed again, the same order goes anew, and succeeds.
