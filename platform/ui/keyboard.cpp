@@ -280,12 +280,12 @@ FocusRing *ringOf(QWidget *window, bool create)
     return ring;
 }
 
-QAbstractButton *primaryIn(const QWidget *scope)
+QAbstractButton *primaryIn(const QWidget *scope, bool enabledOnly = true)
 {
     if (!scope)
         return nullptr;
     for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
-        if (isPrimary(button) && button->isEnabled() && button->isVisibleTo(scope->window()))
+        if (isPrimary(button) && (button->isEnabled() || !enabledOnly) && button->isVisibleTo(scope->window()))
             return button;
     }
     return nullptr;
@@ -515,15 +515,29 @@ bool isPrimary(const QWidget *widget)
     return widget && widget->property(primaryProperty).toBool();
 }
 
-QAbstractButton *primaryAction(const QWidget *inside)
+namespace {
+
+QAbstractButton *primaryOf(const QWidget *inside, bool enabledOnly)
 {
     if (Overlay *overlay = topOverlay(inside))
-        return primaryIn(overlay->content());
+        return primaryIn(overlay->content(), enabledOnly);
     if (QWidget *page = pageOf(inside))
-        return primaryIn(page);
+        return primaryIn(page, enabledOnly);
     if (NavigationStack *stack = stackOf(inside))
-        return primaryIn(stack->top());
-    return inside ? primaryIn(inside->window()) : nullptr;
+        return primaryIn(stack->top(), enabledOnly);
+    return inside ? primaryIn(inside->window(), enabledOnly) : nullptr;
+}
+
+} // namespace
+
+QAbstractButton *primaryAction(const QWidget *inside)
+{
+    return primaryOf(inside, true);
+}
+
+QAbstractButton *mainButton(const QWidget *inside)
+{
+    return primaryOf(inside, false);
 }
 
 QWidget *formOf(const QWidget *inside)

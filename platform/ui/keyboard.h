@@ -34,6 +34,9 @@ bool isPrimary(const QWidget *widget);
     the page that holds the widget; nullptr when there is none. */
 QAbstractButton *primaryAction(const QWidget *inside);
 
+/** The same button shown, enabled or not: what a bar must leave clear even while the form is not yet valid. */
+QAbstractButton *mainButton(const QWidget *inside);
+
 /** The form the widget belongs to: the content of the sheet or dialog on top of its window, else the page of the
     navigation stack that holds it, else its window. */
 QWidget *formOf(const QWidget *inside);

@@ -52,7 +52,7 @@ QList<QRect> keepClear(QWidget *window)
     const auto inWindow = [window](const QWidget *widget) {
         return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
     };
-    if (const QAbstractButton *action = primaryAction(window); action && action->window() == window)
+    if (const QAbstractButton *action = mainButton(window); action && action->window() == window)
         boxes << inWindow(action);
     const QList<Overlay *> open = Overlay::openOn(window);
     if (open.isEmpty() || !open.last()->panel())

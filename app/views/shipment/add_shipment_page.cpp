@@ -203,7 +203,6 @@ QuantitySheetOptions articleSheet(const Article &article, const std::optional<Sh
     options.submitText = existingLine ? QStringLiteral("Mettre à jour") : QStringLiteral("Ajouter au chargement");
     options.submitName = QStringLiteral("submitButton");
     options.submitColor = ui::color::green;
-    options.primary = true;
     options.submit = [article](QWidget *sheet, const QStringList &texts) {
         const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
         const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));

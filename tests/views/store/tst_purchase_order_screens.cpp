@@ -29,6 +29,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QToolButton>
@@ -373,14 +374,14 @@ private Q_SLOTS:
         shop.fillSheet(1, u"1"_s);
         auto *recap = shop.openRecap();
         QTest::keyClicks(shop.find<QLineEdit>(u"exchangeRateField"_s), u"600"_s);
-        QTest::keyClicks(shop.find<QLineEdit>(u"notesField"_s), u"  lot 4  "_s);
+        QTest::keyClicks(shop.find<QPlainTextEdit>(u"notesField"_s), u"  lot 4  "_s);
         shop.server.backend.script(
             FakeBackend::Method::Post, u"/shops/product-orders"_s, FakeResponse::json(Json::object(), status));
         shop.click(shop.saveButton());
         QTRY_COMPARE(shop.window.shownBar(), shown);
         QCOMPARE(shop.window.stack->top(), recap);
         QCOMPARE(productOrderCartProvider().state().size(), 2);
-        QCOMPARE(shop.find<QLineEdit>(u"notesField"_s)->text(), u"  lot 4  "_s);
+        QCOMPARE(shop.find<QPlainTextEdit>(u"notesField"_s)->toPlainText(), u"  lot 4  "_s);
         QVERIFY(shop.saveButton()->isEnabled());
         QCOMPARE(shop.saveButton()->text(), u"Enregistrer"_s);
         // Pressed again, the same order goes anew, and succeeds.
