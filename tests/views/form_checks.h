@@ -20,10 +20,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -484,6 +487,188 @@ inline QStringList messagesGoOnceCorrected(QWidget *form, QAbstractButton *mainB
         if (message.stayed && (!stillOpen || !message.message || !message.message->isVisible()))
             problems << message.field + QStringLiteral(": \"") + message.text
                     + QStringLiteral("\" stays under it once it holds a text that passes");
+// Keys and clicks: Tab, Enter and a press begun before the form opened, each doing only what the user aimed at.
+
+/** The area whose content scrolls under the widget (a list, a scrolled column), or nullptr: positions inside it are
+    compared in its content, which scrolling moves as a whole. */
+inline QWidget *scrolledContentOf(QWidget *widget)
+{
+    for (QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(holder->parentWidget());
+            area && area->viewport() == holder)
+            return holder;
+    return nullptr;
+}
+
+/** Whether b comes before a as a user reads them: on a row above, or on the same row to the left. */
+inline bool readBefore(QWidget *b, QWidget *a, QWidget *content)
+{
+    const QRect ra(a->mapTo(content, QPoint(0, 0)), a->size());
+    const QRect rb(b->mapTo(content, QPoint(0, 0)), b->size());
+    const int overlap = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top()) + 1;
+    if (2 * overlap >= std::min(ra.height(), rb.height()))
+        return rb.right() <= ra.left();
+    return rb.top() < ra.top();
+}
+
+/** Tab, pressed from the focus the form opened with, goes round it: it reaches every field, never leaves the sheet
+    or page, takes the fields of each list or scrolled column in reading order (row by row, left to right, once
+    round), and Shift+Tab goes the same way back. */
+inline QStringList tabReachesEveryField(QWidget *form)
+{
+    QStringList problems;
+    const QList<QWidget *> fields = entryFields(form);
+    if (fields.isEmpty())
+        return problems;
+    QWidget *surface = form;
+    if (auto *overlay = ui::Overlay::of(form))
+        surface = overlay;
+    QWidget *start = QApplication::focusWidget();
+    if (!start || !surface->isAncestorOf(start)) {
+        fields.first()->setFocus(Qt::OtherFocusReason);
+        start = fields.first();
+    }
+    // Tab pressed until the focus comes back to a widget it met: the round it goes, from that widget on.
+    const auto walk = [&](Qt::Key key) {
+        start->setFocus(Qt::OtherFocusReason);
+        QList<QWidget *> visited {start};
+        for (int step = 0; step < 400; ++step) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : form, key);
+            uitesting::settle();
+            focus = QApplication::focusWidget();
+            if (!focus || !(focus == surface || surface->isAncestorOf(focus))) {
+                problems << QStringLiteral("Tab left the form for ")
+                        + (focus ? nameOf(focus) : QStringLiteral("nothing"));
+                return QList<QWidget *>();
+            }
+            if (const qsizetype met = visited.indexOf(focus); met >= 0)
+                return visited.mid(met);
+            visited << focus;
+        }
+        problems << QStringLiteral("Tab never comes round");
+        return QList<QWidget *>();
+    };
+    const QList<QWidget *> forwards = walk(Qt::Key_Tab);
+    if (forwards.isEmpty())
+        return problems;
+    for (QWidget *field : fields)
+        if (!forwards.contains(field))
+            problems << nameOf(field) + QStringLiteral(": never reached by Tab");
+    // Once round the fields of each area: in reading order, a single step back (from the last to the first).
+    QHash<QWidget *, QList<QWidget *>> byArea;
+    for (QWidget *widget : forwards)
+        if (fields.contains(widget))
+            byArea[scrolledContentOf(widget)] << widget;
+    for (auto it = byArea.cbegin(); it != byArea.cend(); ++it) {
+        const QList<QWidget *> &met = it.value();
+        QWidget *content = it.key() ? it.key() : form->window();
+        int backs = 0;
+        for (qsizetype i = 0; i < met.size() && met.size() > 1; ++i)
+            backs += readBefore(met.at((i + 1) % met.size()), met.at(i), content);
+        if (met.size() > 1 && backs != 1) {
+            QStringList names;
+            for (QWidget *widget : met)
+                names << nameOf(widget);
+            problems << QStringLiteral("Tab takes the fields out of reading order: ")
+                    + names.join(QStringLiteral(", "));
+        }
+    }
+    // Shift+Tab goes the same round the other way.
+    QList<QWidget *> backwards = walk(Qt::Key_Backtab);
+    std::reverse(backwards.begin(), backwards.end());
+    const qsizetype shift = backwards.indexOf(forwards.first());
+    if (backwards.size() != forwards.size() || shift < 0 || backwards.mid(shift) + backwards.mid(0, shift) != forwards)
+        problems << QStringLiteral("Shift+Tab does not go back the way Tab went");
+    start->setFocus(Qt::OtherFocusReason);
+    return problems;
+}
+
+/** In a form of more than two fields, each filled in, Enter in any field sends nothing: the form is not saved from
+    a field, Enter goes on to the next one. `writesSent` gives the writes the server received since the form
+    opened, once they have arrived. */
+inline QStringList enterInAFieldSendsNothing(QWidget *form, const std::function<QStringList()> &writesSent)
+{
+    QStringList problems;
+    QList<QPointer<QWidget>> fields;
+    for (QWidget *field : entryFields(form))
+        fields << field;
+    if (fields.size() <= 2)
+        return problems;
+    for (const QPointer<QWidget> &field : std::as_const(fields)) {
+        if (!field)
+            continue;
+        scrollTo(field);
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(field.data()); edit && edit->text().isEmpty())
+            QTest::keyClicks(edit, QStringLiteral("12"));
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(field.data()); text && text->toPlainText().isEmpty())
+            QTest::keyClicks(text, QStringLiteral("Note"));
+    }
+    uitesting::settle();
+    for (const QPointer<QWidget> &field : std::as_const(fields)) {
+        if (!field) {
+            problems << QStringLiteral("the form went away after Enter in a field");
+            return problems;
+        }
+        scrollTo(field);
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(field, Qt::Key_Return);
+        uitesting::settle();
+    }
+    for (const QString &write : writesSent())
+        problems << QStringLiteral("Enter in a field sent ") + write;
+    return problems;
+}
+
+/** The time of the press begun by beginPressBeforeOpening, in the events' milliseconds. */
+constexpr quint64 strayPressAt = 1'000'000'000;
+
+/** Begins a press of the mouse on the window before the sheet or page under test opens, as the first click of a
+    double click that opens it does. The middle button: no opener uses it, so the press stays the one begun before. */
+inline void beginPressBeforeOpening(QWidget *window)
+{
+    const QPoint at = window->rect().center();
+    QMouseEvent press(
+        QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+    press.setTimestamp(strayPressAt);
+    QApplication::sendEvent(window, &press);
+}
+
+/** The second click of that double click and its release, at each field and at the main button of the form now
+    open: none of them reaches the widget. */
+inline QStringList pressBegunBeforeDoesNothing(QWidget *form, QAbstractButton *mainButton)
+{
+    struct Seen : QObject
+    {
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            seen |= event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonRelease;
+            return false;
+        }
+    };
+    QStringList problems;
+    QList<QWidget *> targets = entryFields(form);
+    if (mainButton)
+        targets << mainButton;
+    for (QWidget *target : std::as_const(targets)) {
+        Seen spy;
+        target->installEventFilter(&spy);
+        const QPoint at = target->rect().center();
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::MiddleButton, Qt::MiddleButton,
+            Qt::NoModifier);
+        second.setTimestamp(strayPressAt + 100);
+        QApplication::sendEvent(target, &second);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
+        release.setTimestamp(strayPressAt + 150);
+        QApplication::sendEvent(target, &release);
+        target->removeEventFilter(&spy);
+        if (spy.seen)
+            problems << nameOf(target) + QStringLiteral(": a click begun before the form opened reached it");
+    }
+    uitesting::settle();
     return problems;
 }
 

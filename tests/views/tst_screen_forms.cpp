@@ -682,6 +682,24 @@ const Screen screens[] = {
     {"transaction_detail", transactionDetail, false},
 };
 
+/** The form's main button: the one the table names, else the one the form marks. */
+QAbstractButton *mainButtonFor(const Screen &screen, QWidget *form)
+{
+    return screen.mainButton ? form->findChild<QAbstractButton *>(QString::fromLatin1(screen.mainButton))
+                             : formchecks::mainButtonOf(form);
+}
+
+/** The writes the server received since its record was last cleared, once they have all arrived. */
+QStringList writesSent(World &world)
+{
+    world.server.drain();
+    QStringList writes;
+    for (const FakeRequest &request : world.server.backend.requests())
+        if (request.method != "GET")
+            writes << QString::fromLatin1(request.method) + u' ' + request.path;
+    return writes;
+}
+
 /** Opens the screen and presses what opens its date picker. */
 using PickerOpener = std::function<bool(World &)>;
 
@@ -833,6 +851,32 @@ private Q_SLOTS:
         QVERIFY(!saveScreenshot(*world.window.window, shot + u"_filled"_s).isEmpty());
         // Last: it empties the fields and presses the main button, which may save and close the form.
         problems << formchecks::messagesGoOnceCorrected(form, mainButton);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Keys and clicks on every sheet and form, as a user at the keyboard and the mouse meets them: the second click
+    // of a double click whose first opened the form does nothing in it, Tab goes round every field in reading order
+    // without leaving it, and Enter in a field of a form of many fields sends nothing to the server.
+    void keysAndClicksDoOnlyWhatIsAimed_data() { formsLayOut_data(); }
+    void keysAndClicksDoOnlyWhatIsAimed()
+    {
+        QFETCH(int, screen);
+        QFETCH(QSize, size);
+        World world(size);
+        QVERIFY(world.signedIn);
+        world.window.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.window.window.get()));
+        formchecks::beginPressBeforeOpening(world.window.window.get());
+        QWidget *form = screens[screen].open(world);
+        QVERIFY2(form, "the sheet or form did not open");
+        uitesting::settle();
+        QAbstractButton *mainButton = mainButtonFor(screens[screen], form);
+
+        QStringList problems = formchecks::pressBegunBeforeDoesNothing(form, mainButton);
+        problems << formchecks::tabReachesEveryField(form);
+        world.server.drain();
+        world.server.backend.clearRequests();
+        problems << formchecks::enterInAFieldSendsNothing(form, [&world] { return writesSent(world); });
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 };
