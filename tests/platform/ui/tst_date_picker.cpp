@@ -1,6 +1,7 @@
 // The date pickers: they give the day pressed and confirmed, none when cancelled, and never a day outside their
 // first and last dates; the range picker makes its range from two presses. Their words follow the system's
 // language (French on a French system, English on any other); the cases run on a French system unless they say.
+// The month grid shows the weeks of the month shown and no blank one.
 
 #include "platform/ui/date_picker.h"
 #include "platform/ui/overlay.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -250,6 +252,46 @@ private Q_SLOTS:
             pressDay(calendarOf(picker), day);
         press(picker, "confirmButton");
         QCOMPARE(QCoro::waitFor(picked), std::optional<ui::DateRange>(expected));
+    }
+
+    // The grid shows no week without a day of the month: a month that begins on a Monday was drawn under a blank
+    // first week (the week before it, whose days are not drawn), and a short one over blank last weeks.
+    void monthShowsNoBlankWeek_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("June 2026, from a Monday") << QDate(2026, 6, 10);
+        QTest::newRow("February 2021, four whole weeks") << QDate(2021, 2, 10);
+        QTest::newRow("March 2024, from a Friday to a Sunday") << QDate(2024, 3, 10);
+    }
+    void monthShowsNoBlankWeek()
+    {
+        QFETCH(QDate, day);
+        auto window = shownWindow();
+        ui::DateRangePickerOptions options;
+        options.initialRange = ui::DateRange {day, day};
+        auto picked = ui::showDateRangePicker(window.get(), options);
+        ui::Overlay *picker = openPicker(window.get());
+        auto *view = calendarOf(picker)->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        const QImage shown = view->viewport()->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        int weeks = 0;
+        // The first row holds the weekday initials.
+        for (int row = 1; row < view->model()->rowCount(); ++row) {
+            if (view->isRowHidden(row))
+                continue;
+            ++weeks;
+            const QRect band(0, view->rowViewportPosition(row), view->viewport()->width(), view->rowHeight(row));
+            bool drawn = false;
+            for (int y = int(band.top() * ratio); y < int(band.bottom() * ratio) && !drawn; ++y)
+                for (int x = 0; x < shown.width() && !drawn; ++x)
+                    drawn = shown.pixelColor(x, y).lightness() < 200;
+            QVERIFY2(drawn, qPrintable(QStringLiteral("week row %1 is blank").arg(row)));
+        }
+        const QDate first(day.year(), day.month(), 1);
+        const int lead = first.dayOfWeek() - 1;
+        QCOMPARE(weeks, (lead + first.daysInMonth() + 6) / 7);
+        press(picker, "cancelButton");
+        QCOMPARE(QCoro::waitFor(picked), std::nullopt);
     }
 
     void rangeGivesTheInitialRangeUnchangedOrNoneWhenCancelled()
