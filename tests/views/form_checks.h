@@ -487,6 +487,9 @@ inline QStringList messagesGoOnceCorrected(QWidget *form, QAbstractButton *mainB
         if (message.stayed && (!stillOpen || !message.message || !message.message->isVisible()))
             problems << message.field + QStringLiteral(": \"") + message.text
                     + QStringLiteral("\" stays under it once it holds a text that passes");
+    return problems;
+}
+
 // Keys and clicks: Tab, Enter and a press begun before the form opened, each doing only what the user aimed at.
 
 /** The area whose content scrolls under the widget (a list, a scrolled column), or nullptr: positions inside it are

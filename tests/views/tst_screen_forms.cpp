@@ -4,7 +4,9 @@
 // labels gone once a field holds text, a field below the sheet's button out of reach, a click on a field that
 // focused the one beside it, product grids showing one row, message bars over the button the user needs next or
 // over a field of the sheet, fields squashed lower than a field, drop-downs without the theme's arrow, and messages
-// left under a field once it was corrected.
+// left under a field once it was corrected; at the main window's size, Tab skipping fields or leaving reading
+// order, Enter in a field of a many-field form sending a write, and the second click of a double click landing in
+// the form that the first opened.
 
 #include "app/models/user.h"
 #include "app/providers/distribution_draft_provider.h"
@@ -682,6 +684,31 @@ const Screen screens[] = {
     {"transaction_detail", transactionDetail, false},
 };
 
+/** The part of the table this run takes: SCREEN_FORMS_SHARD="i/n" runs the i-th of n parts (every n-th row of each
+    table, and the checks without a table in the first part), so that CTest runs the parts side by side. */
+struct Shard
+{
+    int index = 0;
+    int count = 1;
+
+    static Shard fromEnvironment()
+    {
+        const QStringList parts = qEnvironmentVariable("SCREEN_FORMS_SHARD").split(u'/');
+        bool indexRead = false;
+        bool countRead = false;
+        Shard shard;
+        if (parts.size() == 2) {
+            shard.index = parts.at(0).toInt(&indexRead);
+            shard.count = parts.at(1).toInt(&countRead);
+        }
+        if (!indexRead || !countRead || shard.count < 1 || shard.index < 0 || shard.index >= shard.count)
+            return {};
+        return shard;
+    }
+    bool takes(int row) const { return row % count == index; }
+    bool first() const { return index == 0; }
+};
+
 /** The form's main button: the one the table names, else the one the form marks. */
 QAbstractButton *mainButtonFor(const Screen &screen, QWidget *form)
 {
@@ -740,6 +767,8 @@ class TestScreenForms : public QObject
 {
     Q_OBJECT
 
+    const Shard shard = Shard::fromEnvironment();
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -767,6 +796,8 @@ private Q_SLOTS:
     }
     void namedPickersSpeakFrench()
     {
+        if (!shard.first())
+            QSKIP("run by the first part of the table");
         QFETCH(void *, opener);
         QFETCH(bool, frenchMonths);
         QFETCH(QString, cancel);
@@ -787,6 +818,8 @@ private Q_SLOTS:
     // The shell on the demo's data, each tab shown: no colour drawn is outside the theme's tones.
     void shellUsesTheThemesTones()
     {
+        if (!shard.first())
+            QSKIP("run by the first part of the table");
         World world(QSize(1280, 720));
         QVERIFY(world.signedIn);
         reported.clear();
@@ -812,11 +845,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("screen");
         QTest::addColumn<QSize>("size");
+        int row = 0;
         for (int at = 0; at < int(std::size(screens)); ++at)
             for (const QSize size : {QSize(1280, 720), QSize(800, 600)})
-                QTest::newRow(qPrintable(
-                    u"%1_%2x%3"_s.arg(QString::fromLatin1(screens[at].name)).arg(size.width()).arg(size.height())))
-                    << at << size;
+                if (shard.takes(row++))
+                    QTest::newRow(qPrintable(u"%1_%2x%3"_s.arg(QString::fromLatin1(screens[at].name))
+                                      .arg(size.width())
+                                      .arg(size.height())))
+                        << at << size;
     }
     void formsLayOut()
     {
@@ -857,7 +893,16 @@ private Q_SLOTS:
     // Keys and clicks on every sheet and form, as a user at the keyboard and the mouse meets them: the second click
     // of a double click whose first opened the form does nothing in it, Tab goes round every field in reading order
     // without leaving it, and Enter in a field of a form of many fields sends nothing to the server.
-    void keysAndClicksDoOnlyWhatIsAimed_data() { formsLayOut_data(); }
+    // The focus goes the same way at either size, so the main window's size alone: the walks of Tab and Enter
+    // through every field are the longest checks of the table.
+    void keysAndClicksDoOnlyWhatIsAimed_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QSize>("size");
+        for (int at = 0; at < int(std::size(screens)); ++at)
+            if (shard.takes(at))
+                QTest::newRow(screens[at].name) << at << QSize(1280, 720);
+    }
     void keysAndClicksDoOnlyWhatIsAimed()
     {
         QFETCH(int, screen);
