@@ -599,9 +599,10 @@ inline QStringList enterInAFieldSendsNothing(QWidget *form, const std::function<
     if (fields.size() <= 2)
         return problems;
     for (const QPointer<QWidget> &field : std::as_const(fields)) {
+        if (field)
+            scrollTo(field);
         if (!field)
             continue;
-        scrollTo(field);
         field->setFocus(Qt::OtherFocusReason);
         if (auto *edit = qobject_cast<QLineEdit *>(field.data()); edit && edit->text().isEmpty())
             QTest::keyClicks(edit, QStringLiteral("12"));
@@ -610,11 +611,13 @@ inline QStringList enterInAFieldSendsNothing(QWidget *form, const std::function<
     }
     uitesting::settle();
     for (const QPointer<QWidget> &field : std::as_const(fields)) {
+        // Scrolling lets the events run, and with them the close of a form that Enter saved.
+        if (field)
+            scrollTo(field);
         if (!field) {
             problems << QStringLiteral("the form went away after Enter in a field");
-            return problems;
+            break;
         }
-        scrollTo(field);
         field->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(field, Qt::Key_Return);
         uitesting::settle();
