@@ -254,6 +254,22 @@ inline QStringList barsLeaveTheButtonClear(QAbstractButton *mainButton)
     return problems;
 }
 
+/** An area that scrolls up and down only is as wide as what it holds: content wider than it is cut at its right
+    edge, with no way to bring it into sight (a sale line lost its total and its delete button so). */
+inline QStringList nothingCutAtTheSide(QWidget *form)
+{
+    QStringList problems;
+    for (QScrollArea *area : form->findChildren<QScrollArea *>()) {
+        QWidget *content = area->widget();
+        if (!content || !area->isVisible() || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            continue;
+        const int over = content->width() - area->viewport()->width();
+        if (over > 1)
+            problems << nameOf(area) + QStringLiteral(": what it holds is %1 px wider than it, cut at its side").arg(over);
+    }
+    return problems;
+}
+
 /** Each shown grid of tiles with enough tiles for two rows shows two whole rows at once. */
 inline QStringList gridsShowTwoRows(QWidget *window)
 {

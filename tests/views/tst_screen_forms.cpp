@@ -3,10 +3,10 @@
 // screenshot of each for a person to look at, and the checks of form_checks.h, which fail on what users met here:
 // labels gone once a field holds text, a field below the sheet's button out of reach, a click on a field that
 // focused the one beside it, product grids showing one row, message bars over the button the user needs next or
-// over a field of the sheet, fields squashed lower than a field, drop-downs without the theme's arrow, and messages
-// left under a field once it was corrected; at the main window's size, Tab skipping fields or leaving reading
-// order, Enter in a field of a many-field form sending a write, and the second click of a double click landing in
-// the form that the first opened.
+// over a field of the sheet, fields squashed lower than a field, drop-downs without the theme's arrow, messages
+// left under a field once it was corrected and lines cut at the side of an area that scrolls only up and down;
+// at the main window's size, Tab skipping fields or leaving reading order, Enter in a field of a many-field form
+// sending a write, and the second click of a double click landing in the form that the first opened.
 
 #include "app/models/user.h"
 #include "app/providers/distribution_draft_provider.h"
@@ -884,6 +884,7 @@ private Q_SLOTS:
         problems << formchecks::barsLeaveTheFieldsClear(form, mainButton);
         problems << formchecks::fieldsHaveTheirHeight(form);
         problems << formchecks::dropDownsShowTheArrow(form);
+        problems << formchecks::nothingCutAtTheSide(world.window.window.get());
         QVERIFY(!saveScreenshot(*world.window.window, shot + u"_filled"_s).isEmpty());
         // Last: it empties the fields and presses the main button, which may save and close the form.
         problems << formchecks::messagesGoOnceCorrected(form, mainButton);

@@ -21,9 +21,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -509,6 +512,20 @@ void AddProductSalePage::updateTotalAmount()
         _paidController->setText(text);
         showError(_paidError, amountMessage, false);
     }
+    fitLines();
+}
+
+void AddProductSalePage::fitLines()
+{
+    // The lines scroll up and down only: in a small window beside the grid, a line wider than its area lost its
+    // total and its delete button past the right edge. The area takes what its widest line needs, the grid the
+    // rest.
+    int widest = 0;
+    for (const auto &[id, row] : _rows)
+        widest = std::max(widest, row->minimumSizeHint().width());
+    const QMargins margins = _linesColumn->contentsMargins();
+    _linesArea->setMinimumWidth(
+        widest ? widest + margins.left() + margins.right() + _linesArea->verticalScrollBar()->sizeHint().width() : 0);
 }
 
 void AddProductSalePage::_onToPayEdited(const QString &text)

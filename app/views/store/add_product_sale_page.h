@@ -75,6 +75,8 @@ private:
     /** Writes the cart's sum into "Total" and "Total à payer", and into the paid field while "Payée"
         is on (off, the paid field keeps what the user typed). */
     void updateTotalAmount();
+    /** Makes the lines' area as wide as its widest line needs. */
+    void fitLines();
 
     void _setPaid(bool paid);
     void _onToPayEdited(const QString &text);
