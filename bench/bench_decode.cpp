@@ -5,6 +5,7 @@
 #include "app/services/bases/answer_reading.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_report.h"
+#include "platform/speed/speed_work.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -76,7 +77,7 @@ void decodeShipments(benchmark::State &state)
         // does after a decode and after a list is replaced: the next decode takes its pages from the system
         // again, as the program's next load does, and not from what this one left in the arenas.
         response.reset();
-        api::returnFreedMemory();
+        speed::returnFreedMemory();
     }
     bench::report(state, bench::median(floors), bench::median(ours), "ms", {.ratio = 4.0, .max = {}});
     state.counters["json_MB"] = double(bytes.size()) / (1024.0 * 1024.0);

@@ -26,6 +26,7 @@
 #include "platform/state/scope.h"
 #include "platform/ui/search_field.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -61,6 +62,8 @@ struct World
         if (!backend.start())
             qFatal("the fake back end could not listen");
         api::setApiBaseUrlForTesting(backend.baseUrl());
+        if (!signedin::signIn(backend))
+            qFatal("the sign-in could not be kept");
         QCoro::waitFor(distributionProvider().getAllDistributions());
     }
 

@@ -121,6 +121,8 @@ public:
         if (!_floorWindow)
             return u"the floor's window was not shown"_s;
         _display->watch(_floorWindow);
+        if (!bench::signInPlain(REAL_INPUT_PORT))
+            return u"the plain client could not sign in at the fake back end"_s;
         // What the parser needs to read such an answer, made outside the timings.
         const auto fetched = bench::fetchPlain(REAL_INPUT_PORT, "/api/shipments");
         simdjson::dom::element root;

@@ -36,6 +36,8 @@
 #include "bench/support/plain_tls_client.h"
 #include "bench/support/shipment_page_loads.h"
 #include "bench/support/test_authority.h"
+#include "support/demo_data.h"
+#include "support/signed_in.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -184,6 +186,12 @@ std::optional<QString> measureInto(Samples &samples, int count, int runs)
     const QString httpsUrl = u"https://127.0.0.1:%1/api"_s.arg(front.tlsPort);
     const QString httpUrl = u"http://127.0.0.1:%1/api"_s.arg(front.plainPort);
     api::setExtraTrustedCertificatesForTesting({authority.authorityCertificate});
+    api::setApiBaseUrlForTesting(httpsUrl);
+    if (!QCoro::waitFor(
+            signedin::signInWithPassword(QString::fromLatin1(demo::username), QString::fromLatin1(demo::password))))
+        return u"the demo user could not sign in over HTTPS"_s;
+    if (!bench::signInPlain(front.plainPort))
+        return u"the plain client could not sign in"_s;
     const auto context = bench::plainTlsContext(authority.authorityPem);
     if (!context)
         return u"the plain client cannot trust the test authority"_s;

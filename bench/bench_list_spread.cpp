@@ -40,6 +40,7 @@
 #include "bench/support/loop_gaps.h"
 #include "platform/state/scope.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -155,6 +156,8 @@ struct World
         if (!backend.start())
             qFatal("the fake back end could not listen");
         api::setApiBaseUrlForTesting(backend.baseUrl());
+        if (!signedin::signIn(backend))
+            qFatal("the sign-in could not be kept");
     }
 
     FakeBackend backend;

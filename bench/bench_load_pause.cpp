@@ -30,6 +30,8 @@
 #include "bench/support/plain_client.h"
 #include "bench/support/shipment_page_loads.h"
 #include "platform/state/scope.h"
+#include "support/demo_data.h"
+#include "support/signed_in.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -103,6 +105,11 @@ const Samples *measure(benchmark::State &state, int count, int runs)
     }
     const quint16 port = quint16(QUrl(backend.baseUrl).port());
     api::setApiBaseUrlForTesting(backend.baseUrl);
+    if (!QCoro::waitFor(
+            signedin::signInWithPassword(QString::fromLatin1(demo::username), QString::fromLatin1(demo::password)))) {
+        state.SkipWithError("the demo user could not sign in");
+        return nullptr;
+    }
     Window window;
     PlainList plain(window, count);
     simdjson::dom::parser parser;

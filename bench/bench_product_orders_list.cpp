@@ -16,6 +16,7 @@
 #include "bench/support/bench_report.h"
 #include "platform/state/scope.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -52,6 +53,8 @@ struct World
         if (!backend.start())
             qFatal("the fake back end could not listen");
         api::setApiBaseUrlForTesting(backend.baseUrl());
+        if (!signedin::signIn(backend))
+            qFatal("the sign-in could not be kept");
         QCoro::waitFor(productOrderProvider().getAllProductOrders());
     }
 

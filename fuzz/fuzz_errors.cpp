@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         // Half the inputs have their longest list read one element at a time, as a long answer's is.
         document.emplace(input.body, (input.selector & 2) ? 0 : JsonDocument::elementwiseFrom);
+        document->checkElements();
     } catch (const JsonSyntaxFault &) {
+        return 0;
+    } catch (const JsonElementRefused &) {
         return 0;
     }
     const JsonValue &answer = document->root();

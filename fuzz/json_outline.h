@@ -3,7 +3,7 @@
 // whole, lists element by element, objects by their first member. Used to check that a long list read one
 // element at a time reads exactly as the parse of the whole text.
 
-#include "app/models/json_read.h"
+#include "app/models/json/long_list.h"
 
 #include <string>
 
@@ -38,17 +38,21 @@ inline std::string jsonOutline(const JsonValue &value)
     return {};
 }
 
-/// The outline of the document `make()` gives, or "fault: " and the fault's text.
+/// The outline of the document `make()` gives, read as one text checked whole (readValidated), or "fault: " and
+/// the fault's text.
 template<class Make> std::string outlineOf(Make make)
 {
     try {
-        const JsonDocument document = make();
-        std::string text = jsonOutline(document.root());
-        // The members of a root object that the outline above does not reach.
-        if (document.root().isObject())
-            for (const char *key : {"data", "list", "items", "shipments", "message", "errors"})
-                if (const auto member = document.root().member(key))
-                    text += std::string(" ") + key + '=' + jsonOutline(*member);
+        JsonDocument document = make();
+        std::string text;
+        readValidated(document, [&text](const JsonValue &root) {
+            text = jsonOutline(root);
+            // The members of a root object that the outline above does not reach.
+            if (root.isObject())
+                for (const char *key : {"data", "list", "items", "shipments", "message", "errors"})
+                    if (const auto member = root.member(key))
+                        text += std::string(" ") + key + '=' + jsonOutline(*member);
+        });
         return text;
     } catch (const JsonSyntaxFault &fault) {
         return std::string("fault: ") + fault.what();

@@ -4,6 +4,7 @@
 
 #include "app/models/api_response.h"
 #include "app/providers/providers.h"
+#include "app/services/bases/fault_texts.h"
 
 #include <QList>
 #include <QPointer>
@@ -129,7 +130,7 @@ template<class T> QCoro::Task<ApiResponse<T>> answerOf(QCoro::Task<ApiResponse<T
         response = co_await std::move(write);
     } catch (const std::exception &e) {
         response = ApiResponse<T>();
-        response.errorMessage = QString::fromUtf8(e.what());
+        response.errorMessage = api::faultDescription(e);
     } catch (...) {
         response = ApiResponse<T>();
         response.errorMessage = ApiTexts::connection;
@@ -142,7 +143,8 @@ inline const QString alreadyRunning = QStringLiteral("Enregistrement déjà en c
 
 namespace detail {
 template<class T>
-QCoro::Task<ApiResponse<T>> holdingKey(std::shared_ptr<QSet<QString>> keys, QString key, QCoro::Task<ApiResponse<T>> write)
+QCoro::Task<ApiResponse<T>> holdingKey(
+    std::shared_ptr<QSet<QString>> keys, QString key, QCoro::Task<ApiResponse<T>> write)
 {
     ApiResponse<T> response = co_await answerOf(std::move(write));
     keys->remove(key);

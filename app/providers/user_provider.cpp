@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,17 @@ struct NotJson
 QString faultText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
+}
+
+QString faultText(const std::exception_ptr &fault)
+{
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::exception &e) {
+        return faultText(e);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
 }
 
 } // namespace
@@ -89,23 +101,31 @@ QCoro::Task<> UserNotifier::build()
                 continue;
             }
 
-            const ApiResponse<User> response = co_await getUserDetails();
-            if (!self || _epoch != epoch || revision() != published)
-                co_return; // what was published since this load started stands
-            if (response.errorMessage) {
-                setState(Value::error(*response.errorMessage));
-                setState(Value::data(std::nullopt)); // a failed read ends the initial load with no user
-            } else {
-                setState(Value::data(response.data));
-            }
+            co_await readServerCopy(epoch, published);
             co_return;
         }
-    } catch (const std::exception &e) {
-        if (self && _epoch == epoch)
-            setState(Value::error(faultText(e)));
     } catch (...) {
         if (self && _epoch == epoch)
-            setState(Value::error(QStringLiteral("Unknown error")));
+            setState(Value::error(faultText(std::current_exception())));
+    }
+}
+
+QCoro::Task<> UserNotifier::readServerCopy(quint64 epoch, quint64 published)
+{
+    QPointer<state::HolderBase> self(this);
+    try {
+        const ApiResponse<User> response = co_await getUserDetails();
+        if (!self || _epoch != epoch || revision() != published)
+            co_return; // what was published since this load started stands
+        if (response.errorMessage) {
+            setState(Value::error(*response.errorMessage));
+            setState(Value::data(std::nullopt)); // a failed read ends the initial load with no user
+        } else {
+            setState(Value::data(response.data));
+        }
+    } catch (...) {
+        if (self && _epoch == epoch)
+            setState(Value::error(faultText(std::current_exception())));
     }
 }
 
@@ -165,18 +185,34 @@ QCoro::Task<ApiResponse<User>> UserNotifier::signIn(QString username, QString pa
 {
     ApiResponse<User> response
         = co_await writes::answerOf(AuthService::login(std::move(username), std::move(password)));
-    if (!response.errorMessage && response.data)
-        userProvider().setUser(*response.data);
+    if (!response.errorMessage && response.data) {
+        state::Scope &scope = state::Scope::current();
+        // Made by this sign-in, the holder would read the user from the server at once, before the sign-in is
+        // stored: without the token, which the server refuses. Its loads are held while it is made, and its read
+        // goes once storeSignIn has kept the token.
+        const bool firstUse = scope.find<UserNotifier>() == nullptr;
+        if (firstUse)
+            scope.holdLoads();
+        UserNotifier &holder = scope.get<UserNotifier>();
+        holder._readOnceStored = firstUse;
+        holder.setUser(*response.data); // lets the loads go again
+    }
     co_return response;
 }
 
 QCoro::Task<bool> UserNotifier::storeSignIn(QString token, User user)
 {
+    bool saved = false;
     try {
-        co_return co_await saveSignIn(std::move(token), std::move(user));
+        saved = co_await saveSignIn(std::move(token), std::move(user));
     } catch (...) {
-        co_return false; // saveSignIn never throws; a fault is a failed save all the same
+        saved = false; // saveSignIn never throws; a fault is a failed save all the same
     }
+    // Not saved, the sign-in has no token to read with; the holder keeps the user it published.
+    UserNotifier *holder = state::Scope::current().find<UserNotifier>();
+    if (saved && holder && std::exchange(holder->_readOnceStored, false))
+        holder->readServerCopy(holder->_epoch, holder->revision());
+    co_return saved;
 }
 
 QCoro::Task<bool> UserNotifier::hasStoredSignIn()
@@ -215,6 +251,7 @@ QCoro::Task<UserNotifier::SignOutAnswer> UserNotifier::endSession()
 void UserNotifier::reset()
 {
     _started = true;
+    _readOnceStored = false;
     ++_epoch;
     setState(Value::data(std::nullopt));
 }

@@ -47,9 +47,12 @@ public:
     // publish goes to the holder of the current scope.
 
     /** Signs in (login of the auth service); on success with a user, publishes it (setUser) before returning.
-        Stores nothing: storeSignIn does, once the screen has said so. Never throws. */
+        Stores nothing: storeSignIn does, once the screen has said so. When the sign-in is the holder's first use,
+        the initial load's read of the server waits for storeSignIn. Never throws. */
     static QCoro::Task<ApiResponse<User>> signIn(QString username, QString password);
-    /** Saves a successful sign-in in the sign-in store; false when it was refused or failed. Never throws. */
+    /** Saves a successful sign-in in the sign-in store; false when it was refused or failed. Once it is saved,
+        the read of the user that the holder's first use by signIn owes goes, with the stored token; its answer
+        stands as the initial load's unless something is published meanwhile. Never throws. */
     static QCoro::Task<bool> storeSignIn(QString token, User user);
     /** Whether the sign-in store holds a token, that is whether the last run ended signed in. Never throws. */
     static QCoro::Task<bool> hasStoredSignIn();
@@ -83,9 +86,14 @@ public:
 private:
     /** The initial load. */
     QCoro::Task<> build();
+    /** The initial load's last step: the server's copy of the user, or no user when the read fails; dropped when
+        the holder was reset (epoch) or published something (revision) since the values given. */
+    QCoro::Task<> readServerCopy(quint64 epoch, quint64 published);
 
     state::Scope &_scope;
     bool _started = false;
+    /** Made by a sign-in whose token is not stored yet: the initial load's read goes once it is. */
+    bool _readOnceStored = false;
     /** Grows on every reset, so that an answer asked for before a sign-out is dropped. */
     quint64 _epoch = 0;
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStringListModel>
 #include <QTest>
 #include <QWheelEvent>
@@ -207,6 +208,8 @@ inline void scrollSteps(benchmark::State &state, QListView &view, PlainList &flo
 inline int widgetsBenchmarkMain(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The worlds sign in at their fake back end: the sign-in store goes to a test folder.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

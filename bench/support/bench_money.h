@@ -10,6 +10,7 @@
 #include "bench/support/bench_lists.h"
 #include "platform/state/scope.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QAbstractScrollArea>
 #include <QCoroTask>
@@ -49,6 +50,8 @@ struct MoneyWorld
         if (!backend.start())
             qFatal("the fake back end could not listen");
         api::setApiBaseUrlForTesting(backend.baseUrl());
+        if (!signedin::signIn(backend))
+            qFatal("the sign-in could not be kept");
         QCoro::waitFor(load());
     }
 

@@ -88,7 +88,9 @@ inline std::optional<Fetched> exchangePlain(PlainStream &stream, const QElapsedT
 {
     Fetched fetched;
     fetched.connected = double(clock.nsecsElapsed()) / 1e6;
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\n";
+    // The token the fake back end gives the demo user at its sign-in (signInPlain); a bare server reads no header.
+    QByteArray request = method + ' ' + path
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\nAuthorization: Bearer demo-token-1\r\n";
     if (!body.isEmpty())
         request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += "Connection: close\r\n\r\n" + body;
@@ -139,6 +141,13 @@ inline std::optional<Fetched> fetchPlain(
     if (!socket.connected())
         return std::nullopt;
     return exchangePlain(socket, clock, path, method, body);
+}
+
+/** Signs the demo user in at the fake back end on 127.0.0.1:`port`, so that the token every plain request carries
+    is one it issued; false when it refused. */
+inline bool signInPlain(quint16 port)
+{
+    return fetchPlain(port, "/api/auth/login", "POST", R"({"username": "demo", "password": "demo1234"})").has_value();
 }
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // A holder that loads its value through an asynchronous fetch, the latest load deciding the state.
 
+#include "platform/speed/speed_work.h"
 #include "platform/state/async_value.h"
 #include "platform/state/holder.h"
 
@@ -10,9 +11,6 @@
 #include <QThreadPool>
 
 #include <exception>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -47,9 +45,7 @@ public:
                 return; // someone else still holds it
             QThreadPool::globalInstance()->start([list = std::move(list)]() mutable {
                 list = T();
-#if defined(__GLIBC__)
-                malloc_trim(0); // glibc keeps what was freed in its arenas otherwise
-#endif
+                speed::returnFreedMemory();
             });
         }
     }

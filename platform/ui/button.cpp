@@ -80,15 +80,19 @@ void Button::setBusy(bool busy)
 
 QColor Button::foreground() const
 {
-    if (!isEnabled())
-        return withAlpha(color::ink, 0.38);
-    return _kind == Kind::Filled ? color::white : _color;
+    if (_kind == Kind::Filled)
+        return color::white;
+    return isEnabled() ? _color : withAlpha(color::ink, 0.38);
 }
 
 QSize Button::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int textWidth = std::max(metrics.horizontalAdvance(text()), metrics.horizontalAdvance(_busyText));
+    // A text button stands by its text alone, so that it ends where its row ends; a filled one keeps room for
+    // its busy text.
+    const int textWidth = _kind == Kind::Text
+        ? metrics.horizontalAdvance(text())
+        : std::max(metrics.horizontalAdvance(text()), metrics.horizontalAdvance(_busyText));
     const int lead = _iconName.isEmpty() ? spinnerSize : glyphSize;
     const int padding = _kind == Kind::Text ? 12 : 24;
     return {textWidth + lead + gap + 2 * padding, _kind == Kind::Text ? 40 : 48};
@@ -118,6 +122,14 @@ bool Button::event(QEvent *event)
     return QPushButton::event(event);
 }
 
+bool Button::focusNextPrevChild(bool next)
+{
+    // The toolkit asks a focused widget that is being disabled to hand its focus on; a shown one keeps it.
+    if (!isEnabled() && isVisible() && window()->focusWidget() == this)
+        return true;
+    return QPushButton::focusNextPrevChild(next);
+}
+
 void Button::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
@@ -144,7 +156,8 @@ void Button::paintEvent(QPaintEvent *)
     QColor fill = Qt::transparent;
     switch (_kind) {
     case Kind::Filled:
-        fill = enabled ? _color : withAlpha(color::ink, 0.12);
+        // Disabled, the same colour paler; a screen that gave a paler colour of its own keeps it.
+        fill = enabled || _color.alpha() < 255 ? _color : disabledFill(_color);
         if (hovered || pressed)
             fill = _color.darker(pressed ? 125 : 110);
         break;

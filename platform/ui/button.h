@@ -1,6 +1,8 @@
 #pragma once
 // The application's push button: filled, tonal, outlined or text, with an optional icon, and a busy state that
 // shows a small spinner and a busy text ("Enregistrement...") and ignores every press while a request runs.
+// Disabled while it has the focus (a save that runs), it keeps the focus rather than hand it to the next button,
+// which the following Enter would press.
 
 #include <QColor>
 #include <QPushButton>
@@ -49,6 +51,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +91,8 @@ public:
         if (auto *next = findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
             next->setIcon(icon(QStringLiteral("chevron_right"), color::ink, 24));
         setMinimumSize(320, 300);
+        connect(this, &QCalendarWidget::currentPageChanged, this, [this] { hideEmptyWeeks(); });
+        hideEmptyWeeks();
     }
 
     void setRange(QDate start, QDate end)
@@ -101,6 +104,12 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QCalendarWidget::showEvent(event);
+        hideEmptyWeeks();
+    }
+
     void paintCell(QPainter *painter, const QRect &rect, QDate date) const override
     {
         painter->save();
@@ -147,6 +156,25 @@ protected:
     }
 
 private:
+    /** The grid always has six weeks, and a month that begins on its first day gets the whole week before it:
+        the weeks that hold no day of the month shown (drawn blank) are left out, the others share the height. */
+    void hideEmptyWeeks()
+    {
+        auto *view = findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        if (!view)
+            return;
+        const QDate first(yearShown(), monthShown(), 1);
+        const int column = (first.dayOfWeek() - int(firstDayOfWeek()) + 7) % 7;
+        // As the widget lays it out: a first that would fall in the first column starts the second week.
+        const int offset = column == 0 ? 7 : column;
+        const int headerRows = horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+        for (int week = 0; week < 6; ++week) {
+            const QDate start = first.addDays(week * 7 - offset);
+            const bool holdsTheMonth = start.addDays(6) >= first && start < first.addMonths(1);
+            view->setRowHidden(week + headerRows, !holdsTheMonth);
+        }
+    }
+
     bool _rangeMode = false;
     QDate _start;
     QDate _end;

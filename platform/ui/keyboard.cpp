@@ -3,6 +3,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/overlay.h"
+#include "platform/ui/search_field.h"
+#include "platform/ui/stray_input.h"
 #include "platform/ui/theme.h"
 
 #include <QAbstractItemView>
@@ -15,9 +17,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -43,12 +48,173 @@ NavigationStack *stackOf(const QWidget *inside)
     return inside ? inside->window()->findChild<NavigationStack *>() : nullptr;
 }
 
-bool usable(const QWidget *widget, const QWidget *window)
+/** The page of a navigation stack that holds the widget, or nullptr. */
+QWidget *pageOf(const QWidget *inside)
 {
-    return widget->isEnabled() && widget->isVisibleTo(window) && widget->focusPolicy() & Qt::TabFocus;
+    for (const QWidget *widget = inside; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (qobject_cast<const NavigationStack *>(widget->parentWidget()))
+            return const_cast<QWidget *>(widget);
+    }
+    return nullptr;
 }
 
-/** The ring drawn by the style sheet around the widget that Tab reached; it takes no mouse press. */
+/** Where Tab goes round for the widget: the panel of the sheet or dialog on top, else its page; nullptr outside
+    both (a window of its own), where the toolkit's order stands. */
+QWidget *tabScopeOf(const QWidget *inside)
+{
+    if (Overlay *overlay = topOverlay(inside))
+        return overlay->panel();
+    return pageOf(inside);
+}
+
+bool isSearchField(const QWidget *widget)
+{
+    return qobject_cast<const SearchField *>(widget) || widget->property("kit").toString() == u"searchField";
+}
+
+bool takesTab(const QWidget *widget)
+{
+    return widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
+}
+
+bool isEmptyField(const QWidget *widget)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->text().isEmpty();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return spin->text().isEmpty();
+    if (auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        return text->toPlainText().isEmpty();
+    if (auto *text = qobject_cast<const QTextEdit *>(widget))
+        return text->toPlainText().isEmpty();
+    if (auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->currentIndex() < 0 && combo->currentText().isEmpty();
+    return false;
+}
+
+bool isTextBox(const QWidget *widget)
+{
+    return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+using Accept = std::function<bool(const QWidget *)>;
+
+struct Placed
+{
+    QWidget *widget;
+    QRect rect;
+    /** For a list or a scrolled area that holds what is sought: what it holds, in its own reading order. */
+    QList<QWidget *> inner;
+};
+
+QList<QWidget *> inReadingOrder(const QWidget *scope, const Accept &accept);
+
+void collect(const QWidget *scope, const QWidget *parent, std::vector<Placed> &placed, const Accept &accept)
+{
+    for (QObject *child : parent->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow() || !widget->isVisibleTo(parent) || qobject_cast<Overlay *>(widget)
+            || widget->objectName() == QLatin1String(ringName))
+            continue;
+        const QRect rect(widget->mapTo(scope, QPoint(0, 0)), widget->size());
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
+            // What stands in a list or a scrolled area keeps its place among the others, however far it is
+            // scrolled: it is ordered inside the area, and the area among the rest. A list that holds fields (its
+            // cells' editors) is no stop itself: its fields are.
+            QList<QWidget *> inner = inReadingOrder(area->viewport(), accept);
+            if (!inner.isEmpty())
+                placed.push_back({widget, rect, std::move(inner)});
+            else if (accept(widget))
+                placed.push_back({widget, rect, {}});
+            continue;
+        }
+        if (accept(widget))
+            placed.push_back({widget, rect, {}});
+        collect(scope, widget, placed, accept);
+    }
+}
+
+/** Row by row, each row left to right, as they stand on screen (the cells of a table are made in any order): a
+    widget that overlaps the vertical span of a row's first widget by half its own height or more shares its row. */
+QList<QWidget *> inReadingOrder(const QWidget *scope, const Accept &accept)
+{
+    std::vector<Placed> placed;
+    collect(scope, scope, placed, accept);
+    std::stable_sort(
+        placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.rect.top() < b.rect.top(); });
+    QList<QWidget *> ordered;
+    for (std::size_t start = 0; start < placed.size();) {
+        const QRect first = placed[start].rect;
+        std::size_t end = start + 1;
+        for (; end < placed.size(); ++end) {
+            const QRect &rect = placed[end].rect;
+            const int overlap = std::min(first.bottom(), rect.bottom()) - std::max(first.top(), rect.top()) + 1;
+            if (2 * overlap < std::min(first.height(), rect.height()))
+                break;
+        }
+        std::stable_sort(placed.begin() + std::ptrdiff_t(start), placed.begin() + std::ptrdiff_t(end),
+            [](const Placed &a, const Placed &b) { return a.rect.left() < b.rect.left(); });
+        for (std::size_t i = start; i < end; ++i) {
+            if (placed[i].inner.isEmpty())
+                ordered.append(placed[i].widget);
+            else
+                ordered.append(placed[i].inner);
+        }
+        start = end;
+    }
+    return ordered;
+}
+
+bool isFormField(const QWidget *widget)
+{
+    return isField(widget) && takesTab(widget);
+}
+
+/** Whether a field of the form stands in the rows of a list (the cells of a table, the fields of a ticked card). */
+bool fieldsInRows(const QWidget *form, const QList<QWidget *> &fields)
+{
+    for (const QWidget *field : fields) {
+        for (const QWidget *holder = field->parentWidget(); holder && holder != form; holder = holder->parentWidget())
+            if (qobject_cast<const QAbstractItemView *>(holder))
+                return true;
+    }
+    return false;
+}
+
+bool movesToNextField(const QWidget *form, const QList<QWidget *> &fields)
+{
+    const QVariant said = form->property(nextFieldProperty);
+    if (said.isValid())
+        return said.toBool();
+    return fields.size() > 2 || fieldsInRows(form, fields);
+}
+
+/** Brings the widget into sight in every list and scrolled area that holds it, as the toolkit's Tab does. */
+void bringIntoSight(QWidget *widget)
+{
+    for (QWidget *holder = widget->parentWidget(); holder && !holder->isWindow(); holder = holder->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(holder)) {
+            // The whole widget: QScrollArea::ensureWidgetVisible brings only a text field's cursor into sight.
+            if (!scroll->widget() || !scroll->widget()->isAncestorOf(widget))
+                continue;
+            const QRect at(widget->mapTo(scroll->widget(), QPoint(0, 0)), widget->size());
+            const auto reach = [](QScrollBar *bar, int start, int end, int shown) {
+                if (end >= bar->value() + shown)
+                    bar->setValue(end - shown + 1);
+                if (start < bar->value())
+                    bar->setValue(start);
+            };
+            reach(scroll->verticalScrollBar(), at.top(), at.bottom(), scroll->viewport()->height());
+            reach(scroll->horizontalScrollBar(), at.left(), at.right(), scroll->viewport()->width());
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(holder)) {
+            const QPoint at = widget->mapTo(view->viewport(), widget->rect().center());
+            if (const QModelIndex index = view->indexAt(at); index.isValid())
+                view->scrollTo(index);
+        }
+    }
+}
+
+/** The ring drawn by the style sheet around the widget that the keyboard reached; it takes no mouse press. */
 class FocusRing : public QFrame
 {
 public:
@@ -114,7 +280,16 @@ FocusRing *ringOf(QWidget *window, bool create)
     return ring;
 }
 
-QAbstractButton *primaryIn(const QWidget *scope);
+QAbstractButton *primaryIn(const QWidget *scope, bool enabledOnly = true)
+{
+    if (!scope)
+        return nullptr;
+    for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
+        if (isPrimary(button) && (button->isEnabled() || !enabledOnly) && button->isVisibleTo(scope->window()))
+            return button;
+    }
+    return nullptr;
+}
 
 class Keyboard : public QObject
 {
@@ -124,36 +299,71 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
-            focusIn(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
-        auto *origin = static_cast<QWidget *>(watched);
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            focusOut(widget, static_cast<QFocusEvent *>(event)->reason());
+            return false;
+        case QEvent::FocusIn:
+            focusIn(widget, static_cast<QFocusEvent *>(event)->reason());
+            return false;
+        case QEvent::KeyPress:
+            break;
+        default:
+            return false;
+        }
         // A key that a child refused reaches its parents too; it was decided on at the child.
         const QWidget *focus = QApplication::focusWidget();
-        if (focus && focus != origin && origin->isAncestorOf(focus))
+        if (focus && focus != widget && widget->isAncestorOf(focus))
             return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        _tabbing = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-        return keyPress(origin, static_cast<QKeyEvent *>(event));
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        // A Tab that the toolkit handles (outside every form) shows the ring too.
+        _byKeyboard = keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab;
+        const bool spent = keyPress(widget, keyEvent);
+        if (spent)
+            _byKeyboard = false;
+        return spent;
     }
 
 private:
+    void focusOut(QWidget *widget, Qt::FocusReason reason)
+    {
+        // The toolkit moves the focus of a widget that is disabled or hidden on to the next one in its chain, as
+        // if by Tab; the next one may be a button that the following Enter presses.
+        _handedOn = nullptr;
+        if (!_moving && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && (!widget->isEnabled() || !widget->isVisible()))
+            _handedOn = formOf(widget);
+    }
+
     void focusIn(QWidget *widget, Qt::FocusReason reason)
     {
         if (widget->isWindow())
             return;
-        // Only a press of Tab shows the ring: the first focus of a shown window also comes "by Tab".
-        const bool byKeyboard = _tabbing && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        if (QPointer<QWidget> form = std::exchange(_handedOn, nullptr); form && form->isVisible()) {
+            // Not to the next button: to the form itself (a sheet's scrim takes it), where Enter presses nothing
+            // that the user did not reach.
+            QWidget *holder = form;
+            if (Overlay *overlay = Overlay::of(form))
+                holder = overlay;
+            if (holder != widget) {
+                _moving = true;
+                holder->setFocus(Qt::OtherFocusReason);
+                _moving = false;
+                return;
+            }
+        }
+        // Only a move by the keyboard shows the ring: the first focus of a shown window also comes "by Tab".
+        const bool byKeyboard = _byKeyboard && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
             && !qobject_cast<Overlay *>(widget);
-        _tabbing = false;
+        _byKeyboard = false;
         if (FocusRing *ring = ringOf(widget->window(), byKeyboard))
             ring->follow(byKeyboard ? widget : nullptr);
     }
 
-    bool _tabbing = false;
-
-    static bool keyPress(QWidget *origin, QKeyEvent *event)
+    bool keyPress(QWidget *origin, QKeyEvent *event)
     {
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
         switch (event->key()) {
@@ -161,6 +371,8 @@ private:
             return modifiers == Qt::NoModifier && escape(origin);
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (modifiers == Qt::ControlModifier)
+                return pressMain(origin);
             return modifiers == Qt::NoModifier && (openRow(origin) || enter(origin));
         case Qt::Key_Space:
             return modifiers == Qt::NoModifier && openRow(origin);
@@ -194,77 +406,59 @@ private:
         return true;
     }
 
-    static bool enter(QWidget *origin)
+    /** Ctrl+Enter: the main button of the form, from any of its widgets. */
+    static bool pressMain(QWidget *origin)
     {
-        if (qobject_cast<QAbstractItemView *>(origin) || qobject_cast<QTextEdit *>(origin)
-            || qobject_cast<QPlainTextEdit *>(origin) || qobject_cast<QComboBox *>(origin))
+        QAbstractButton *primary = primaryAction(origin);
+        return primary && press(primary);
+    }
+
+    bool enter(QWidget *origin)
+    {
+        // A list, a text box and an open drop-down keep Enter for themselves (a new line in a text box).
+        if (qobject_cast<QAbstractItemView *>(origin) || isTextBox(origin))
             return false;
         // Enter on a button presses it, as Space does.
         if (auto *button = qobject_cast<QAbstractButton *>(origin))
             return press(button);
-        if (QWidget *editor = editorOf(origin))
-            return nextField(editor, origin);
-        if (QAbstractButton *primary = primaryAction(origin))
+        // Enter in a search field is the search's own; it saves nothing.
+        if (isSearchField(origin))
+            return false;
+        QWidget *form = formOf(origin);
+        if (!form)
+            return false;
+        const QList<QWidget *> fields = fieldsOf(form);
+        const QList<QWidget *> around
+            = inReadingOrder(form, [origin](const QWidget *widget) { return widget == origin || isFormField(widget); });
+        const qsizetype at = around.indexOf(origin);
+        if (movesToNextField(form, fields)) {
+            // The key is spent either way: it never reaches a button the user did not choose.
+            if (at + 1 < around.size())
+                move(around.at(at + 1));
+            else if (QAbstractButton *primary = primaryIn(form))
+                move(primary);
+            return true;
+        }
+        // A short form saves, once every field after this one holds something.
+        for (qsizetype next = at + 1; next < around.size(); ++next) {
+            if (isEmptyField(around.at(next))) {
+                move(around.at(next));
+                return true;
+            }
+        }
+        if (QAbstractButton *primary = primaryIn(form))
             return press(primary);
         return false;
     }
 
-    /** The page or sheet marked with setEnterMovesToNextField that holds the widget, or nullptr. */
-    static QWidget *editorOf(QWidget *origin)
+    /** Moves the focus where the keyboard sent it, with the ring, and brings it into sight. */
+    void move(QWidget *target, Qt::FocusReason reason = Qt::TabFocusReason)
     {
-        for (QWidget *widget = origin; widget; widget = widget->parentWidget()) {
-            if (entersMoveToNextField(widget))
-                return widget;
-            if (widget->isWindow() || qobject_cast<Overlay *>(widget))
-                return nullptr;
-        }
-        return nullptr;
-    }
-
-    static bool isField(const QWidget *widget)
-    {
-        return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
-    }
-
-    /** The editor's next field in reading order after the origin (row by row, each row left to right, as the
-        fields stand on screen: the cells of a table are made in any order); after its last, its main button. The
-        key is spent either way: it never reaches a button the user did not choose. */
-    static bool nextField(QWidget *editor, QWidget *origin)
-    {
-        struct Placed
-        {
-            QWidget *widget;
-            QRect rect;
-        };
-        std::vector<Placed> placed;
-        for (QWidget *widget : editor->findChildren<QWidget *>()) {
-            // A widget that hands its focus on (a spin box to its own line edit) is reached through that one.
-            if (isField(widget) && !widget->focusProxy() && usable(widget, editor->window()))
-                placed.push_back({widget, QRect(widget->mapTo(editor, QPoint(0, 0)), widget->size())});
-        }
-        std::stable_sort(placed.begin(), placed.end(),
-            [](const Placed &a, const Placed &b) { return a.rect.center().y() < b.rect.center().y(); });
-        // Fields whose middles lie within half a field's height of the row's first one share its row.
-        QList<QWidget *> fields;
-        for (std::size_t start = 0; start < placed.size();) {
-            std::size_t end = start + 1;
-            while (end < placed.size()
-                && placed[end].rect.center().y() - placed[start].rect.center().y() <= placed[start].rect.height() / 2)
-                ++end;
-            std::stable_sort(placed.begin() + std::ptrdiff_t(start), placed.begin() + std::ptrdiff_t(end),
-                [](const Placed &a, const Placed &b) { return a.rect.left() < b.rect.left(); });
-            for (std::size_t i = start; i < end; ++i)
-                fields.append(placed[i].widget);
-            start = end;
-        }
-        const qsizetype at = fields.indexOf(origin);
-        if (at >= 0 && at + 1 < fields.size()) {
-            fields.at(at + 1)->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (QAbstractButton *primary = primaryIn(editor))
-            primary->setFocus(Qt::TabFocusReason);
-        return true;
+        _moving = true;
+        _byKeyboard = true;
+        target->setFocus(reason);
+        _moving = false;
+        bringIntoSight(target);
     }
 
     static bool press(QAbstractButton *button)
@@ -276,42 +470,38 @@ private:
         return true;
     }
 
-    /** Within an open sheet or dialog, Tab goes round its fields and buttons and never behind the scrim. */
-    static bool tab(QWidget *origin, bool backwards)
+    /** Round the form in reading order; within an open sheet or dialog, never behind the scrim. */
+    bool tab(QWidget *origin, bool backwards)
     {
-        Overlay *overlay = topOverlay(origin);
-        if (!overlay || !overlay->panel())
+        QWidget *scope = tabScopeOf(origin);
+        if (!scope)
             return false;
-        QWidget *panel = overlay->panel();
-        QList<QWidget *> chain;
-        for (QWidget *widget = panel->nextInFocusChain(); widget && widget != panel;
-             widget = widget->nextInFocusChain()) {
-            if (panel->isAncestorOf(widget) && usable(widget, overlay->window()) && !chain.contains(widget))
-                chain.append(widget);
-            if (chain.size() > 1000)
-                break;
+        // The origin stands in the order even when it takes no Tab itself (a busy button that kept the focus).
+        const QList<QWidget *> order
+            = inReadingOrder(scope, [origin](const QWidget *widget) { return widget == origin || takesTab(widget); });
+        const qsizetype count = order.size();
+        const qsizetype at = order.indexOf(origin);
+        QWidget *target = nullptr;
+        if (at < 0) {
+            // From outside the scope (behind the scrim, or from the sheet itself): its first or last stop.
+            if (count > 0)
+                target = backwards ? order.last() : order.first();
+        } else {
+            for (qsizetype step = 1; step < count && !target; ++step) {
+                QWidget *candidate = order.at((at + (backwards ? count - step : step)) % count);
+                if (takesTab(candidate))
+                    target = candidate;
+            }
         }
-        if (chain.isEmpty())
-            return true;
-        qsizetype at = chain.indexOf(QApplication::focusWidget());
-        if (at < 0)
-            at = backwards ? 0 : chain.size() - 1;
-        const qsizetype next = (at + (backwards ? chain.size() - 1 : 1)) % chain.size();
-        chain.at(next)->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        if (target)
+            move(target, backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return true;
     }
-};
 
-QAbstractButton *primaryIn(const QWidget *scope)
-{
-    if (!scope)
-        return nullptr;
-    for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
-        if (isPrimary(button) && button->isEnabled() && button->isVisibleTo(scope->window()))
-            return button;
-    }
-    return nullptr;
-}
+    bool _byKeyboard = false;
+    bool _moving = false;
+    QPointer<QWidget> _handedOn;
+};
 
 } // namespace
 
@@ -325,23 +515,90 @@ bool isPrimary(const QWidget *widget)
     return widget && widget->property(primaryProperty).toBool();
 }
 
-QAbstractButton *primaryAction(const QWidget *inside)
+namespace {
+
+QAbstractButton *primaryOf(const QWidget *inside, bool enabledOnly)
 {
     if (Overlay *overlay = topOverlay(inside))
-        return primaryIn(overlay->content());
+        return primaryIn(overlay->content(), enabledOnly);
+    if (QWidget *page = pageOf(inside))
+        return primaryIn(page, enabledOnly);
     if (NavigationStack *stack = stackOf(inside))
-        return primaryIn(stack->top());
-    return inside ? primaryIn(inside->window()) : nullptr;
+        return primaryIn(stack->top(), enabledOnly);
+    return inside ? primaryIn(inside->window(), enabledOnly) : nullptr;
 }
 
-void setEnterMovesToNextField(QWidget *editor, bool moves)
+} // namespace
+
+QAbstractButton *primaryAction(const QWidget *inside)
 {
-    editor->setProperty(nextFieldProperty, moves);
+    return primaryOf(inside, true);
 }
 
-bool entersMoveToNextField(const QWidget *editor)
+QAbstractButton *mainButton(const QWidget *inside)
 {
-    return editor && editor->property(nextFieldProperty).toBool();
+    return primaryOf(inside, false);
+}
+
+QWidget *formOf(const QWidget *inside)
+{
+    if (!inside)
+        return nullptr;
+    if (Overlay *overlay = topOverlay(inside))
+        return overlay->content();
+    if (QWidget *page = pageOf(inside))
+        return page;
+    return inside->window();
+}
+
+bool isField(const QWidget *widget)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return !edit->isReadOnly() && !isSearchField(edit);
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return !spin->isReadOnly();
+    if (auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    return qobject_cast<const QComboBox *>(widget);
+}
+
+QList<QWidget *> fieldsOf(const QWidget *form)
+{
+    return form ? inReadingOrder(form, isFormField) : QList<QWidget *>();
+}
+
+QList<QWidget *> tabStopsOf(const QWidget *form)
+{
+    if (!form)
+        return {};
+    const Overlay *overlay = Overlay::of(form);
+    const QWidget *scope = overlay && overlay->content() == form ? overlay->panel() : form;
+    return inReadingOrder(scope, takesTab);
+}
+
+bool entersMoveToNextField(const QWidget *form)
+{
+    return form && movesToNextField(form, fieldsOf(form));
+}
+
+void setEnterMovesToNextField(QWidget *form, bool moves)
+{
+    form->setProperty(nextFieldProperty, moves);
+}
+
+bool focusFirstField(QWidget *form)
+{
+    const QList<QWidget *> fields = fieldsOf(form);
+    if (fields.isEmpty())
+        return false;
+    // A form whose only field is a search (a picker, a list) is read, not typed in: its focus stays where it was.
+    const QList<QWidget *> typed = inReadingOrder(
+        form, [](const QWidget *widget) { return takesTab(widget) && (isField(widget) || isSearchField(widget)); });
+    typed.first()->setFocus(Qt::OtherFocusReason);
+    bringIntoSight(typed.first());
+    return true;
 }
 
 void setOpensRowOnEnter(QWidget *view)
@@ -356,6 +613,8 @@ void installKeyboard(QApplication &application)
         return;
     installed = true;
     application.installEventFilter(new Keyboard(&application));
+    // Installed last, so that it sees each event first: a stray press never reaches the keyboard's rules.
+    installStrayInputGuard(application);
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -267,6 +268,7 @@ void setFieldLook(QLineEdit *edit, FieldLook look)
 void setChoiceButtonLook(QPushButton *button, bool empty)
 {
     setKit(button, QStringLiteral("choiceButton"));
+    addDropDownArrow(button);
     button->setProperty("look", empty ? QStringLiteral("empty") : QString());
     repolish(button);
 }
@@ -526,6 +528,7 @@ void setTableLook(QTableView *table)
     setKit(table, QStringLiteral("table"));
     table->setShowGrid(false);
     table->setFrameShape(QFrame::NoFrame);
+    table->verticalHeader()->setDefaultSectionSize(tableRowHeight);
     table->setFocusPolicy(Qt::NoFocus);
     repolish(table);
 }

@@ -125,22 +125,24 @@ QSize ItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
 void ItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+    paintItem(painter, option, index);
+    painter->restore();
+
+    // Over what the row painted, so that a white card shows it too; a delegate whose row is a card gives the
+    // card's rectangle, and the wash stays on it.
     const bool hovered = option.state & QStyle::State_MouseOver;
     const bool pressed = isPressed(index);
     if (hovered || pressed) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(withAlpha(color::ink, pressed ? 0.10 : 0.04));
         if (_radius > 0)
             painter->drawRoundedRect(QRectF(option.rect), _radius, _radius);
         else
             painter->drawRect(option.rect);
+        painter->restore();
     }
-    painter->restore();
-
-    painter->save();
-    paintItem(painter, option, index);
-    painter->restore();
 
     if (_divider.isValid() && index.row() + 1 < index.model()->rowCount(index.parent())) {
         painter->save();

@@ -3,21 +3,27 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/kit.h"
+#include "platform/ui/overlay.h"
 #include "platform/ui/theme.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 
 namespace ui {
@@ -36,6 +42,36 @@ void colourText(QLabel *label, const QColor &color)
     label->setPalette(palette);
     if (const std::optional<Tone> tone = toneOf(color))
         setTone(label, *tone);
+}
+
+/** The boxes a bar must not lie over, in the window's coordinates: the main action of the top sheet, dialog or
+    page, and every field of the sheet or dialog on top (its whole box when a decorated field holds it). */
+QList<QRect> keepClear(QWidget *window)
+{
+    QList<QRect> boxes;
+    const auto inWindow = [window](const QWidget *widget) {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    };
+    if (const QAbstractButton *action = mainButton(window); action && action->window() == window)
+        boxes << inWindow(action);
+    const QList<Overlay *> open = Overlay::openOn(window);
+    if (open.isEmpty() || !open.last()->panel())
+        return boxes;
+    QWidget *panel = open.last()->panel();
+    const QRect shown = inWindow(panel);
+    for (QWidget *widget : panel->findChildren<QWidget *>()) {
+        const bool field = qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+            || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget);
+        if (!field || !widget->isVisibleTo(window) || qobject_cast<QComboBox *>(widget->parentWidget())
+            || qobject_cast<QAbstractSpinBox *>(widget->parentWidget()))
+            continue;
+        const QWidget *box = isFieldBox(widget->parentWidget()) ? widget->parentWidget() : widget;
+        // A field scrolled out of the sheet's sight is not under the bar.
+        const QRect at = inWindow(box) & shown;
+        if (!at.isEmpty())
+            boxes << at;
+    }
+    return boxes;
 }
 
 /** The painted card of one bar; drags in the bar's swipe direction dismiss it. */
@@ -228,12 +264,25 @@ void MessageBarHost::place()
     int top = area.height() - margins.bottom() - height + inset;
     // Margins larger than the window would push the bar off it: it stays on screen, at the top at worst.
     top = std::clamp(top, std::min(0, area.height() - height), std::max(0, area.height() - height));
-    // Never over the button the user needs next (the main action of the top sheet, or of the page): the bar
-    // stands just above it, or at the top of the window when there is no room there.
-    if (const QAbstractButton *action = primaryAction(_window); action && action->window() == _window) {
-        const QRect button(action->mapTo(_window, QPoint(0, 0)), action->size());
-        if (QRect(margins.left() - inset, top, width, height).intersects(button))
-            top = button.top() - 8 - height >= 0 ? button.top() - 8 - height : 0;
+    // Never over the button the user needs next (the main action of the top sheet, or of the page), nor over a
+    // field of the sheet or dialog on top: the bar keeps its place when that is clear, else takes the clear place
+    // nearest to it (above the sheet, between two fields), else the top of the window.
+    const QList<QRect> obstacles = keepClear(_window);
+    const auto isClear = [&](int at) {
+        const QRect bar(margins.left() - inset, at, width, height);
+        return std::none_of(
+            obstacles.begin(), obstacles.end(), [&bar](const QRect &box) { return box.intersects(bar); });
+    };
+    if (!isClear(top)) {
+        QList<int> candidates {0};
+        for (const QRect &box : obstacles)
+            candidates << box.top() - 8 - height << box.bottom() + 9;
+        std::optional<int> best;
+        for (const int at : std::as_const(candidates))
+            if (at >= 0 && at + height <= area.height() && isClear(at)
+                && (!best || std::abs(at - top) < std::abs(*best - top)))
+                best = at;
+        top = best.value_or(0);
     }
     _current->setGeometry(margins.left() - inset, top, width, height);
 }

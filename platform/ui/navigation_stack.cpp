@@ -1,6 +1,8 @@
 #include "platform/ui/navigation_stack.h"
 
+#include "platform/ui/keyboard.h"
 #include "platform/ui/overlay.h"
+#include "platform/ui/stray_input.h"
 
 #include <QApplication>
 #include <QStackedLayout>
@@ -57,7 +59,7 @@ void NavigationStack::add(QWidget *page, Outcome<QVariant> outcome)
     Q_ASSERT(page);
     if (!_entries.empty())
         _entries.back().focus = QApplication::focusWidget();
-    _entries.push_back({page, std::move(outcome), {}});
+    _entries.push_back({page, std::move(outcome), {}, false});
     connect(page, &QObject::destroyed, this, &NavigationStack::pageDestroyed);
     _layout->addWidget(page);
 }
@@ -82,8 +84,14 @@ void NavigationStack::showTop()
     if (!page)
         return;
     _layout->setCurrentWidget(page);
-    if (_entries.back().focus)
-        _entries.back().focus->setFocus(Qt::OtherFocusReason);
+    noteAppeared(page);
+    Entry &entry = _entries.back();
+    // Back on a page, the focus is where it was; a new page to type in takes the typing in its first field.
+    if (entry.focus)
+        entry.focus->setFocus(Qt::OtherFocusReason);
+    else if (!entry.shown && page->isVisible())
+        focusFirstField(page);
+    entry.shown = true;
     Q_EMIT topChanged(page);
 }
 

@@ -8,7 +8,9 @@
 //     ...   // and in EditPage, once saved: ui::NavigationStack::of(this)->pop(true);
 //
 // Popped and replaced pages are deleted (deleteLater), and whoever awaits them gets none unless pop() carried a
-// value. replaceAll() also closes every sheet and dialog open over the window.
+// value. replaceAll() also closes every sheet and dialog open over the window. A new page to type in opens with its
+// first field focused; a page shown again gets back the focus it had; input begun before a page was shown does
+// nothing in it (ui::noteAppeared).
 
 #include "platform/ui/outcome.h"
 
@@ -72,6 +74,7 @@ private:
         QPointer<QWidget> page;
         Outcome<QVariant> outcome;
         QPointer<QWidget> focus;
+        bool shown = false;
     };
 
     void add(QWidget *page, Outcome<QVariant> outcome);

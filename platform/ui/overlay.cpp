@@ -1,10 +1,13 @@
 #include "platform/ui/overlay.h"
 
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_bar.h"
+#include "platform/ui/stray_input.h"
 #include "platform/ui/theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QTimer>
 
@@ -81,7 +84,12 @@ void Overlay::open(QWidget *panel, QWidget *content)
     // Message bars stay above everything, so that a bar about a sheet's save is seen over the sheet.
     if (auto *host = MessageBarHost::find(this))
         host->raiseBar();
-    setFocus(Qt::OtherFocusReason);
+    noteAppeared(this);
+    // A sheet to type in takes the typing at once, in its first field; any other takes the keyboard itself.
+    if (QLayout *layout = _content->layout())
+        layout->activate();
+    if (!focusFirstField(_content))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void Overlay::finish(const QVariant &value)

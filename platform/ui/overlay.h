@@ -1,7 +1,8 @@
 #pragma once
 // A layer over a whole window that the user answers before going on: the common ground of bottom sheets and
-// dialogs. It dims the window with a scrim, holds a panel with the caller's content, takes the keyboard, and
-// ends once, with a value or none, which its outcome hands to the awaiter.
+// dialogs. It dims the window with a scrim, holds a panel with the caller's content, takes the keyboard (in the
+// content's first field when it is one to type in), and ends once, with a value or none, which its outcome hands
+// to the awaiter. A press or a key begun before it opened does nothing in it (ui::noteAppeared).
 //
 // The user dismisses it (none) by a press on the scrim or Escape, unless it is not dismissible; a busy content (a
 // save that runs) does not keep it open, since the request goes on without it. The content closes it with a value

@@ -5,13 +5,22 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/keyboard.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <tuple>
 
 namespace ui {
 
@@ -51,6 +60,144 @@ QFont font(int pixelSize, QFont::Weight weight)
 QFont font(TextStyle style)
 {
     return font(style.pixelSize, style.weight);
+}
+
+QColor disabledFill(const QColor &color)
+{
+    return withAlpha(color, disabledOpacity);
+}
+
+QString dropDownArrowIcon()
+{
+    return QStringLiteral("keyboard_arrow_down");
+}
+
+namespace {
+
+const char fieldBoxProperty[] = "fieldBox";
+const char arrowName[] = "dropDownArrow";
+const char themedListProperty[] = "themedDropDownList";
+
+/** The chevron at the end of a drop-down; it follows its owner's size and state and lets every press through. */
+class DropDownArrow : public QWidget
+{
+public:
+    explicit DropDownArrow(QWidget *owner) : QWidget(owner)
+    {
+        setObjectName(QString::fromLatin1(arrowName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        owner->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent()) {
+            if (event->type() == QEvent::Resize)
+                follow();
+            else if (event->type() == QEvent::EnabledChange)
+                update();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal glyph = 20;
+        const QRectF box((width() - glyph) / 2.0, (height() - glyph) / 2.0, glyph, glyph);
+        const QColor color = parentWidget()->isEnabled() ? dropDownArrowColor : withAlpha(dropDownArrowColor, 0.38);
+        drawIcon(painter, box, dropDownArrowIcon(), color);
+    }
+
+private:
+    void follow()
+    {
+        const QWidget *owner = parentWidget();
+        setGeometry(owner->width() - dropDownArrowWidth, 0, dropDownArrowWidth, owner->height());
+        raise();
+    }
+};
+
+/** The list a combo box opens: rounded, white, rows of a field's height washed in the accent under the pointer. */
+class DropDownList : public QObject
+{
+public:
+    explicit DropDownList(QComboBox *box) : QObject(box)
+    {
+        // The style's own menu-like rows ignore the style sheet: plain rows take its row rules.
+        box->setItemDelegate(new QStyledItemDelegate(box));
+        QAbstractItemView *view = box->view();
+        view->setProperty("kit", QStringLiteral("dropDownList"));
+        if (QWidget *container = view->parentWidget()) {
+            container->setProperty("kit", QStringLiteral("dropDownPopup"));
+            container->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window cannot be drawn with round corners everywhere (no compositor, no transparency): its shape is.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            auto *container = static_cast<QWidget *>(watched);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(container->rect()), radius::field, radius::field);
+            container->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+/** The looks no style sheet can give, for every widget as it comes: a combo box's arrow and list, and a field that
+    shows no selection while it has no focus (an item view selects the whole text of every editor it opens, so
+    a table of open cells would look selected throughout). */
+class LookRules : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (auto *box = qobject_cast<QComboBox *>(watched); box && !box->property(themedListProperty).toBool()) {
+                box->setProperty(themedListProperty, true);
+                addDropDownArrow(box);
+                new DropDownList(box);
+            }
+            break;
+        case QEvent::Show:
+            if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && !edit->hasFocus() && edit->hasSelectedText())
+                edit->deselect();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void addDropDownArrow(QWidget *dropDown)
+{
+    if (!dropDown->findChild<QWidget *>(QString::fromLatin1(arrowName), Qt::FindDirectChildrenOnly))
+        new DropDownArrow(dropDown);
+}
+
+void markFieldBox(QWidget *box)
+{
+    box->setProperty(fieldBoxProperty, true);
+}
+
+bool isFieldBox(const QWidget *widget)
+{
+    return widget && widget->property(fieldBoxProperty).toBool();
 }
 
 namespace {
@@ -132,20 +279,19 @@ QString applicationStyleSheet()
             .arg(rgba(color::iconTileFill))
             .arg(radius::field));
     rule(QStringLiteral("QLineEdit[kit=\"totalField\"]"),
-        QStringLiteral("background: %1; border: none; border-radius: %2px; padding: 8px; color: %3;")
+        QStringLiteral(
+            "background: %1; border: none; border-radius: %2px; padding: 0 8px; color: %3; min-height: %4px;")
             .arg(rgba(color::fieldFill))
             .arg(radius::field)
-            .arg(rgba(color::ink)));
-    rule(QStringLiteral("QLineEdit[kit=\"filledField\"]"),
-        QStringLiteral("background: %1; border: none; border-radius: %2px; padding: 0 14px; color: %3;")
-            .arg(rgba(color::fieldFill))
-            .arg(radius::button)
-            .arg(rgba(color::ink)));
+            .arg(rgba(color::ink))
+            .arg(fieldHeight));
     rule(QStringLiteral("QLineEdit[kit=\"outlinedField\"]"),
-        QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px; padding: 0 8px; color: %4;")
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px; padding: 0 8px; color: %4; "
+                       "min-height: %5px;")
             .arg(rgba(color::background), rgba(color::lightLine))
             .arg(radius::button)
-            .arg(rgba(color::ink)));
+            .arg(rgba(color::ink))
+            .arg(fieldHeight - 2));
     rule(QStringLiteral("QLineEdit[kit=\"outlinedField\"]:focus"),
         QStringLiteral("border: 1.5px solid %1;").arg(rgba(color::brandGreen)));
     rule(QStringLiteral("QFrame[kit=\"dangerCard\"]"),
@@ -154,6 +300,8 @@ QString applicationStyleSheet()
             .arg(border::card)
             .arg(rgba(withAlpha(color::red, 0.2)))
             .arg(radius::card));
+    rule(QStringLiteral("QPlainTextEdit[kit=\"plainEdit\"]"),
+        QStringLiteral("background: transparent; border: none; padding: 0; color: %1;").arg(rgba(color::ink)));
     rule(QStringLiteral("QLineEdit[kit=\"plainEdit\"]"),
         QStringLiteral("background: transparent; border: none; padding: 0; color: %1;").arg(rgba(color::ink)));
     rule(QStringLiteral("QLineEdit[kit=\"searchField\"]"),
@@ -182,8 +330,10 @@ QString applicationStyleSheet()
     rule(QStringLiteral("QToolButton[kit=\"stepButton\"]:pressed"),
         QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.12))));
     rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"]"),
-        QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 0 10px;")
-            .arg(rgba(color::background), rgba(color::ink)));
+        QStringLiteral(
+            "background: %1; color: %2; border: none; border-radius: 8px; padding: 0 10px; min-height: %3px;")
+            .arg(rgba(color::background), rgba(color::ink))
+            .arg(fieldHeight));
     rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"][look=\"white\"]"),
         QStringLiteral("background: %1;").arg(rgba(color::white)));
     rule(QStringLiteral("QLineEdit[kit=\"filledEdit\"][look=\"large\"]"),
@@ -196,14 +346,18 @@ QString applicationStyleSheet()
         QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 6px 6px;")
             .arg(rgba(color::background), rgba(color::ink)));
     rule(QStringLiteral("QLineEdit[kit=\"boxedEdit\"]"),
-        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px 10px;")
-            .arg(rgba(color::white), rgba(color::ink), rgba(color::fieldBorder)));
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 0 10px; "
+                       "min-height: %4px;")
+            .arg(rgba(color::white), rgba(color::ink), rgba(color::fieldBorder))
+            .arg(fieldHeight - 2));
     rule(QStringLiteral("QLineEdit[kit=\"boxedEdit\"]:focus"),
         QStringLiteral("border-color: %1;").arg(rgba(color::brandGreen)));
     rule(QStringLiteral("QPushButton[kit=\"choiceButton\"]"),
         QStringLiteral("text-align: left; background: %1; color: %2; border: none; border-radius: 8px; "
-                       "padding: 0 10px;")
-            .arg(rgba(color::background), rgba(color::ink)));
+                       "padding: 0 %3px 0 10px; min-height: %4px;")
+            .arg(rgba(color::background), rgba(color::ink))
+            .arg(dropDownArrowWidth)
+            .arg(fieldHeight));
     rule(QStringLiteral("QPushButton[kit=\"choiceButton\"][look=\"empty\"]"),
         QStringLiteral("color: %1;").arg(rgba(color::grey)));
     rule(QStringLiteral("QFrame[kit=\"focusRing\"]"),
@@ -228,27 +382,72 @@ QString applicationStyleSheet()
         rule(QStringLiteral("QProgressBar[kit=\"progress\"][tone=\"%1\"]::chunk").arg(toneName(tone)),
             QStringLiteral("background: %1; border-radius: 4px;").arg(rgba(toneColor(tone))));
     rule(QStringLiteral("QLineEdit[kit=\"filledField\"]"),
-        QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; padding: 10px 12px; "
-                       "font-size: 15px;")
+        QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; padding: 0 12px; "
+                       "font-size: 15px; min-height: %4px;")
             .arg(rgba(color::inputFill), rgba(color::ink))
+            .arg(radius::field)
+            .arg(fieldHeight));
+    // Every drop-down: a white box of a field's height with the field's line, the theme's arrow at its end (painted
+    // by the arrow the application gives every combo box, not by the style), and its list a white card of rows.
+    rule(QStringLiteral("QComboBox"),
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: %4px; padding: 0 %5px 0 12px; "
+                       "min-height: %6px;")
+            .arg(rgba(color::white), rgba(color::ink), rgba(color::fieldBorder))
+            .arg(radius::field)
+            .arg(dropDownArrowWidth)
+            .arg(fieldHeight - 2));
+    rule(QStringLiteral("QComboBox:focus"), QStringLiteral("border-color: %1;").arg(rgba(color::brandGreen)));
+    rule(QStringLiteral("QComboBox:disabled"), QStringLiteral("color: %1;").arg(rgba(color::grey)));
+    rule(QStringLiteral("QComboBox::drop-down"),
+        QStringLiteral("border: none; background: transparent; width: %1px;").arg(dropDownArrowWidth));
+    rule(QStringLiteral("QComboBox::down-arrow"), QStringLiteral("image: none; width: 0px; height: 0px;"));
+    rule(QStringLiteral("QFrame[kit=\"dropDownPopup\"]"),
+        QStringLiteral("background: %1; border: %2px solid %3; border-radius: %4px;")
+            .arg(rgba(color::white))
+            .arg(border::card)
+            .arg(rgba(color::cardBorder))
             .arg(radius::field));
-    // A drop-down choice of the payment and expense forms: the filled field, its list white.
+    rule(QStringLiteral("QAbstractItemView[kit=\"dropDownList\"]"),
+        QStringLiteral("background: %1; color: %2; border: none; padding: 4px; outline: 0; "
+                       "selection-background-color: %3; selection-color: %2;")
+            .arg(rgba(color::white), rgba(color::ink), rgba(withAlpha(color::brandGreen, 0.08))));
+    rule(QStringLiteral("QAbstractItemView[kit=\"dropDownList\"]::item"),
+        QStringLiteral("min-height: %1px; padding: 0 12px; border: none; border-radius: 8px; color: %2;")
+            .arg(fieldHeight - 4)
+            .arg(rgba(color::ink)));
+    rule(QStringLiteral("QAbstractItemView[kit=\"dropDownList\"]::item:hover"),
+        QStringLiteral("background: %1;").arg(rgba(color::rowHover)));
+    rule(QStringLiteral("QAbstractItemView[kit=\"dropDownList\"]::item:selected"),
+        QStringLiteral("background: %1; color: %2;")
+            .arg(rgba(withAlpha(color::brandGreen, 0.08)), rgba(color::brandGreen)));
+    // The drop-down of the payment and expense forms: the filled field.
     rule(QStringLiteral("QComboBox[kit=\"filledChoice\"]"),
-        QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; padding: 10px 12px; "
-                       "font-size: 15px;")
+        QStringLiteral("background: %1; color: %2; border: 1px solid %1; border-radius: %3px; "
+                       "padding: 0 %4px 0 12px; font-size: 15px;")
             .arg(rgba(color::inputFill), rgba(color::ink))
-            .arg(radius::field));
-    rule(QStringLiteral("QComboBox[kit=\"filledChoice\"]::drop-down"), QStringLiteral("border: none; width: 32px;"));
-    // A small grey chevron drawn by its borders.
-    rule(QStringLiteral("QComboBox[kit=\"filledChoice\"]::down-arrow"),
-        QStringLiteral("width: 0px; height: 0px; border-left: 5px solid transparent; border-right: 5px solid transparent; "
-                       "border-top: 6px solid %1;")
-            .arg(rgba(color::grey)));
-    rule(QStringLiteral("QComboBox[kit=\"filledChoice\"] QAbstractItemView"),
-        QStringLiteral("background: %1; color: %2; border: 1px solid %3; outline: 0; "
-                       "selection-background-color: %4; selection-color: %2;")
-            .arg(rgba(color::white), rgba(color::ink), rgba(color::cardBorder),
-                rgba(withAlpha(color::brandGreen, 0.08))));
+            .arg(radius::field)
+            .arg(dropDownArrowWidth));
+    rule(QStringLiteral("QComboBox[kit=\"filledChoice\"]:focus"),
+        QStringLiteral("border-color: %1;").arg(rgba(color::brandGreen)));
+    // Scroll bars: a slim rounded handle on nothing, no arrow buttons.
+    for (const auto &[orientation, along, across] :
+        {std::tuple {"vertical", "height", "width"}, std::tuple {"horizontal", "width", "height"}}) {
+        const QString is = QLatin1String(orientation);
+        const auto part = [&is](const char *name, const char *state = "") {
+            return QStringLiteral("QScrollBar::%1:%2%3").arg(QLatin1String(name), is, QLatin1String(state));
+        };
+        rule(QStringLiteral("QScrollBar:") + is,
+            QStringLiteral("background: transparent; border: none; margin: 0; %1: 10px;").arg(QLatin1String(across)));
+        rule(part("handle"),
+            QStringLiteral("background: %1; border: none; border-radius: 3px; margin: 2px; min-%2: 32px;")
+                .arg(rgba(withAlpha(color::ink, 0.22)))
+                .arg(QLatin1String(along)));
+        rule(part("handle", ":hover"), QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.38))));
+        rule(part("handle", ":pressed"), QStringLiteral("background: %1;").arg(rgba(withAlpha(color::ink, 0.5))));
+        rule(part("add-line") + QStringLiteral(", ") + part("sub-line"),
+            QStringLiteral("border: none; background: none; %1: 0px;").arg(QLatin1String(along)));
+        rule(part("add-page") + QStringLiteral(", ") + part("sub-page"), QStringLiteral("background: none;"));
+    }
     // The tabs of a screen: bold grey labels, the selected one and its underline in the brand green.
     rule(QStringLiteral("QTabWidget[kit=\"tabs\"]::pane"),
         QStringLiteral("border: none; border-top: 1px solid %1; background: %2;")
@@ -279,10 +478,12 @@ QString applicationStyleSheet()
                        "font-size: 11px; font-weight: 700;")
             .arg(rgba(color::background), rgba(color::grey), rgba(color::divider)));
     rule(QStringLiteral("QTableView[kit=\"table\"] QLineEdit"),
-        QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; padding: 0 6px; margin: 5px 4px;")
-            .arg(rgba(color::inputFill), rgba(color::ink)));
+        QStringLiteral("background: %1; color: %2; border: 1px solid %1; border-radius: 8px; padding: 0 6px; "
+                       "margin: %3px 4px;")
+            .arg(rgba(color::inputFill), rgba(color::ink))
+            .arg(tableCellMargin));
     rule(QStringLiteral("QTableView[kit=\"table\"] QLineEdit:focus"),
-        QStringLiteral("border: 1px solid %1;").arg(rgba(color::brandGreen)));
+        QStringLiteral("border-color: %1;").arg(rgba(color::brandGreen)));
     // The month grid of the date pickers: its navigation bar white, its buttons flat.
     rule(QStringLiteral("QCalendarWidget[kit=\"calendar\"] QWidget#qt_calendar_navigationbar"),
         QStringLiteral("background: %1; padding: 4px 8px;").arg(rgba(color::white)));
@@ -373,6 +574,7 @@ void applyTheme(QApplication &application)
     base.setPixelSize(defaultFontPixelSize);
     application.setFont(base);
     application.setStyleSheet(applicationStyleSheet());
+    application.installEventFilter(new LookRules(&application));
     installKeyboard(application);
 }
 

@@ -105,6 +105,33 @@ inline constexpr int divider = 1;
 inline constexpr int focusRing = 2;
 } // namespace border
 
+/// The height of an entry box, in logical pixels: no field a user types in or chooses from is lower, whatever
+/// the layout around it (a card's fields, a table's cells, a sheet's amounts).
+inline constexpr int fieldHeight = 40;
+/// The room above and below a field open in a table's cell, whose rows are a field's height and that room.
+inline constexpr int tableCellMargin = 6;
+inline constexpr int tableRowHeight = fieldHeight + 2 * tableCellMargin;
+
+/// The strength of a main button's colour while it cannot be pressed: the same green, paler, with its white text.
+inline constexpr qreal disabledOpacity = 0.25;
+/** The fill of a filled button that cannot be pressed: its colour at disabledOpacity. */
+QColor disabledFill(const QColor &color);
+
+/// The arrow at the end of every drop-down: the icon font's chevron in the quiet grey.
+inline constexpr QColor dropDownArrowColor = color::grey;
+QString dropDownArrowIcon();
+/** The width kept free at the end of a drop-down for its arrow. */
+inline constexpr int dropDownArrowWidth = 36;
+/** Gives a widget that opens a choice (a combo box, a choice button) the theme's arrow at its end, as a child
+    named "dropDownArrow" that follows its size and lets presses through. Every combo box gets it as the application
+    polishes it; a button that opens a choice list asks for it. */
+void addDropDownArrow(QWidget *dropDown);
+
+/// Marks a widget as the box a user sees of a field (a decorated field around its line edit): the message bars
+/// keep clear of the whole box, not only of the text inside it.
+void markFieldBox(QWidget *box);
+bool isFieldBox(const QWidget *widget);
+
 /// A text style: a size in logical pixels and a weight.
 struct TextStyle
 {
@@ -159,9 +186,10 @@ QString applicationStyleSheet();
 void repolish(QWidget *widget);
 
 /// Applies the look to the whole application: the Fusion style (so that the palette is honoured
-/// on every platform), a light palette with ink text, the ordinary font, the application style sheet and the
-/// keyboard of a desktop program (ui::installKeyboard). The icon font is loaded by the first icon, not here. Only
-/// the first call does anything, so that a later palette or font change made by the application is kept.
+/// on every platform), a light palette with ink text, the ordinary font, the application style sheet, the looks
+/// no style sheet can give (every combo box's arrow and list, no selection shown in a field without the focus)
+/// and the keyboard of a desktop program (ui::installKeyboard). The icon font is loaded by the first icon, not here.
+/// Only the first call does anything, so that a later palette or font change made by the application is kept.
 void applyTheme(QApplication &application);
 
 } // namespace ui

@@ -234,6 +234,7 @@ private Q_SLOTS:
         QVERIFY(!window->Create(QStringLiteral("trameloapp"), origin, size));
         const QPointer<QWidget> handle = window->GetHandle();
         QVERIFY(handle);
+        // The window would be shown at once: a while in which it is not shows that it never is.
         QTest::qWait(50);
         QVERIFY(!handle->isVisible());
         window.reset();

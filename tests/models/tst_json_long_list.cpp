@@ -2,14 +2,15 @@
 // exactly what the parse of the whole text does, and the records read from it are the same.
 
 #include "app/models/customer.h"
-#include "app/models/huge_pages.h"
-#include "app/models/json_arrival.h"
-#include "app/models/json_list_walk.h"
+#include "app/models/json/arrival.h"
+#include "app/models/json/list_walk.h"
+#include "app/models/json/long_list.h"
 #include "app/models/json_read.h"
 #include "app/models/shipment.h"
 #include "app/models/shipment_line.h"
 #include "app/services/bases/answer_reading.h"
 #include "fuzz/json_outline.h"
+#include "platform/speed/speed_work.h"
 
 #include <QTest>
 
@@ -101,6 +102,20 @@ JsonReadAhead readWhileArriving(QByteArray &room, const QByteArray &text, qsizet
     return arrival.end(std::size_t(room.size()));
 }
 
+/// Whether the document of `text`, read ahead as `ahead`, refuses it before any of its elements is read.
+bool refusedUnread(QByteArray text, const JsonReadAhead &ahead)
+{
+    try {
+        const JsonDocument document(std::move(text), ahead, 0);
+        document.checkElements();
+        return false;
+    } catch (const JsonSyntaxFault &) {
+        return true;
+    } catch (const JsonElementRefused &) {
+        return true;
+    }
+}
+
 /// Checks that `text`, read while it arrives in slices of several lengths, gives the list the walk of the whole
 /// text finds and a document that reads as the whole parse does (`expected`, its outline).
 void checkReadWhileArriving(const QByteArray &text, const std::string &expected)
@@ -125,10 +140,11 @@ void checkReadWhileArriving(const QByteArray &text, const std::string &expected)
                 QVERIFY(ahead.list->checked <= walked->elements.size());
             }
             QCOMPARE(outlineOf([&] { return JsonDocument(std::move(room), ahead, 0); }), expected);
-            // A text refused is refused by its document as it is made, before any element is read.
+            // A text refused is refused by its document before any element is read: as it is made, or once the
+            // elements not read are checked.
             if (expected.rfind("fault: ", 0) == 0) {
                 const JsonReadAhead again = readWhileArriving(room, text, slice, pause);
-                QVERIFY_THROWS_EXCEPTION(JsonSyntaxFault, JsonDocument(std::move(room), again, 0));
+                QVERIFY(refusedUnread(std::move(room), again));
             }
         }
 }
@@ -255,7 +271,7 @@ void TestJsonLongList::readWhileArrivingJudgesTheBytesAsAWhole()
     for (const qsizetype slice : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(5), qsizetype(4096)}) {
         QByteArray room;
         const JsonReadAhead ahead = readWhileArriving(room, text, slice, false);
-        QVERIFY2(ahead.soundUtf8 == sound, qPrintable(u"slices of %1"_s.arg(slice)));
+        QVERIFY2(ahead.validUtf8 == sound, qPrintable(u"slices of %1"_s.arg(slice)));
         QCOMPARE(ahead.holdsNul, text.contains('\0'));
     }
 }
@@ -482,7 +498,7 @@ void TestJsonLongList::answerCheckedAsReadIsTheWholeTextsAnswer()
         api::Exchange first;
         first.answer = {200, sound, "application/json", {}};
         QVERIFY(api::respond<QList<Customer>>(family, std::move(first), reader(nullptr, next)).data);
-        QVERIFY(!next->prints.empty());
+        QVERIFY(!next->hashes.empty());
         previous = std::exchange(next, std::make_shared<ListMemo<Customer>>());
     }
     api::Exchange exchange;
@@ -501,7 +517,7 @@ void TestJsonLongList::answerCheckedAsReadIsTheWholeTextsAnswer()
         QCOMPARE(got.data->at(count / 2).name, expected.data->at(count / 2).name);
         QCOMPARE(got.data->last().id, expected.data->last().id);
     }
-    QVERIFY2(broken < 0 || expected.errorMessage.value_or(QString()).contains(u"not JSON"_s),
+    QVERIFY2(broken < 0 || expected.errorMessage == api::FaultTexts::notJson,
         "a broken element makes the answer's fault");
 }
 
@@ -532,7 +548,7 @@ void TestJsonLongList::readAgainTakesTheUnchangedRecords()
     ListMemo<Customer> memo;
     const QList<Customer> before = readCustomers(listOf(first), nullptr, &memo);
     QCOMPARE(memo.records.size(), count);
-    QCOMPARE(memo.prints.size(), std::size_t(count));
+    QCOMPARE(memo.hashes.size(), std::size_t(count));
 
     QList<QByteArray> second = first;
     switch (change) {
@@ -564,7 +580,7 @@ void TestJsonLongList::readAgainTakesTheUnchangedRecords()
         after = readCustomers(listOf(second), &memo, &nextMemo);
     } catch (const JsonFault &) {
         QCOMPARE(change, Change::Refused);
-        QVERIFY(nextMemo.records.isEmpty() && nextMemo.prints.empty());
+        QVERIFY(nextMemo.records.isEmpty() && nextMemo.hashes.empty());
         // The memo read before is left as it was, for the next load.
         QCOMPARE(readCustomers(listOf(first), &memo, nullptr).first().name, before.first().name);
         return;
@@ -669,10 +685,12 @@ void TestJsonLongList::pagesGivenAheadKeepWhatTheyHold()
     // Not a whole number of pages, and at an offset into the room as an answer's bytes stand.
     const std::size_t length = (std::size_t(9) << 20) + 12345;
     QByteArray room;
-    room.reserve(qsizetype(roomWithPagesOfItsOwn(length)));
-    adviseHugePages(room.data(), length);
+    room.reserve(qsizetype(speed::longBufferCapacity(length)));
+    speed::adviseHugePages(room.data(), length);
     char *const bytes = room.data();
-    const auto byteAt = [](std::size_t i) { return char((i * 31 + i / 4096) % 251); };
+    const auto byteAt = [](std::size_t i) {
+        return char((i * 31 + i / 4096) % 251);
+    };
     const auto write = [&](std::size_t from, std::size_t to) {
         for (std::size_t at = from; at < to; at += 65536) {
             const std::size_t end = std::min(to, at + 65536);
@@ -683,7 +701,7 @@ void TestJsonLongList::pagesGivenAheadKeepWhatTheyHold()
     const auto before = std::size_t(double(length) * writtenBefore);
     write(0, before);
     {
-        PagesAhead ahead(bytes, length);
+        speed::Prefault ahead(bytes, length);
         if (!stoppedAtOnce)
             write(before, length);
     }

@@ -17,6 +17,7 @@
 #include "app/services/bases/request.h"
 #include "platform/store/key_value_store.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -123,10 +124,8 @@ private Q_SLOTS:
 
     void init()
     {
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
-        QVERIFY(QCoro::waitFor(store::KeyValueStore::instance().setInteger(u"companyId"_s, 3)));
+        _backend = signedin::startSignedIn(3);
+        QVERIFY(_backend);
         _scope.emplace();
     }
 

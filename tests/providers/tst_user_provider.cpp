@@ -6,9 +6,10 @@
 #include "app/providers/select_customer_provider.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
-#include "app/providers/transaction_provider.h"
 #include "app/providers/store/product_order_cart_provider.h"
+#include "app/providers/transaction_provider.h"
 #include "app/providers/user_provider.h"
+#include "app/services/bases/base_service.h"
 #include "app/services/bases/request.h"
 #include "platform/state/watch.h"
 #include "platform/store/key_value_store.h"
@@ -104,7 +105,10 @@ private Q_SLOTS:
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
         api::setApiBaseUrlForTesting(_backend->baseUrl());
-        QVERIFY(QCoro::waitFor(signInStore().clear()));
+        // Emptied as the sign-out does: clear() also answers false once a secret went to the owner-only file.
+        QVERIFY(QCoro::waitFor(logout()));
+        // The token alone: what else the store holds is each test's own.
+        QVERIFY(QCoro::waitFor(signInStore().setSecret(u"token"_s, _backend->issueToken(1))));
         _seen.clear();
         _scope.emplace();
     }
@@ -180,6 +184,7 @@ private Q_SLOTS:
         QStringList expected(attempts, u"loading"_s);
         expected << u"error:"_s + holder.state().errorText();
         QCOMPARE(_seen, expected);
+        // No read of the user follows: a while in which none leaves shows it.
         QTest::qWait(20);
         QCOMPARE(userReads(), 0);
     }
@@ -209,6 +214,7 @@ private Q_SLOTS:
         UserNotifier::setRetryDelaysForTesting({30ms, 30ms, 3});
         QVERIFY(QCoro::waitFor(signInStore().setText(u"user"_s, u"not json"_s)));
         userProvider().setUser(user(2, u"Nouveau"_s));
+        // Longer than the retries would take: none of them publishes over the sign-in.
         QTest::qWait(200);
         UserNotifier::setRetryDelaysForTesting({1ms, 4ms, 3});
         QCOMPARE(describe(userProvider().state()), u"Nouveau"_s);
@@ -308,11 +314,13 @@ private Q_SLOTS:
         QCOMPARE(&shipmentProvider(), &shipments);
         shipments.getAllShipments();
         QCoro::waitFor(transactionProvider().getAllTransactions()); // made while signed out
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QVERIFY(_backend->requests().isEmpty());
         QVERIFY(shipments.state().isLoading());
 
-        // The next sign-in lets them go: the next use loads afresh.
+        // The next sign-in lets them go: the next use loads afresh, with the token it stored.
+        QVERIFY(QCoro::waitFor(signInStore().setSecret(u"token"_s, _backend->issueToken(2))));
         user.setUser(User::fromJson(userJson(2, "Binta")));
         _backend->script(Verb::Get, u"/shipments"_s,
             FakeResponse::json(Json {{"shipments", Json::array({{{"id", 2}, {"sheet_number", "F-2"}}})}}));

@@ -16,6 +16,7 @@
 #include "app/services/bases/request.h"
 #include "platform/store/key_value_store.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -112,10 +113,8 @@ private Q_SLOTS:
 
     void init()
     {
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
-        QVERIFY(QCoro::waitFor(store::KeyValueStore::instance().setInteger(u"companyId"_s, 3)));
+        _backend = signedin::startSignedIn(3);
+        QVERIFY(_backend);
         _scope.emplace();
         loadingHolders(); // the first use of each starts its first load
         QTRY_COMPARE(loadingHolders(), QStringList());
@@ -205,13 +204,15 @@ private Q_SLOTS:
         QTest::newRow("distribution") << StartWrite([] {
             return failed(distributionProvider().addDistribution({{"shipment_id", 1}}));
         }) << Verb::Post << u"/distributions"_s
-                                      << QStringList {u"GET /distributions"_s, u"GET /shipments"_s,
-                                             u"GET /transactions"_s};
-        QTest::newRow("distribution sync") << StartWrite([] {
-            return failed(distributionProvider().syncDistributionLines(2, {{"lines", nlohmann::ordered_json::array()}}));
-        }) << Verb::Post << u"/distributions/2/sync-lines"_s
-                                           << QStringList {u"GET /distributions"_s, u"GET /shipments"_s,
-                                                  u"GET /transactions"_s};
+                                      << QStringList {
+                                             u"GET /distributions"_s, u"GET /shipments"_s, u"GET /transactions"_s};
+        QTest::newRow("distribution sync")
+            << StartWrite([] {
+                   return failed(
+                       distributionProvider().syncDistributionLines(2, {{"lines", nlohmann::ordered_json::array()}}));
+               })
+            << Verb::Post << u"/distributions/2/sync-lines"_s
+            << QStringList {u"GET /distributions"_s, u"GET /shipments"_s, u"GET /transactions"_s};
     }
 
     // The screen that asked is gone as soon as the write is sent: nobody awaits the task, and the reloads
@@ -314,9 +315,8 @@ private Q_SLOTS:
         QTest::addColumn<Verb>("verb");
         QTest::addColumn<QString>("path");
         const auto orderCheck = [](qint64 orderId) {
-            return StartWrite([orderId] {
-                return failed(productOrderProvider().controlProductOrder(orderId, u"2025-03-07"_s, {}));
-            });
+            return StartWrite(
+                [orderId] { return failed(productOrderProvider().controlProductOrder(orderId, u"2025-03-07"_s, {})); });
         };
         const auto order = [](const char *currency) {
             return StartWrite([currency] {
@@ -324,7 +324,8 @@ private Q_SLOTS:
             });
         };
         const auto quantityCheck = [](qint64 shipmentId) {
-            return StartWrite([shipmentId] { return failed(shipmentProvider().addShipmentLine(shipmentId, checkBody())); });
+            return StartWrite(
+                [shipmentId] { return failed(shipmentProvider().addShipmentLine(shipmentId, checkBody())); });
         };
         const auto payment = [](double amount) {
             return StartWrite([amount] {
@@ -334,24 +335,25 @@ private Q_SLOTS:
         };
         const StartWrite creation([] { return failed(distributionProvider().addDistribution({{"shipment_id", 1}})); });
         const StartWrite sync([] {
-            return failed(distributionProvider().syncDistributionLines(2, {{"lines", nlohmann::ordered_json::array()}}));
+            return failed(
+                distributionProvider().syncDistributionLines(2, {{"lines", nlohmann::ordered_json::array()}}));
         });
         // The cart's order is one order, whatever the recap made of it.
-        QTest::newRow("the cart's order") << order("EUR") << order("USD") << true << Verb::Post
-                                          << u"/shops/product-orders"_s;
-        QTest::newRow("an order's check") << orderCheck(4) << orderCheck(4) << true << Verb::Post
-                                          << u"/shops/product-orders/4/check"_s;
-        QTest::newRow("two orders' checks") << orderCheck(4) << orderCheck(5) << false << Verb::Post
-                                            << u"/shops/product-orders/4/check"_s;
-        QTest::newRow("a shipment's check") << quantityCheck(1) << quantityCheck(1) << true << Verb::Post
-                                            << u"/shipments/1/lines/validate"_s;
+        QTest::newRow("the cart's order")
+            << order("EUR") << order("USD") << true << Verb::Post << u"/shops/product-orders"_s;
+        QTest::newRow("an order's check")
+            << orderCheck(4) << orderCheck(4) << true << Verb::Post << u"/shops/product-orders/4/check"_s;
+        QTest::newRow("two orders' checks")
+            << orderCheck(4) << orderCheck(5) << false << Verb::Post << u"/shops/product-orders/4/check"_s;
+        QTest::newRow("a shipment's check")
+            << quantityCheck(1) << quantityCheck(1) << true << Verb::Post << u"/shipments/1/lines/validate"_s;
         QTest::newRow("the draft, created then synced")
             << creation << sync << true << Verb::Post << u"/distributions"_s;
         QTest::newRow("the draft, created twice") << creation << creation << true << Verb::Post << u"/distributions"_s;
         QTest::newRow("the same sale") << StartWrite(saleWrite) << StartWrite(saleWrite) << true << Verb::Post
                                        << u"/shops/product-sales"_s;
-        QTest::newRow("the same payment") << payment(1000) << payment(1000) << true << Verb::Post
-                                          << u"/transactions/payments"_s;
+        QTest::newRow("the same payment")
+            << payment(1000) << payment(1000) << true << Verb::Post << u"/transactions/payments"_s;
         QTest::newRow("two payments") << payment(1000) << payment(500) << false << Verb::Post
                                       << u"/transactions/payments"_s;
         QTest::newRow("the shipment cart") << StartWrite([] {
@@ -393,7 +395,8 @@ private Q_SLOTS:
     {
         _backend->script(Verb::Post, u"/shops/product-orders"_s, FakeResponse::message(u"Refusé"_s, 422).delayed(100));
         QCoro::Task<ApiResponse<ProductOrder>> first = productOrderProvider().addProductOrder({{"currency", "EUR"}});
-        const ApiResponse<ProductOrder> second = QCoro::waitFor(productOrderProvider().addProductOrder({{"currency", "EUR"}}));
+        const ApiResponse<ProductOrder> second
+            = QCoro::waitFor(productOrderProvider().addProductOrder({{"currency", "EUR"}}));
         QCOMPARE(second.errorMessage, std::optional<QString>(writes::alreadyRunning));
         const std::optional<QString> firstError = QCoro::waitFor(std::move(first)).errorMessage;
         QVERIFY(firstError && *firstError != writes::alreadyRunning); // the server's own refusal

@@ -7,9 +7,11 @@
 #include "app/services/article_service.h"
 #include "app/services/bases/base_service.h"
 #include "app/services/bases/request.h"
+#include "app/services/shipment/distribution_service.h"
 #include "app/services/shipment/shipment_line_service.h"
 #include "app/services/shipment/shipment_service.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -175,9 +177,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(QCoro::waitFor(logout()));
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
+        _backend = signedin::startSignedIn();
+        QVERIFY(_backend);
     }
 
     void cleanup() { _backend.reset(); }
@@ -379,6 +380,47 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(addArticle(u"Riz"_s, 1)).errorMessage, std::optional(ApiTexts::connection));
     }
 
+    // The distribution's creation shows the fault's own description: what the wire did, in French, as every other
+    // text the user reads (libcurl's own words are English).
+    void ownDescriptionIsFrench_data()
+    {
+        QTest::addColumn<QByteArray>("written"); // what the server writes before it closes; null: nothing listens
+        QTest::addColumn<QString>("expected");
+        const auto answer = [](const QByteArray &body, qsizetype declared = -1) {
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(declared < 0 ? body.size() : declared) + "\r\n\r\n" + body;
+        };
+        QTest::newRow("connection refused") << QByteArray() << api::FaultTexts::refused;
+        QTest::newRow("answer lost") << QByteArray("") << api::FaultTexts::answerLost;
+        QTest::newRow("body cut short") << answer(R"({"distribution":{)", 400) << api::FaultTexts::cutBody;
+        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n") << api::FaultTexts::notHttp;
+        QTest::newRow("not JSON") << answer("<html>") << api::FaultTexts::notJson;
+        QTest::newRow("no record")
+            << answer(R"({"distribution":5})")
+            << u"La réponse du serveur n'a pas la forme attendue : aucun objet sous « distribution »."_s;
+        QTest::newRow("record of the wrong type") << answer(R"({"distribution":{"id":"x"}})")
+                                                  << u"La réponse du serveur n'a pas la forme attendue : « id »."_s;
+    }
+
+    void ownDescriptionIsFrench()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, expected);
+        QTcpServer server;
+        if (written.isNull()) {
+            QVERIFY(server.listen(QHostAddress::LocalHost));
+            const quint16 port = server.serverPort();
+            server.close(); // nothing listens there any more
+            api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(port));
+        } else {
+            QVERIFY(answerWithThenClose(server, written));
+        }
+        const auto distribution = QCoro::waitFor(addDistribution({{"shipment_id", 1}}));
+        QCOMPARE(distribution.errorMessage.value_or(u"<no error>"_s), expected);
+        // The other families keep the connection text.
+        QCOMPARE(QCoro::waitFor(getShipments()).errorMessage, std::optional(ApiTexts::connection));
+    }
+
     // A request the server received, then closed its connection on without answering, is not sent again: a
     // write may already have been stored (one click, one record), and a read reports its failure after one
     // attempt. The connection a first answer left open is not taken for the next request either: each request
@@ -506,6 +548,7 @@ private Q_SLOTS:
             auto dropped = getShipments();
         }
         QTRY_COMPARE(_backend->requests().size(), 2);
+        // However long the loop runs meanwhile, the call waits on an answer that never ends.
         QTest::qWait(200);
         QVERIFY(!waiting.isReady());
 
@@ -517,9 +560,8 @@ private Q_SLOTS:
         QVERIFY(!resumed);
 
         // The client goes on as before.
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
+        _backend = signedin::startSignedIn();
+        QVERIFY(_backend);
         const auto after = QCoro::waitFor(getShipments());
         QCOMPARE(after.errorMessage, std::nullopt);
     }
@@ -532,7 +574,10 @@ private Q_SLOTS:
         Waiter waiter(&resumed);
         QCoro::Task<> waiting = waiter.load();
         QTRY_COMPARE(_backend->requests().size(), 1);
+        // The head and the first bytes reach the client, which goes on waiting for the rest as long as the
+        // connection stays.
         QTest::qWait(100);
+        QVERIFY(!resumed);
         _backend.reset();
         QTRY_VERIFY(resumed);
         QCOMPARE(waiter.answer, std::optional(ApiTexts::connection));

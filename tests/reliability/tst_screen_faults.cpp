@@ -95,7 +95,7 @@ private Q_SLOTS:
     void aSignInThatNeverAnswersCanBeLeft()
     {
         {
-            Backend backend;
+            Backend backend {Session::SignedOut};
             backend.backend.script(BackendMethod::Post, u"/auth/login"_s, FakeResponse::noAnswer());
             {
                 Window window;
@@ -109,7 +109,8 @@ private Q_SLOTS:
             }
         }
         // The back end is gone and its connection closed: the abandoned sign-in ends (rather than being
-        // left suspended when the program exits) and resumes into nothing.
+        // left suspended when the program exits) and resumes into nothing. Nothing tells when it has; what is
+        // shown is that within this time it stores nothing.
         QTest::qWait(200);
         uitesting::settle();
         QCOMPARE(QCoro::waitFor(getToken()), QString());

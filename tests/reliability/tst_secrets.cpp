@@ -98,6 +98,7 @@ private Q_SLOTS:
             QVERIFY(backend.start());
             api::setApiBaseUrlForTesting(backend.baseUrl());
 
+            backend.issueToken(token); // the sign-in answer below is scripted: the back end has to know its token
             backend.script(Verb::Post, u"/auth/login"_s, FakeResponse::json(signInAnswer()));
             const auto signIn = QCoro::waitFor(AuthService::login(u"awa"_s, password));
             QCOMPARE(signIn.errorMessage, std::nullopt);

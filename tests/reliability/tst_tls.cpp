@@ -7,6 +7,7 @@
 #include "app/models/user.h"
 #include "app/services/bases/base_service.h"
 #include "app/services/bases/request.h"
+#include "app/services/shipment/distribution_service.h"
 #include "app/services/shipment/shipment_service.h"
 
 #include <QCoroTask>
@@ -163,6 +164,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(response.errorMessage, std::optional(ApiTexts::connection));
             QVERIFY(backend.connections > 0); // the client did reach the server, and stopped at its certificate
+            // The calls that show the fault's own description say, in the user's words, why.
+            QCOMPARE(QCoro::waitFor(addDistribution({{"shipment_id", 1}})).errorMessage,
+                std::optional(api::FaultTexts::certificateRefused));
             QCOMPARE(backend.received, QByteArray());
         }
     }

@@ -23,6 +23,7 @@
 #include "app/services/vehicle_service.h"
 #include "platform/store/key_value_store.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QCoroTask>
 #include <QStandardPaths>
@@ -331,9 +332,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(QCoro::waitFor(logout()));
-        _backend = std::make_unique<FakeBackend>();
-        QVERIFY(_backend->start());
-        api::setApiBaseUrlForTesting(_backend->baseUrl());
+        _backend = signedin::startSignedIn(token, signedInUser());
+        QVERIFY(_backend);
     }
 
     void cleanup()
@@ -402,6 +402,7 @@ private Q_SLOTS:
     // Before any sign-in the token is "", and the header still goes, with nothing after "Bearer ".
     void emptyTokenSendsABareBearer()
     {
+        QVERIFY(QCoro::waitFor(logout()));
         RawServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
         api::setApiBaseUrlForTesting(u"http://127.0.0.1:%1/api"_s.arg(server.serverPort()));
@@ -462,7 +463,8 @@ private Q_SLOTS:
             delete proxy.nextPendingConnection();
         });
         const QByteArray address = "http://127.0.0.1:" + QByteArray::number(proxy.serverPort());
-        const QByteArrayList names = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+        const QByteArrayList names
+            = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
         for (const QByteArray &name : names)
             qputenv(name.constData(), address);
         const auto response = QCoro::waitFor(getArticles());
@@ -584,6 +586,7 @@ private Q_SLOTS:
 
     void signInStore()
     {
+        QVERIFY(QCoro::waitFor(logout()));
         QCOMPARE(QCoro::waitFor(getToken()), QString());
         QCOMPARE(QCoro::waitFor(getCompanyId()), 0);
 
@@ -605,6 +608,7 @@ private Q_SLOTS:
 
     void signInWithoutCompanyIsNotSaved()
     {
+        QVERIFY(QCoro::waitFor(logout()));
         const User noCompany = User::fromJson(Json {{"id", 5}});
         QCOMPARE(QCoro::waitFor(saveSignIn(token, noCompany)), false);
         QCOMPARE(QCoro::waitFor(getToken()), QString());

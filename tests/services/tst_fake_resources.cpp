@@ -21,6 +21,7 @@
 #include "app/services/user/user_service.h"
 #include "app/services/vehicle_service.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 
 #include <QCoroTask>
 #include <QStandardPaths>
@@ -66,9 +67,7 @@ private Q_SLOTS:
         _backend = std::make_unique<FakeBackend>();
         QVERIFY(_backend->start());
         api::setApiBaseUrlForTesting(_backend->baseUrl());
-        const auto signIn = QCoro::waitFor(AuthService::login(u"demo"_s, u"demo"_s));
-        QCOMPARE(signIn.errorMessage, std::nullopt);
-        QVERIFY(QCoro::waitFor(saveSignIn(*signIn.token, *signIn.data)));
+        QVERIFY(QCoro::waitFor(signedin::signInWithPassword(u"demo"_s, u"demo"_s)));
     }
 
     void cleanup()

@@ -1,5 +1,5 @@
 // Sign-in, sign-out and the signed-in user: one demo user (fixtures/users.json) whose password is kept
-// beside the record and never sent.
+// beside the record and never sent. The sign-in issues the user's token; the sign-out ends the one it carries.
 
 #include "support/fake_resource_helpers.h"
 #include "support/fake_resources.h"
@@ -23,7 +23,7 @@ void addAccountRoutes(FakeBackend &backend)
     FakeStore &store = backend.store();
     store.seed(users, u":/fake/users.json"_s);
 
-    backend.route(Method::Post, u"/auth/login"_s, [&store, users](const FakeRequest &request, const Ids &) {
+    backend.route(Method::Post, u"/auth/login"_s, [&backend, &store, users](const FakeRequest &request, const Ids &) {
         const Json form = formFields(request);
         const std::string username = valueOr(form, "username", "").get<std::string>();
         const std::string password = valueOr(form, "password", "").get<std::string>();
@@ -37,10 +37,12 @@ void addAccountRoutes(FakeBackend &backend)
         if (found.empty())
             return FakeResponse::json({{"error", "Identifiants incorrects."}}, 401);
         const Json &user = found.front();
-        return FakeResponse::json({{"message", "Connexion réussie"},
-            {"token", "demo-token-" + std::to_string(user["id"].get<qint64>())}, {"user", publicUser(user)}});
+        const QString token = backend.issueToken(user["id"].get<qint64>());
+        return FakeResponse::json(
+            {{"message", "Connexion réussie"}, {"token", token.toStdString()}, {"user", publicUser(user)}});
     });
-    backend.route(Method::Post, u"/auth/logout"_s, [](const FakeRequest &, const Ids &) {
+    backend.route(Method::Post, u"/auth/logout"_s, [&backend](const FakeRequest &request, const Ids &) {
+        backend.endTokenOf(request);
         return FakeResponse::json({{"message", "Déconnexion réussie."}});
     });
     backend.route(Method::Get, u"/user"_s, [&store, users](const FakeRequest &, const Ids &) {

@@ -18,6 +18,20 @@ namespace {
 
 const QString apiPrefix = u"/api"_s;
 const QString idSegment = u"{id}"_s;
+const QByteArray bearer = "Bearer ";
+
+/** The token of an "Authorization: Bearer <token>" header; empty when there is none. */
+QByteArray bearerToken(const FakeRequest &request)
+{
+    const QByteArray authorization = request.header("authorization");
+    return authorization.startsWith(bearer) ? authorization.mid(bearer.size()) : QByteArray();
+}
+
+/** The requests a real server answers without a token: the sign-in alone. */
+bool isOpen(const FakeRequest &request)
+{
+    return request.method == "POST" && request.path == apiPrefix + u"/auth/login"_s;
+}
 
 QByteArray methodName(FakeBackend::Method method)
 {
@@ -96,6 +110,29 @@ bool FakeBackend::waitForAnswered(int count, int timeoutMs)
     for (int turn = 0; turn < 5; ++turn)
         QTest::qWait(10);
     return true;
+}
+
+QString FakeBackend::issueToken(qint64 userId)
+{
+    const QString token = u"demo-token-%1"_s.arg(userId);
+    issueToken(token);
+    return token;
+}
+
+void FakeBackend::issueToken(const QString &token)
+{
+    _tokens.insert(token.toUtf8());
+}
+
+bool FakeBackend::carriesIssuedToken(const FakeRequest &request) const
+{
+    const QByteArray token = bearerToken(request);
+    return !token.isEmpty() && _tokens.contains(token);
+}
+
+void FakeBackend::endTokenOf(const FakeRequest &request)
+{
+    _tokens.remove(bearerToken(request));
 }
 
 void FakeBackend::route(Method method, const QString &pattern, Handler handler)
@@ -195,6 +232,8 @@ FakeResponse FakeBackend::answer(const FakeRequest &request)
 
     if (request.path != apiPrefix && !request.path.startsWith(apiPrefix + u'/'))
         return FakeResponse::notFound();
+    if (!isOpen(request) && !carriesIssuedToken(request))
+        return FakeResponse::message(u"Unauthenticated."_s, 401);
     const QStringList segments = request.path.mid(apiPrefix.size()).split(u'/');
 
     for (auto script = _scripts.begin(); script != _scripts.end(); ++script) {

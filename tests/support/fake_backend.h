@@ -1,7 +1,7 @@
 #pragma once
 // The fake back end for tests and local trials: an HTTP server on 127.0.0.1 that serves the back end's
-// resources from an in-memory store, lets a test script the next answers of a route, and records every
-// request it receives.
+// resources from an in-memory store to the bearer of a token it issued, lets a test script the next answers of
+// a route, and records every request it receives.
 
 #include "support/fake_http.h"
 #include "support/fake_kept_list.h"
@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -21,7 +22,10 @@
 class HttpServerAdapter;
 
 /** The back end under "/api", seeded with the fixtures under ":/fake/". Routes are patterns relative to
-    "/api" in which "{id}" stands for one path segment of decimal digits: "/shipments/{id}/lines/{id}". */
+    "/api" in which "{id}" stands for one path segment of decimal digits: "/shipments/{id}/lines/{id}".
+    As a real server, it answers every request under "/api" but the sign-in with 401 {"message":
+    "Unauthenticated."} unless it carries "Authorization: Bearer " and a token it issued and no sign-out ended;
+    that check comes before the scripted answers and the routes. */
 class FakeBackend : public QObject
 {
     Q_OBJECT
@@ -61,6 +65,16 @@ public:
         from bytes too (the fake-backend program calls it once its store is filled). */
     void prepareKeptAnswers();
     FakeStore &store() { return _store; }
+
+    /** The token the sign-in gives the user of this id ("demo-token-<id>"), accepted from now on, until a sign-out
+        sends it: what the sign-in route issues, and what a test signs in with without a request. */
+    QString issueToken(qint64 userId);
+    /** A token of the test's own choosing, accepted from now on, until a sign-out sends it. */
+    void issueToken(const QString &token);
+    /** Whether the request carries "Authorization: Bearer <token>" with a token issued and not ended. */
+    bool carriesIssuedToken(const FakeRequest &request) const;
+    /** Ends the token that the request carries, as the server's sign-out does. */
+    void endTokenOf(const FakeRequest &request);
 
     /** Queues one answer for the next request matching method and pattern ("/articles/{id}" matches any id,
         "/articles/3" only that one), whether or not a route exists for it. Each scripted answer is used once,
@@ -113,6 +127,7 @@ private:
     QList<std::function<void()>> _preparers;
     QHash<QString, std::shared_ptr<FakeKeptList>> _lists;
     QList<Script> _scripts;
+    QSet<QByteArray> _tokens;
     QList<FakeRequest> _requests;
     int _answered = 0;
 };

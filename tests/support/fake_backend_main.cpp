@@ -140,6 +140,10 @@ int main(int argc, char *argv[])
     FakeBackend backend;
     demo::fill(backend.store(), QDate::currentDate());
     growShipments(backend.store(), shipmentCount);
+    // The program of an earlier trial may still be signed in with the demo's token: a server keeps the tokens it
+    // gave across its restarts, so these are issued from the start.
+    for (const auto &user : backend.store().list(u"users"_s))
+        backend.issueToken(user.value("id", qint64(0)));
     // The lists are made and serialised once, now: the first request of each is answered from bytes.
     backend.prepareKeptAnswers();
     if (!(tls ? backend.startTls(certificate, key, static_cast<quint16>(port))

@@ -47,13 +47,18 @@ private Q_SLOTS:
     void storeFindsRecordsAfterEveryChange();
     void countsOnlyAnswersDeliveredInFull_data();
     void countsOnlyAnswersDeliveredInFull();
+    void refusesWhatDoesNotCarryAnIssuedToken_data();
+    void refusesWhatDoesNotCarryAnIssuedToken();
+    void signInIssuesTheTokenAndSignOutEndsIt();
 
 private:
+    /** Sends with the token the back end issued in init(), unless the headers carry an "Authorization" of their own. */
     Reply send(
         const QByteArray &method, const QString &path, const QByteArray &body = {}, const FakeHeaders &headers = {});
 
     std::unique_ptr<FakeBackend> _backend;
     std::unique_ptr<QNetworkAccessManager> _network;
+    QByteArray _authorization;
 };
 
 void FakeBackendTest::init()
@@ -62,6 +67,7 @@ void FakeBackendTest::init()
     QVERIFY(_backend->start());
     QVERIFY(_backend->port() != 0);
     _network = std::make_unique<QNetworkAccessManager>();
+    _authorization = "Bearer " + _backend->issueToken(1).toUtf8();
 }
 
 void FakeBackendTest::cleanup()
@@ -77,6 +83,7 @@ Reply FakeBackendTest::send(
     QNetworkRequest request(QUrl(u"http://127.0.0.1:%1"_s.arg(_backend->port()) + path));
     // The raw answer, a redirect included, is what these tests look at.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Authorization", _authorization);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     if (method == "GET" && body.isEmpty())
@@ -145,6 +152,93 @@ void FakeBackendTest::recordsEveryRequestAsSent()
     Reply again = send("GET", u"/api/articles"_s);
     QTRY_VERIFY(again->isFinished());
     QCOMPARE(_backend->requests().size(), 1);
+}
+
+// As a real server: whatever the route, even one that does not exist or has an answer scripted, a request that
+// does not carry a token the back end issued is refused before it is looked at; the sign-in alone is open.
+void FakeBackendTest::refusesWhatDoesNotCarryAnIssuedToken_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("authorization"); // "-": no such header
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("no header") << QByteArray("GET") << u"/api/articles"_s << QByteArray("-") << 401;
+    QTest::newRow("an empty token") << QByteArray("GET") << u"/api/user"_s << QByteArray("Bearer ") << 401;
+    QTest::newRow("the word alone") << QByteArray("GET") << u"/api/user"_s << QByteArray("Bearer") << 401;
+    QTest::newRow("another scheme") << QByteArray("GET") << u"/api/user"_s << QByteArray("Token demo-token-1") << 401;
+    QTest::newRow("a token never issued")
+        << QByteArray("GET") << u"/api/user"_s << QByteArray("Bearer demo-token-2") << 401;
+    QTest::newRow("the issued token") << QByteArray("GET") << u"/api/user"_s << QByteArray("Bearer demo-token-1")
+                                      << 200;
+    QTest::newRow("a write") << QByteArray("POST") << u"/api/articles"_s << QByteArray("-") << 401;
+    QTest::newRow("the sign-out") << QByteArray("POST") << u"/api/auth/logout"_s << QByteArray("-") << 401;
+    QTest::newRow("a scripted route") << QByteArray("GET") << u"/api/drivers"_s << QByteArray("-") << 401;
+    QTest::newRow("a route that does not exist") << QByteArray("GET") << u"/api/nothing"_s << QByteArray("-") << 401;
+    QTest::newRow("the sign-in") << QByteArray("POST") << u"/api/auth/login"_s << QByteArray("-") << 200;
+    QTest::newRow("outside the base URL") << QByteArray("GET") << u"/articles"_s << QByteArray("-") << 404;
+}
+
+void FakeBackendTest::refusesWhatDoesNotCarryAnIssuedToken()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, authorization);
+    QFETCH(int, status);
+    _backend->script(Method::Get, u"/drivers"_s, FakeResponse::message(u"scripté"_s, 500));
+    const QByteArray body = method == "POST" ? QByteArray("username=demo&password=demo") : QByteArray();
+    _authorization = authorization == "-" ? QByteArray() : authorization;
+    FakeHeaders headers;
+    if (method == "POST")
+        headers.append({QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")});
+
+    Reply reply = send(method, path, body, headers);
+    QTRY_VERIFY(reply->isFinished());
+    QCOMPARE(statusOf(reply), status);
+    if (status == 401) {
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), "application/json");
+        QCOMPARE(reply->readAll(), QByteArray(R"({"message":"Unauthenticated."})"));
+    }
+    QCOMPARE(_backend->requests().size(), 1); // refused, and recorded all the same
+
+    // A refusal leaves the scripted answer to the next request that carries the token.
+    _authorization = "Bearer demo-token-1";
+    Reply scripted = send("GET", u"/api/drivers"_s);
+    QTRY_VERIFY(scripted->isFinished());
+    QCOMPARE(statusOf(scripted), 500);
+}
+
+void FakeBackendTest::signInIssuesTheTokenAndSignOutEndsIt()
+{
+    const auto status = [this](const QByteArray &method, const QString &path, const QByteArray &authorization) {
+        _authorization = authorization;
+        Reply reply = send(method, path, method == "POST" ? QByteArray("username=demo&password=demo") : QByteArray(),
+            {{"Content-Type", "application/x-www-form-urlencoded"}});
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }))
+            return 0;
+        return statusOf(reply);
+    };
+    // A back end that has issued nothing yet.
+    _backend = std::make_unique<FakeBackend>();
+    QVERIFY(_backend->start());
+    QCOMPARE(status("GET", u"/api/user"_s, "Bearer demo-token-1"), 401);
+
+    _authorization.clear();
+    Reply signIn = send("POST", u"/api/auth/login"_s, "username=demo&password=demo",
+        {{"Content-Type", "application/x-www-form-urlencoded"}});
+    QTRY_VERIFY(signIn->isFinished());
+    QCOMPARE(statusOf(signIn), 200);
+    const std::string token = jsonOf(signIn).at("token").get<std::string>();
+    QCOMPARE(QByteArray::fromStdString(token), "demo-token-1");
+    const QByteArray bearer = "Bearer " + QByteArray::fromStdString(token);
+
+    QCOMPARE(status("GET", u"/api/user"_s, bearer), 200);
+    QCOMPARE(status("POST", u"/api/auth/logout"_s, bearer), 200);
+    QCOMPARE(status("GET", u"/api/user"_s, bearer), 401);
+    QCOMPARE(status("POST", u"/api/auth/logout"_s, bearer), 401);
+    // Signed in again, the token holds again.
+    QCOMPARE(status("POST", u"/api/auth/login"_s, QByteArray()), 200);
+    QCOMPARE(status("GET", u"/api/user"_s, bearer), 200);
 }
 
 void FakeBackendTest::routesByMethodAndPath_data()
@@ -334,6 +428,7 @@ void FakeBackendTest::endlessAnswerKeepsTheClientWaiting()
     Reply other = send("GET", u"/api/articles"_s);
     QTRY_VERIFY(other->isFinished());
     QCOMPARE(statusOf(other), 200);
+    // However long the loop runs meanwhile, the endless answer keeps its client waiting.
     QTest::qWait(200);
     QVERIFY(!waiting->isFinished());
 

@@ -1,24 +1,32 @@
 #pragma once
 // Checks of a sheet or a form as a user meets it, each failing on a fault once seen: a field whose label is gone
 // once it holds text, a field or the main button outside the sheet with no scrolling to reach it, a click on a
-// field that focuses something else (typing then goes one field off), a product grid that shows one row, and a
-// message bar lying over the button the user needs next. Each check gives the problems it found, as texts that
-// name the field, so that a test prints them all: QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n'))).
+// field that focuses something else (typing then goes one field off), a product grid that shows one row, a
+// message bar lying over the button the user needs next or over a field of the sheet, a field squashed lower than
+// a field is, a drop-down drawn without the theme's arrow, and a message left under a field once corrected. Each
+// check gives the problems it found, as texts that name the field, so that a test prints them all:
+// QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n'))).
 
 #include "app/views/constants/field_decoration.h"
 #include "app/views/constants/snack_bars.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_bar.h"
+#include "platform/ui/overlay.h"
+#include "platform/ui/theme.h"
 #include "support/ui_testing.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
@@ -26,7 +34,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace formchecks {
 
@@ -76,8 +86,8 @@ inline QAbstractButton *mainButtonOf(QWidget *form)
 /** The box a user sees of a field and aims a click at: a decorated field's whole filled box, else the field. */
 inline QWidget *boxOf(QWidget *field)
 {
-    if (auto *decorated = qobject_cast<TextFormField *>(field->parentWidget()))
-        return decorated;
+    if (ui::isFieldBox(field->parentWidget()))
+        return field->parentWidget();
     return field;
 }
 
@@ -114,7 +124,7 @@ inline void scrollTo(QWidget *widget)
     header of a table's column, or a label just above the field or just before it on its row. Empty when none. */
 inline QString labelOf(QWidget *field)
 {
-    if (auto *decorated = qobject_cast<TextFormField *>(field->parentWidget())) {
+    if (QWidget *decorated = boxOf(field); decorated != field) {
         auto *label = decorated->findChild<QLabel *>(QStringLiteral("fieldLabel"));
         // Once the field holds text the label must float clear of it, not stand over the text.
         if (!label || !label->isVisible() || label->text().trimmed().isEmpty()
@@ -130,9 +140,15 @@ inline QString labelOf(QWidget *field)
                 return {};
             return table->model()->headerData(index.column(), Qt::Horizontal).toString();
         }
+    // A field open in a list's row, whose caption the row paints, is named by that caption.
+    for (QWidget *holder = field->parentWidget(); holder; holder = holder->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(holder) && !field->accessibleName().isEmpty())
+            return field->accessibleName();
     const QRect box = inWindow(boxOf(field));
     for (QLabel *label : field->window()->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->text().trimmed().isEmpty() || field->isAncestorOf(label))
+        // The labels of the page under a sheet are no label of the sheet's fields.
+        if (!label->isVisible() || label->text().trimmed().isEmpty() || field->isAncestorOf(label)
+            || ui::Overlay::of(label) != ui::Overlay::of(field))
             continue;
         const QRect at = inWindow(label);
         const bool above = at.bottom() <= box.top() + 2 && box.top() - at.bottom() <= 40 && at.right() >= box.left()
@@ -251,6 +267,223 @@ inline QStringList gridsShowTwoRows(QWidget *window)
         if (rows.size() < 2)
             problems << nameOf(grid) + QStringLiteral(": %1 whole row(s) of tiles in sight").arg(rows.size());
     }
+    return problems;
+}
+
+/** The drop-downs of the form a user chooses from: the shown combo boxes, and the buttons drawn as a choice
+    (a parcel's owner) that open a list. */
+inline QList<QWidget *> dropDowns(QWidget *form)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(form->window()))
+            continue;
+        if (qobject_cast<QComboBox *>(widget)
+            || (qobject_cast<QPushButton *>(widget) && widget->property("kit").toString() == u"choiceButton"))
+            found << widget;
+    }
+    return found;
+}
+
+/** No field is lower than the kit's field height: a field squashed by its layout (16 to 18 pixels, its text cut)
+    was seen in cards, in sheets and under tables. */
+inline QStringList fieldsHaveTheirHeight(QWidget *form)
+{
+    QStringList problems;
+    QList<QWidget *> fields = entryFields(form);
+    for (QWidget *box : dropDowns(form))
+        if (qobject_cast<QComboBox *>(box))
+            fields << box;
+    for (QWidget *field : std::as_const(fields)) {
+        const int height = boxOf(field)->height();
+        if (height < ui::fieldHeight)
+            problems << nameOf(field)
+                    + QStringLiteral(": %1 px high, lower than a field (%2)").arg(height).arg(ui::fieldHeight);
+    }
+    return problems;
+}
+
+/** Each drop-down shows the theme's arrow at its end: pixels of the arrow's colour in its last part, shaped as a
+    chevron that narrows downwards (a grey rectangle stood there instead, and a choice button had none). */
+inline QStringList dropDownsShowTheArrow(QWidget *form)
+{
+    QStringList problems;
+    const QColor arrow = ui::dropDownArrowColor;
+    for (QWidget *box : dropDowns(form)) {
+        scrollTo(box);
+        const QImage image = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const int from = std::max(0, image.width() - int((ui::dropDownArrowWidth + 8) * ratio));
+        std::map<int, std::pair<int, int>> spans; // row: first and last column of the arrow's colour
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = from; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - arrow.red()) + std::abs(pixel.green() - arrow.green())
+                        + std::abs(pixel.blue() - arrow.blue())
+                    > 36)
+                    continue;
+                auto [at, added] = spans.try_emplace(y, x, x);
+                if (!added)
+                    at->second.second = x;
+            }
+        if (spans.size() < 3) {
+            problems << nameOf(box) + QStringLiteral(": no arrow at its end");
+            continue;
+        }
+        const auto width = [](const std::pair<int, int> &span) {
+            return span.second - span.first;
+        };
+        if (width(spans.begin()->second) <= width(spans.rbegin()->second) + 2 * ratio)
+            problems << nameOf(box)
+                    + QStringLiteral(": what stands at its end is no chevron (%1 px wide at the top, "
+                                     "%2 at the bottom)")
+                          .arg(width(spans.begin()->second))
+                          .arg(width(spans.rbegin()->second));
+    }
+    return problems;
+}
+
+/** The shown fields of the form that lie in sight, with the box a user sees of each, in window coordinates. */
+inline QList<std::pair<QWidget *, QRect>> fieldsInSight(QWidget *form)
+{
+    QList<std::pair<QWidget *, QRect>> shown;
+    QList<QWidget *> fields = entryFields(form);
+    for (QWidget *box : dropDowns(form))
+        fields << box;
+    for (QWidget *field : std::as_const(fields)) {
+        QWidget *box = boxOf(field);
+        QRect visible = inWindow(box);
+        for (QWidget *holder = box->parentWidget(); holder; holder = holder->parentWidget())
+            visible &= inWindow(holder);
+        if (!visible.isEmpty() && box->isVisible())
+            shown << std::pair {field, visible};
+    }
+    return shown;
+}
+
+/** The bars a screen shows lie over no field of the sheet on top: the user goes on typing while a bar is shown
+    (a price, a phone, a brand were seen hidden for seconds). Checked with the sheet scrolled to its top and to
+    its main button. */
+inline QStringList barsLeaveTheFieldsClear(QWidget *form, QAbstractButton *mainButton)
+{
+    QStringList problems;
+    if (!ui::Overlay::of(form))
+        return problems;
+    QWidget *window = form->window();
+    auto *host = ui::MessageBarHost::of(window);
+    const QList<std::pair<QString, ui::MessageBar>> bars {
+        {QStringLiteral("floating bar"),
+            simpleSnackBarMethod(QStringLiteral("Enregistré avec succès"), BarKind::Success)},
+        {QStringLiteral("plain bar"), plainSnackBar(QStringLiteral("Vérifiez le prix."), BarKind::Failure)},
+    };
+    QList<QWidget *> stops;
+    if (const QList<QWidget *> fields = entryFields(form); !fields.isEmpty())
+        stops << fields.first();
+    if (mainButton)
+        stops << mainButton;
+    std::set<QString> seen;
+    for (QWidget *stop : std::as_const(stops)) {
+        scrollTo(stop);
+        for (const auto &[kind, bar] : bars) {
+            host->clear();
+            host->show(bar);
+            uitesting::settle();
+            if (!host->currentBar())
+                continue;
+            const QRect barBox = inWindow(host->currentBar());
+            for (const auto &[field, box] : fieldsInSight(form)) {
+                const QString problem = kind + QStringLiteral(" over ") + nameOf(field);
+                if (barBox.intersects(box) && seen.insert(problem).second)
+                    problems << problem;
+            }
+        }
+    }
+    host->clear();
+    uitesting::settle();
+    return problems;
+}
+
+/** The red messages shown under the form's fields, each with the field it stands under. */
+inline std::map<QLabel *, QWidget *> messagesUnderFields(QWidget *form)
+{
+    std::map<QLabel *, QWidget *> shown;
+    const QList<QWidget *> fields = entryFields(form);
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().trimmed().isEmpty()
+            || label->property("tone").toString() != ui::toneName(ui::Tone::Red))
+            continue;
+        const QRect at = inWindow(label);
+        QWidget *under = nullptr;
+        int nearest = 0;
+        for (QWidget *field : fields) {
+            const QRect box = inWindow(field);
+            const int gap = at.top() - box.bottom();
+            if (gap < -2 || gap > 32 || at.right() < box.left() || at.left() > box.right())
+                continue;
+            if (!under || gap < nearest)
+                under = field, nearest = gap;
+        }
+        if (under)
+            shown.emplace(label, under);
+    }
+    return shown;
+}
+
+/** Empties every field and presses the main button, so that the messages come under the fields that need text;
+    then types in those fields: a message that stays under a field whose text passes (the next press shows it
+    gone) was a message the user kept reading after correcting the field. */
+inline QStringList messagesGoOnceCorrected(QWidget *form, QAbstractButton *mainButton)
+{
+    QStringList problems;
+    if (!mainButton)
+        return problems;
+    QPointer<QWidget> alive(form);
+    const auto press = [&alive, mainButton] {
+        scrollTo(mainButton);
+        if (mainButton->isEnabled() && mainButton->isVisible())
+            QTest::mouseClick(mainButton, Qt::LeftButton);
+        uitesting::settle();
+        return bool(alive);
+    };
+    for (QWidget *field : entryFields(form)) {
+        scrollTo(field);
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            edit->selectAll();
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(field))
+            text->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+    }
+    uitesting::settle();
+    if (!press())
+        return problems;
+    struct Shown
+    {
+        QPointer<QLabel> message;
+        QString field;
+        QString text;
+        bool stayed = false;
+    };
+    std::vector<Shown> shown;
+    for (const auto &[label, field] : messagesUnderFields(form))
+        shown.push_back({label, nameOf(field), label->text()});
+    for (const auto &[label, field] : messagesUnderFields(form)) {
+        scrollTo(field);
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(field, qobject_cast<QLineEdit *>(field) ? QStringLiteral("12") : QStringLiteral("Note"));
+        uitesting::settle();
+    }
+    bool anyStayed = false;
+    for (Shown &message : shown)
+        anyStayed |= message.stayed = message.message && message.message->isVisible();
+    if (!anyStayed || !alive)
+        return problems;
+    // The next press checks every field again: a message it takes away was under a field that passed.
+    const bool stillOpen = press();
+    for (const Shown &message : shown)
+        if (message.stayed && (!stillOpen || !message.message || !message.message->isVisible()))
+            problems << message.field + QStringLiteral(": \"") + message.text
+                    + QStringLiteral("\" stays under it once it holds a text that passes");
     return problems;
 }
 

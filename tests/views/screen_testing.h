@@ -1,6 +1,7 @@
 #pragma once
-// What the screen tests share: a fake back end the client talks to, an empty sign-in store in the test folder,
-// a fresh scope of state holders, and a window whose navigation stack holds the page under test.
+// What the screen tests share: a fake back end the client talks to, signed in there through the sign-in store in
+// the test folder (or signed out, for the screens of the signed-out), a fresh scope of state holders, and a
+// window whose navigation stack holds the page under test.
 
 #include "app/models/user.h"
 #include "app/services/bases/base_service.h"
@@ -8,16 +9,21 @@
 #include "platform/state/scope.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
+#include "platform/ui/overlay.h"
 #include "support/fake_backend.h"
+#include "support/signed_in.h"
 #include "support/ui_testing.h"
 
+#include <QAbstractItemModel>
 #include <QCoroTask>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace screentesting {
 
@@ -73,23 +79,47 @@ inline QString successBar(const QString &text)
         QCOMPARE(barShown ? expectedBar : lastShownBar, expectedBar);                                                  \
     } while (false)
 
+/** Waits until the sheet or dialog that holds the widget of this object name (or is it) has come up over the window
+    as a person sees it, its panel shown and placed by the layout it asked for: what a screenshot of it waits for.
+    False when it did not within the time-out. */
+inline bool overlayShown(QWidget *window, const QString &name, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            auto *widget = window->findChild<QWidget *>(name);
+            ui::Overlay *overlay = widget ? ui::Overlay::of(widget) : nullptr;
+            if (!overlay || !overlay->isVisible() || !overlay->panel() || !overlay->panel()->isVisible())
+                return false;
+            uitesting::settle(); // the layout it asked for, and the repaints that follow
+            const QRect panel = overlay->panel()->geometry();
+            return !panel.isEmpty() && overlay->rect().contains(panel);
+        },
+        timeoutMs);
+}
+
 /** Call once, in initTestCase, before anything touches the store: the sign-in store goes to a test folder. */
 inline void useTestFolders()
 {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-/** One test's world: the back end (started, the client pointed at it), the sign-in store emptied, a fresh
-    scope current for as long as it lives. */
+/** Whether a test's world starts signed in, as every screen behind the sign-in does. */
+enum class Session { SignedIn, SignedOut };
+
+/** One test's world: the back end (started, the client pointed at it), the sign-in store emptied and, unless the
+    test is about the signed-out, the back end's demo user signed in through it, so that every request carries the
+    token the back end issued; a fresh scope current for as long as it lives. */
 struct Backend
 {
-    Backend()
+    explicit Backend(Session session = Session::SignedIn)
     {
         if (!backend.start())
             qFatal("the fake back end could not listen");
         api::setApiBaseUrlForTesting(backend.baseUrl());
         if (!uitesting::awaitFor(logout()))
             qWarning("the sign-in store could not be emptied");
+        if (session == Session::SignedIn && !signedin::signIn(backend))
+            qWarning("the sign-in store could not keep the sign-in");
     }
     ~Backend() { uitesting::awaitFor(logout()); }
 
@@ -157,6 +187,68 @@ struct Window
     std::unique_ptr<QWidget> window;
     ui::NavigationStack *stack;
 };
+
+/** A window of the given size over a signed-in back end, its stack holding a blank page that the pages under test
+    are pushed over: for a test class that keeps one from init() to cleanup(). The window goes first. */
+struct Stage
+{
+    explicit Stage(QSize size) : screen(size) { screen.stack->pushPage(new QWidget); }
+
+    Backend server;
+    Window screen;
+};
+
+/** A directory page, the list of one collection, shown over a signed-in back end: the collection's records replaced
+    first when given, its list route answering `answer` once when given. */
+template<class Page> struct DirectoryScreen
+{
+    DirectoryScreen(const QString &collection, std::optional<nlohmann::ordered_json> records,
+        std::optional<FakeResponse> answer = std::nullopt)
+    {
+        if (records)
+            server.backend.store().set(collection, std::move(*records));
+        if (answer)
+            server.backend.script(FakeBackend::Method::Get, u'/' + collection, std::move(*answer));
+        window.stack->replaceAll(new Page);
+        uitesting::settle();
+    }
+
+    Backend server;
+    Window window;
+};
+
+/** Each row of the model as its text followed by the texts of the roles, joined by " | ": a row as it reads. */
+inline QStringList rowTexts(const QAbstractItemModel *model, std::initializer_list<int> roles = {})
+{
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        QStringList parts {index.data().toString()};
+        for (const int role : roles)
+            parts << index.data(role).toString();
+        rows << parts.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+/** The texts, none empty, of the labels inside the widget that the window shows, in order. */
+inline QStringList shownTexts(const QWidget *inside, const QWidget *window)
+{
+    QStringList texts;
+    for (QLabel *label : inside->findChildren<QLabel *>())
+        if (label->isVisibleTo(window) && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+/** Whether the area shows a failed load as the lists do: a label reading "Erreur : " and the text. */
+inline bool showsLoadError(const QWidget *area)
+{
+    for (QLabel *label : area->findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("Erreur : ")))
+            return true;
+    return false;
+}
 
 /** A user whose sign-in the store can keep. */
 inline User storableUser()

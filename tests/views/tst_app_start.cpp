@@ -55,7 +55,7 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         QFETCH(QString, token);
         QFETCH(bool, shell);
-        Backend server;
+        Backend server {Session::SignedOut};
         if (stored)
             QVERIFY(uitesting::awaitFor(saveSignIn(token, storableUser())));
 
@@ -64,6 +64,7 @@ private Q_SLOTS:
         window.stack->replaceAll(root);
         ui::NavigationStack *stack = root->navigationStack();
         QVERIFY(qobject_cast<SplashScreen *>(stack->top()));
+        // A third of the delay, in which the splash stays: nothing comes before its time.
         QTest::qWait(100);
         QVERIFY2(qobject_cast<SplashScreen *>(stack->top()), "nothing happens before the delay");
 
@@ -94,6 +95,7 @@ private Q_SLOTS:
         uitesting::settle();
         qreal smallest = 2;
         qreal largest = 0;
+        // The scale read every 100 ms over more than a pulse: the waits are the sampling, the extremes what is read.
         for (int i = 0; i < 25; ++i) {
             QTest::qWait(100);
             smallest = std::min(smallest, splash->logoScale());

@@ -1,8 +1,10 @@
-// Every sheet and form of the shipment, distribution, shop and personnel screens, on the demo's data, at the
-// main window's size (1280 by 720) and at a small screen's (800 by 600): a screenshot of each for a person to look
-// at, and the checks of form_checks.h, which fail on what users met here: labels gone once a field holds text, a
-// field below the sheet's button out of reach, a click on a field that focused the one beside it, product grids
-// showing one row, and message bars over the button the user needs next.
+// Every page and sheet of the program (sign-in, directories, shipments, distributions, shop, personnel and
+// finances), on the demo's data, at the main window's size (1280 by 720) and at a small screen's (800 by 600): a
+// screenshot of each for a person to look at, and the checks of form_checks.h, which fail on what users met here:
+// labels gone once a field holds text, a field below the sheet's button out of reach, a click on a field that
+// focused the one beside it, product grids showing one row, message bars over the button the user needs next or
+// over a field of the sheet, fields squashed lower than a field, drop-downs without the theme's arrow, and messages
+// left under a field once it was corrected.
 
 #include "app/models/user.h"
 #include "app/providers/distribution_draft_provider.h"
@@ -12,28 +14,43 @@
 #include "app/providers/store/product_order_provider.h"
 #include "app/providers/transaction_provider.h"
 #include "app/services/bases/base_service.h"
+#include "app/views/account/account_page.h"
+#include "app/views/account/change_password_page.h"
+#include "app/views/article/articles_page.h"
+#include "app/views/auth/login_page.h"
+#include "app/views/customer/customers_page.h"
 #include "app/views/customer/shop_customers_page.h"
+#include "app/views/dash/home_dash_page.h"
 #include "app/views/distribution/add_distribution_line_page.h"
 #include "app/views/distribution/distribution_detail_page.h"
+#include "app/views/distribution/distribution_editor_page.h"
+#include "app/views/distribution/distributions_page.h"
 #include "app/views/distribution/export_distribution_page.h"
 #include "app/views/distribution/select_article_page.h"
+#include "app/views/driver/drivers_page.h"
 #include "app/views/employee/add_transaction_page.h"
 #include "app/views/employee/employee_details_page.h"
 #include "app/views/employee/employees_page.h"
+#include "app/views/finance/finances_page.h"
 #include "app/views/master_app.h"
 #include "app/views/shipment/add_shipment_lines_page.h"
+#include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/export_stockage_page.h"
 #include "app/views/shipment/parcel_price_sheet.h"
 #include "app/views/shipment/shipment_detail_page.h"
+#include "app/views/shipment/shipments_page.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/add_product_order_recap_page.h"
 #include "app/views/store/add_product_page.h"
 #include "app/views/store/add_product_sale_page.h"
+#include "app/views/store/home_store_page.h"
 #include "app/views/store/product_categories_page.h"
 #include "app/views/store/product_order_details_page.h"
 #include "app/views/store/product_orders_page.h"
+#include "app/views/store/product_transactions_page.h"
 #include "app/views/store/products_page.h"
 #include "app/views/transaction/transaction_detail_page.h"
+#include "app/views/vehicle/vehicles_page.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/overlay.h"
 #include "platform/ui/theme.h"
@@ -104,6 +121,31 @@ struct World
             return false;
         formchecks::scrollTo(widget);
         QTest::mouseClick(widget, Qt::LeftButton);
+        uitesting::settle();
+        return true;
+    }
+    /** The content of the sheet or dialog on top, once one is open; nullptr when none comes. */
+    QWidget *topSheet() const
+    {
+        QWidget *content = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QList<ui::Overlay *> open = ui::Overlay::openOn(window.window.get());
+                content = open.isEmpty() ? nullptr : open.last()->content();
+                return content && content->isVisible();
+            },
+            5000);
+        uitesting::settle();
+        return content;
+    }
+    /** Clicks the middle of the row of a list or grid of that name; false when it has no such row. */
+    bool clickRow(const QString &name, int row = 0) const
+    {
+        auto *list = qobject_cast<QAbstractItemView *>(shown(name));
+        if (!list || !list->model() || list->model()->rowCount() <= row)
+            return false;
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
         uitesting::settle();
         return true;
     }
@@ -371,6 +413,204 @@ QWidget *transactionPayment(World &world)
     return world.click(u"addPaymentButton"_s) ? world.shown(u"paymentSheet"_s) : nullptr;
 }
 
+// The directories and the shell's own screens.
+
+QWidget *signIn(World &world)
+{
+    return world.push(new LoginPage);
+}
+
+QWidget *homeDashboard(World &world)
+{
+    return world.push(new HomeDashPage([](int) {}));
+}
+
+QWidget *account(World &world)
+{
+    return world.push(new AccountPage);
+}
+
+QWidget *changePassword(World &world)
+{
+    return world.push(new ChangePasswordPage);
+}
+
+QWidget *articles(World &world)
+{
+    return world.push(new ArticlesPage);
+}
+
+QWidget *articleSheet(World &world)
+{
+    openAddArticleSheet(world.push(new ArticlesPage));
+    return world.topSheet();
+}
+
+QWidget *customers(World &world)
+{
+    return world.push(new CustomersPage(u"Clients"_s, false, Shipment()));
+}
+
+QWidget *customerSheet(World &world)
+{
+    customers(world);
+    return world.click(u"addButton"_s) ? world.topSheet() : nullptr;
+}
+
+QWidget *customerSelection(World &world)
+{
+    const Shipment shipment = shipmentWhere([](const Shipment &s) { return s.status == u"checked"_s; });
+    auto *page = world.push(new CustomersPage(u"Choisir les clients"_s, true, shipment));
+    // Two customers ticked: the bottom bar counts them.
+    for (int row = 0; row < 2; ++row)
+        world.clickRow(u"customerList"_s, row);
+    return page;
+}
+
+QWidget *drivers(World &world)
+{
+    return world.push(new DriversPage);
+}
+
+QWidget *driverSheet(World &world)
+{
+    openAddDriverSheet(world.push(new DriversPage), {});
+    return world.topSheet();
+}
+
+QWidget *vehicles(World &world)
+{
+    return world.push(new VehiculesPage);
+}
+
+QWidget *vehicleSheet(World &world)
+{
+    openAddVehiculeSheet(world.push(new VehiculesPage), {});
+    return world.topSheet();
+}
+
+// The shipments and their distributions.
+
+QWidget *shipments(World &world)
+{
+    return world.push(new ShipmentsPage);
+}
+
+QWidget *newShipment(World &world)
+{
+    return world.push(new AddShipmentPage);
+}
+
+QWidget *newShipmentArticleSheet(World &world)
+{
+    newShipment(world);
+    return world.clickRow(u"articleGrid"_s) ? world.topSheet() : nullptr;
+}
+
+QWidget *newShipmentRecap(World &world)
+{
+    if (!newShipmentArticleSheet(world) || !world.click(u"submitButton"_s))
+        return nullptr;
+    if (!world.click(u"validateCartButton"_s) || !world.click(u"addParcelLink"_s))
+        return nullptr;
+    return world.shown(u"addShipmentRecapPage"_s);
+}
+
+QWidget *shipmentDetail(World &world)
+{
+    const Shipment shipment = shipmentWhere([](const Shipment &s) { return s.status == u"checked"_s; });
+    return world.push(new ShipmentDetailPage(shipment.id.value_or(0)));
+}
+
+QWidget *distributions(World &world)
+{
+    return world.push(new DistributionsPage);
+}
+
+QWidget *distributionDetail(World &world)
+{
+    return world.push(new DistributionDetailPage(someDistribution().id.value_or(0)));
+}
+
+QWidget *reopenedDistribution(World &world)
+{
+    // The loader replaces itself with the editor once the saved lines are in the draft.
+    world.push(new DistributionEditorPage(someDistribution()));
+    return world.shown(u"addDistributionLinePage"_s);
+}
+
+// The shop.
+
+QWidget *orderList(World &world)
+{
+    return world.push(new ProductOrdersPage);
+}
+
+QWidget *orderDetail(World &world)
+{
+    const qint64 pending = world.firstId(u"product_orders"_s, [](const Json &o) { return o["status"] == "pending"; });
+    World::loaded(productOrderProvider());
+    return world.push(new ProductOrderDetailsPage(pending));
+}
+
+QWidget *shopHome(World &world)
+{
+    return world.push(new HomeStorePage);
+}
+
+QWidget *shopJournal(World &world)
+{
+    return world.push(new ProductTransactionsPage);
+}
+
+QWidget *productDetailsSheet(World &world)
+{
+    products(world);
+    return world.clickRow(u"productGrid"_s) ? world.topSheet() : nullptr;
+}
+
+QWidget *saleWithLines(World &world)
+{
+    sale(world);
+    // Two products in the sale: their lines under the grid.
+    for (int row = 0; row < 2; ++row)
+        if (!world.clickRow(u"productGrid"_s, row))
+            return nullptr;
+    return world.shown(u"addProductSalePage"_s);
+}
+
+QWidget *shopCustomers(World &world)
+{
+    return world.push(new ShopCustomersPage);
+}
+
+// The personnel and the finances.
+
+QWidget *personnel(World &world)
+{
+    return world.push(new EmployeesPage);
+}
+
+QWidget *finances(World &world)
+{
+    return world.push(new FinancesPage);
+}
+
+QWidget *financeFilter(World &world)
+{
+    finances(world);
+    return world.click(u"filterButton"_s) ? world.topSheet() : nullptr;
+}
+
+QWidget *transactionDetail(World &world)
+{
+    qint64 id = 0;
+    for (const Transaction &transaction : World::loaded(transactionProvider()))
+        if (!id && transaction.id)
+            id = *transaction.id;
+    return world.push(new TransactionDetailPage(id));
+}
+
 struct Screen
 {
     const char *name;
@@ -379,6 +619,8 @@ struct Screen
     bool hasMainButton = true;
     /** The main button's name, where the form does not mark one as its main action. */
     const char *mainButton = nullptr;
+    /** Its fields are named by their hints alone, as its Part gives them (the sign-in's two fields). */
+    bool namedByHints = false;
 };
 
 const Screen screens[] = {
@@ -406,6 +648,38 @@ const Screen screens[] = {
     {"edit_employee_sheet", editEmployee},
     {"expense_form", expense},
     {"transaction_payment_sheet", transactionPayment},
+    {"sign_in", signIn, true, nullptr, true},
+    {"home_dashboard", homeDashboard, false},
+    {"account", account, false},
+    {"change_password", changePassword},
+    {"articles", articles, false},
+    {"article_sheet", articleSheet},
+    {"customers", customers, false},
+    {"customer_sheet", customerSheet},
+    {"customer_selection", customerSelection, false},
+    {"drivers", drivers, false},
+    {"driver_sheet", driverSheet},
+    {"vehicles", vehicles, false},
+    {"vehicle_sheet", vehicleSheet},
+    {"shipments", shipments, false},
+    {"new_shipment", newShipment, false},
+    {"new_shipment_article_sheet", newShipmentArticleSheet},
+    {"new_shipment_recap", newShipmentRecap},
+    {"shipment_detail", shipmentDetail, false},
+    {"distributions", distributions, false},
+    {"distribution_detail", distributionDetail, false},
+    {"reopened_distribution", reopenedDistribution},
+    {"order_list", orderList, false},
+    {"order_detail", orderDetail, false},
+    {"shop_home", shopHome, false},
+    {"shop_journal", shopJournal, false},
+    {"product_details_sheet", productDetailsSheet, false},
+    {"sale_with_lines", saleWithLines},
+    {"shop_customers", shopCustomers, false},
+    {"personnel", personnel, false},
+    {"finances", finances, false},
+    {"finance_filter_sheet", financeFilter, false},
+    {"transaction_detail", transactionDetail, false},
 };
 
 /** Opens the screen and presses what opens its date picker. */
@@ -550,9 +824,15 @@ private Q_SLOTS:
             problems << u"no main button marked in the form"_s;
         problems << formchecks::everythingReachable(form, mainButton);
         problems << formchecks::clicksFocusTheirField(form);
-        problems << formchecks::fieldsLabelledWhenFilled(form);
+        if (!screens[screen].namedByHints)
+            problems << formchecks::fieldsLabelledWhenFilled(form);
         problems << formchecks::barsLeaveTheButtonClear(mainButton);
+        problems << formchecks::barsLeaveTheFieldsClear(form, mainButton);
+        problems << formchecks::fieldsHaveTheirHeight(form);
+        problems << formchecks::dropDownsShowTheArrow(form);
         QVERIFY(!saveScreenshot(*world.window.window, shot + u"_filled"_s).isEmpty());
+        // Last: it empties the fields and presses the main button, which may save and close the form.
+        problems << formchecks::messagesGoOnceCorrected(form, mainButton);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 };

@@ -1,5 +1,5 @@
-// Screenshots for a person to look at: the splash screen, the sign-in screen with a refusal under a field, and
-// the shell in each form of its navigation with the greeting over it.
+// Screenshots for a person to look at: the splash screen, the sign-in screen with a refusal under a field, the
+// drop-downs and the list one opens, and the shell in each form of its navigation with the greeting over it.
 
 #include "app/providers/driver_provider.h"
 #include "app/views/auth/login_page.h"
@@ -9,13 +9,17 @@
 #include "app/views/routes.h"
 #include "app/views/splash_screen.h"
 #include "platform/ui/button.h"
+#include "platform/ui/kit.h"
 #include "platform/ui/overlay.h"
 #include "platform/ui/theme.h"
 #include "support/screenshot.h"
 #include "views/screen_testing.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -26,7 +30,13 @@ class TestScreenshots : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { uitesting::failOnAnyWarning(); }
+    void init()
+    {
+        // A drop-down's list is a window of its own, which asks the platform for what the offscreen one lacks
+        // (a shape, a raise, the keyboard) and says so.
+        if (qstrcmp(QTest::currentTestFunction(), "dropDowns") != 0)
+            uitesting::failOnAnyWarning();
+    }
     void initTestCase()
     {
         useTestFolders();
@@ -37,8 +47,11 @@ private Q_SLOTS:
     void splash()
     {
         Window window(QSize(1280, 720));
-        window.stack->replaceAll(new SplashScreen(1h));
-        QTest::qWait(300);
+        auto *splash = new SplashScreen(1h);
+        window.stack->replaceAll(splash);
+        // The pulse under way: the logo drawn in a frame of its own.
+        QTRY_VERIFY(splash->logoScale() > 0.91);
+        uitesting::settle();
         QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_splash")).isEmpty());
     }
 
@@ -99,7 +112,8 @@ private Q_SLOTS:
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("Awa Ndiaye"));
         QTest::mouseClick(window.find<ui::Button>(QStringLiteral("saveButton")), Qt::LeftButton);
-        QTest::qWait(100);
+        QTRY_VERIFY(window.find<ui::Button>(QStringLiteral("saveButton"))->isBusy());
+        uitesting::settle();
         QVERIFY(!saveScreenshot(*window.window, QStringLiteral("views_new_driver_saving")).isEmpty());
         ui::Overlay::closeAll(window.window.get());
         QTRY_VERIFY(picking.isReady());
@@ -117,6 +131,36 @@ private Q_SLOTS:
         layout->addStretch();
         uitesting::settle();
         QVERIFY(!saveScreenshot(*window, QStringLiteral("views_picker_fields")).isEmpty());
+    }
+
+    // The drop-downs as every screen draws them (the theme's arrow at their end), and the list one opens: white,
+    // rounded, rows of a field's height, the current one washed in the accent.
+    void dropDowns()
+    {
+        auto window = uitesting::shownWindow(QSize(360, 200));
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(16, 16, 16, 16);
+        auto *plain = new QComboBox;
+        plain->addItems({QStringLiteral("Carburant"), QStringLiteral("Entretien"), QStringLiteral("Salaire")});
+        layout->addWidget(plain);
+        auto *filled = new QComboBox;
+        ui::setFilledChoice(filled);
+        filled->addItems({QStringLiteral("Espèces"), QStringLiteral("Mobile Money"),
+            QStringLiteral("Virement bancaire"), QStringLiteral("Chèque")});
+        layout->addWidget(filled);
+        auto *owner = new QPushButton(QStringLiteral("Choisir un client"));
+        ui::setChoiceButtonLook(owner, true);
+        layout->addWidget(owner);
+        layout->addStretch();
+        uitesting::settle();
+        QVERIFY(!saveScreenshot(*window, QStringLiteral("views_drop_downs")).isEmpty());
+        filled->showPopup();
+        uitesting::settle();
+        QWidget *list = filled->view()->window();
+        QVERIFY(list->isVisible());
+        QVERIFY(!saveScreenshot(*list, QStringLiteral("views_drop_down_list")).isEmpty());
+        filled->hidePopup();
+        uitesting::settle();
     }
 
     void shell_data()

@@ -1,18 +1,25 @@
 #include "app/services/bases/answer_reading.h"
 
+#include "platform/speed/speed_work.h"
+
 #include <QStringDecoder>
 
 #include <simdjson.h>
 
 #include <exception>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include <system_error>
 
 namespace api {
 
 namespace {
+
+/// An answer of another shape than the one expected, and how it differs.
+QString shapeFault(const QString &how)
+{
+    QString text = FaultTexts::unexpectedShape;
+    text.chop(1);
+    return text + QStringLiteral(" : ") + how + u'.';
+}
 
 /// The media type of a content type, lower-cased, and the value of its "charset" parameter, if any.
 struct ContentType
@@ -53,7 +60,9 @@ QStringConverter::Encoding answerEncoding(const QByteArray &contentType, bool al
     if (type.charset->compare("system", Qt::CaseInsensitive) != 0)
         encoding = QStringConverter::encodingForName(type.charset->constData());
     if (!encoding)
-        throw ExchangeFault(QStringLiteral("unknown charset: ") + QString::fromLatin1(*type.charset));
+        throw ExchangeFault(
+            QStringLiteral("La réponse du serveur est illisible : son jeu de caractères « %1 » est inconnu.")
+                .arg(QString::fromLatin1(*type.charset)));
     return *encoding;
 }
 
@@ -80,16 +89,16 @@ QByteArray utf8OfLatin1(const QByteArray &latin1)
 
 [[noreturn]] void notValidInCharset()
 {
-    throw ExchangeFault("the answer is not valid in its charset");
+    throw ExchangeFault(FaultTexts::badCharacters);
 }
 
 } // namespace
 
-QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8, std::optional<bool> soundUtf8)
+QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8, std::optional<bool> validUtf8)
 {
     switch (const QStringConverter::Encoding encoding = answerEncoding(contentType, alwaysUtf8)) {
     case QStringConverter::Utf8:
-        if (!(soundUtf8 ? *soundUtf8 : simdjson::validate_utf8(body.constData(), std::size_t(body.size()))))
+        if (!(validUtf8 ? *validUtf8 : simdjson::validate_utf8(body.constData(), std::size_t(body.size()))))
             notValidInCharset();
         // A byte order mark is no part of the text.
         if (body.startsWith("\xEF\xBB\xBF"))
@@ -112,31 +121,43 @@ QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool
     return QString::fromUtf8(answerUtf8(body, contentType, alwaysUtf8));
 }
 
-JsonDocument parseAnswer(Answer answer, bool alwaysUtf8, JsonDocument::ElementCheck check)
+JsonDocument parseAnswer(Answer answer, bool alwaysUtf8)
 {
     // What was read of the body as it arrived stands for its bytes as they came: for the UTF-8 they are, and
     // for the document only while they are not changed (no byte order mark taken off, no other charset).
     const std::shared_ptr<const JsonReadAhead> ahead = std::move(answer.readAhead);
     const bool cameAsRead = ahead && ahead->standsFor(answer.body.constData(), std::size_t(answer.body.size()));
     QByteArray utf8 = answerUtf8(std::move(answer.body), answer.contentType, alwaysUtf8,
-        cameAsRead ? std::optional(ahead->soundUtf8) : std::nullopt);
+        cameAsRead ? std::optional(ahead->validUtf8) : std::nullopt);
     const bool read = cameAsRead && ahead->standsFor(utf8.constData(), std::size_t(utf8.size()));
     // No JSON text holds a raw NUL; a reader that stops at one would take what came before as the whole answer.
     if (read ? ahead->holdsNul : utf8.contains('\0'))
-        throw ExchangeFault("the answer is not JSON: it holds a NUL character");
-    return read ? JsonDocument(std::move(utf8), *ahead, JsonDocument::elementwiseFrom, check)
-                : JsonDocument(std::move(utf8), JsonDocument::elementwiseFrom, check);
+        throw ExchangeFault(FaultTexts::notJson);
+    return read ? JsonDocument(std::move(utf8), *ahead, JsonDocument::elementwiseFrom)
+                : JsonDocument(std::move(utf8), JsonDocument::elementwiseFrom);
+}
+
+std::unique_ptr<JsonArrival> readWhileArriving(const QByteArray &body, qint64 declared)
+{
+    if (declared < 0 || std::size_t(declared) < JsonDocument::elementwiseFrom
+        || !speed::enabled(speed::Trick::ReadAhead))
+        return nullptr;
+    try {
+        return std::make_unique<JsonArrival>(body.constData(), std::size_t(body.capacity()));
+    } catch (const std::system_error &) {
+        return nullptr; // no thread to be had: the body is read once it is whole
+    }
 }
 
 std::optional<QString> serverText(const JsonValue &answer, const char *key)
 {
     if (!answer.isObject())
-        throw ExchangeFault("the answer is not an object");
+        throw ExchangeFault(shapeFault(QStringLiteral("ce n'est pas un objet")));
     const std::optional<JsonValue> found = answer.member(key);
     if (!found || found->isNull())
         return std::nullopt;
     if (!found->isText())
-        throw ExchangeFault(QStringLiteral("\"%1\" is not a text").arg(QLatin1StringView(key)));
+        throw ExchangeFault(shapeFault(QStringLiteral("« %1 » n'est pas un texte").arg(QLatin1StringView(key))));
     return found->text();
 }
 
@@ -193,24 +214,13 @@ QString faultText(const Family &family, const QString &description)
     return family.fault == FaultText::OwnDescription ? description : ApiTexts::connection;
 }
 
-QString currentFaultDescription()
-{
-    try {
-        throw;
-    } catch (const std::exception &fault) {
-        return QString::fromUtf8(fault.what());
-    } catch (...) {
-        return QStringLiteral("unknown fault");
-    }
-}
-
 JsonValue objectUnder(const JsonValue &answer, const char *key)
 {
     if (!answer.isObject())
-        throw ExchangeFault("the answer is not an object");
+        throw ExchangeFault(shapeFault(QStringLiteral("ce n'est pas un objet")));
     const std::optional<JsonValue> found = answer.member(key);
     if (!found || !found->isObject())
-        throw ExchangeFault(QStringLiteral("no object under \"%1\"").arg(QLatin1StringView(key)));
+        throw ExchangeFault(shapeFault(QStringLiteral("aucun objet sous « %1 »").arg(QLatin1StringView(key))));
     return *found;
 }
 
@@ -218,22 +228,15 @@ JsonValue arrayUnder(const JsonValue &answer, const char *key)
 {
     if (!key) {
         if (!answer.isArray())
-            throw ExchangeFault("the answer is not a list");
+            throw ExchangeFault(shapeFault(QStringLiteral("ce n'est pas une liste")));
         return answer;
     }
     if (!answer.isObject())
-        throw ExchangeFault("the answer is not an object");
+        throw ExchangeFault(shapeFault(QStringLiteral("ce n'est pas un objet")));
     const std::optional<JsonValue> found = answer.member(key);
     if (!found || !found->isArray())
-        throw ExchangeFault(QStringLiteral("no list under \"%1\"").arg(QLatin1StringView(key)));
+        throw ExchangeFault(shapeFault(QStringLiteral("aucune liste sous « %1 »").arg(QLatin1StringView(key))));
     return *found;
-}
-
-void returnFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 } // namespace api

@@ -3,8 +3,9 @@
 // of its status through a family into an ApiResponse. Pure functions: no network here.
 
 #include "app/models/api_response.h"
-#include "app/models/json_arrival.h"
+#include "app/models/json/long_list.h"
 #include "app/models/json_read.h"
+#include "app/services/bases/fault_texts.h"
 #include "app/services/bases/response_family.h"
 
 #include <QByteArray>
@@ -52,15 +53,18 @@ QString decodeAnswer(const QByteArray &body, const QByteArray &contentType, bool
 
 /// The answer's bytes as UTF-8, by the same rules as decodeAnswer: UTF-8 bytes are checked and handed back
 /// as they are (a leading byte order mark left out), other charsets transcoded once.
-/// `soundUtf8`, when known, says whether the bytes are sound UTF-8, so that they are not checked again.
+/// `validUtf8`, when known, says whether the bytes are valid UTF-8, so that they are not checked again.
 QByteArray answerUtf8(QByteArray body, const QByteArray &contentType, bool alwaysUtf8 = false,
-    std::optional<bool> soundUtf8 = std::nullopt);
+    std::optional<bool> validUtf8 = std::nullopt);
 
 /// The decoded answer parsed as JSON; a fault when it is not JSON. Takes the body, which it lets go once parsed.
-/// With JsonDocument::ElementCheck::WhenRead, the elements of a long list not read ahead are checked as they are
-/// read, and the caller checks the rest (see respond).
-JsonDocument parseAnswer(
-    Answer answer, bool alwaysUtf8 = false, JsonDocument::ElementCheck check = JsonDocument::ElementCheck::AtOnce);
+/// A long list's elements are checked as they are read: the document is to be read through readValidated.
+JsonDocument parseAnswer(Answer answer, bool alwaysUtf8 = false);
+
+/// Starts reading a long answer's JSON while its bytes arrive into `body`, whose buffer (of room for `declared`
+/// bytes) neither moves nor is freed until the reader is let go; none for a short answer, or when no thread can
+/// be had.
+std::unique_ptr<JsonArrival> readWhileArriving(const QByteArray &body, qint64 declared);
 
 /// The text under `key` of the answer's object: none when absent or null; a fault when it is not a text.
 std::optional<QString> serverText(const JsonValue &answer, const char *key);
@@ -76,9 +80,6 @@ QString failureText(Outcome outcome, const JsonValue &answer);
 
 /// The text a fault gives in a family.
 QString faultText(const Family &family, const QString &description);
-
-/// The description of the exception being handled.
-QString currentFaultDescription();
 
 /**
  * Maps one exchange through a family into a response. On success `readData(response, answer)` fills the
@@ -100,33 +101,17 @@ ApiResponse<T> respond(const Family &family, Exchange exchange, ReadData &&readD
         const Outcome outcome = family.outcomeFor(exchange.answer.status);
         // A long list's elements are parsed once, as they are read, and the others checked after: what decides
         // stays the text checked whole, before the outcome or a record's fault is taken from it.
-        JsonDocument document
-            = parseAnswer(std::move(exchange.answer), alwaysUtf8, JsonDocument::ElementCheck::WhenRead);
-        const auto readAnswer = [&](const JsonDocument &parsed) {
-            const JsonValue &answer = parsed.root();
+        JsonDocument document = parseAnswer(std::move(exchange.answer), alwaysUtf8);
+        readValidated(document, [&](const JsonValue &answer) {
+            response = ApiResponse<T>();
             if (outcome != Outcome::Success) {
-                parsed.checkElements();
                 response.errorMessage = failureText(outcome, answer);
                 return;
             }
-            try {
-                readData(response, answer);
-            } catch (...) {
-                parsed.checkElements();
-                throw;
-            }
-            parsed.checkElements();
+            readData(response, answer);
             if (family.readsSuccessMessage && !response.errorMessage)
                 response.successMessage = serverText(answer, "message");
-        };
-        try {
-            readAnswer(document);
-        } catch (const JsonElementRefused &) {
-            // An element is not sound: the answer is the whole text's, as if it had been checked whole at first.
-            response = ApiResponse<T>();
-            document = document.wholeAgain();
-            readAnswer(document);
-        }
+        });
         if (spent)
             spent->emplace(std::move(document));
     } catch (...) {
@@ -166,7 +151,7 @@ auto listUnder(
             arrayUnder(answer, key),
             [](const JsonValue &element, qsizetype) {
                 if (!element.isObject())
-                    throw ExchangeFault("a list element is not an object");
+                    throw ExchangeFault(FaultTexts::unexpectedShape);
                 return R::fromJson(element);
             },
             earlier.get(), later.get());
@@ -185,9 +170,5 @@ inline auto noData()
     return [](auto &, const JsonValue &) {
     };
 }
-
-/// Gives the memory that was freed back to the system (glibc keeps it in its arenas otherwise): called after a
-/// long decode, and after a long list is let go.
-void returnFreedMemory();
 
 } // namespace api

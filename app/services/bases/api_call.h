@@ -17,6 +17,7 @@
 #include "app/services/bases/request.h"
 #include "app/services/bases/request_encoding.h"
 #include "app/services/bases/response_family.h"
+#include "platform/speed/speed_work.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -50,12 +51,12 @@ QCoro::Task<ApiResponse<T>> respondAside(Family family, Exchange exchange, ReadD
               promise.finish();
           });
     ApiResponse<T> response = co_await reading;
-    // What the decode freed goes back to the system on a worker (at ten thousand records, 6 to 35 ms), once this
+    // What the decode freed is returned to the system on a worker (at ten thousand records, 6 to 35 ms), once this
     // thread has handed the records on and its loop turns again, after the paints they called for (posted events,
     // which a timer's comes after; a call queued at once would come before them): the trim holds each of glibc's
     // arenas while it works, and started as the records were handed over, it held up the window's own first use
     // of them by 1.5 to 4 ms.
-    QTimer::singleShot(1, [] { QThreadPool::globalInstance()->start(returnFreedMemory); });
+    QTimer::singleShot(1, [] { QThreadPool::globalInstance()->start(speed::returnFreedMemory); });
     co_return response;
 }
 
@@ -80,7 +81,7 @@ QCoro::Task<ApiResponse<QList<R>>> fetchList(
     Exchange answer = co_await exchange(std::move(request));
     ApiResponse<QList<R>> response = co_await respondAside<QList<R>>(
         family, std::move(answer), listUnder<R>(key, std::move(previous), next), alwaysUtf8);
-    if (response.data && !next->prints.empty())
+    if (response.data && !next->hashes.empty())
         memo->last = std::move(next);
     else
         memo->last.reset();

@@ -112,10 +112,10 @@ WireRequest build(const Request &request, const QString &token, qint64 companyId
         pathText += wireText(piece, companyId);
     const QUrl url(joinUrl(apiBaseUrl(), pathText), QUrl::StrictMode);
     if (!url.isValid())
-        throw ExchangeFault(QStringLiteral("invalid URL: ") + url.errorString());
+        throw ExchangeFault(FaultTexts::badAddress);
     const QString scheme = url.scheme().toLower();
     if (scheme != u"http" && scheme != u"https")
-        throw ExchangeFault(QStringLiteral("invalid URL: not HTTP"));
+        throw ExchangeFault(FaultTexts::badAddress);
 
     WireRequest built;
     built.url = url.toEncoded();
@@ -199,7 +199,7 @@ QCoro::Task<Exchange> exchange(Request request)
         if (carriesToken(request.headers)) {
             token = co_await getToken();
             if (!isSendableToken(token))
-                throw ExchangeFault("the stored token holds a line break and is not sent");
+                throw ExchangeFault(FaultTexts::badStoredToken);
         }
         qint64 companyId = 0;
         if (usesCompanyId(request))

@@ -76,7 +76,7 @@ QString sendableDecimalText(double value)
 {
     const std::optional<QString> text = decimalText(value);
     if (!text)
-        throw ExchangeFault("a decimal that is not finite cannot be sent");
+        throw ExchangeFault(FaultTexts::unsendableValue);
     return *text;
 }
 

@@ -1,7 +1,7 @@
 #include "app/services/bases/transfer.h"
 
-#include "app/models/huge_pages.h"
-#include "app/models/json_arrival.h"
+#include "app/services/bases/fault_texts.h"
+#include "platform/speed/speed_work.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,7 +15,6 @@
 #include <climits>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -25,14 +24,13 @@ namespace api {
 
 namespace {
 
-/// The longest declared answer that room is made for ahead; a longer one grows as it arrives.
+/// The longest declared answer that a buffer is made for ahead; a longer one grows as it arrives.
 constexpr qint64 maxReservedAnswer = qint64(512) << 20;
-/// Room left after the answer: its reader reads a little past the end, and then need not copy the bytes.
+/// Room left in the buffer after the answer: its reader reads a little past the end, and then need not copy the
+/// bytes.
 constexpr qsizetype readerPadding = 64;
 /// What libcurl reads from the connection at most at once (its own ceiling).
 constexpr long receiveBuffer = 512 * 1024;
-// A long answer (longBlockFrom) has pages of its own (see roomWithPagesOfItsOwn): it is made here and let go
-// on a decode worker, and from this thread's arena, a reload's process kept a whole answer more.
 
 /**
  * The calls of libcurl made here, found in the library once, when the first exchange starts, rather than linked:
@@ -46,7 +44,6 @@ struct Curl
     decltype(&curl_easy_cleanup) easyCleanup = nullptr;
     decltype(&curl_easy_setopt) easySetopt = nullptr;
     decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
-    decltype(&curl_easy_strerror) easyStrerror = nullptr;
     decltype(&curl_slist_append) slistAppend = nullptr;
     decltype(&curl_slist_free_all) slistFreeAll = nullptr;
     decltype(&curl_multi_init) multiInit = nullptr;
@@ -57,7 +54,6 @@ struct Curl
     decltype(&curl_multi_info_read) multiInfoRead = nullptr;
     decltype(&curl_multi_poll) multiPoll = nullptr;
     decltype(&curl_multi_wakeup) multiWakeup = nullptr;
-    decltype(&curl_multi_strerror) multiStrerror = nullptr;
     decltype(&curl_share_init) shareInit = nullptr;
     decltype(&curl_share_setopt) shareSetopt = nullptr;
     decltype(&curl_share_cleanup) shareCleanup = nullptr;
@@ -78,7 +74,7 @@ LoadedCurl loadCurl()
     QLibrary library(QStringLiteral("curl"), 4);
 #endif
     if (!library.load())
-        return {std::nullopt, QStringLiteral("libcurl could not be loaded: ") + library.errorString()};
+        return {std::nullopt, FaultTexts::libraryMissing};
     Curl calls;
     bool found = true;
     const auto find = [&](auto &call, const char *name) {
@@ -90,7 +86,6 @@ LoadedCurl loadCurl()
     find(calls.easyCleanup, "curl_easy_cleanup");
     find(calls.easySetopt, "curl_easy_setopt");
     find(calls.easyGetinfo, "curl_easy_getinfo");
-    find(calls.easyStrerror, "curl_easy_strerror");
     find(calls.slistAppend, "curl_slist_append");
     find(calls.slistFreeAll, "curl_slist_free_all");
     find(calls.multiInit, "curl_multi_init");
@@ -101,14 +96,13 @@ LoadedCurl loadCurl()
     find(calls.multiInfoRead, "curl_multi_info_read");
     find(calls.multiPoll, "curl_multi_poll");
     find(calls.multiWakeup, "curl_multi_wakeup");
-    find(calls.multiStrerror, "curl_multi_strerror");
     find(calls.shareInit, "curl_share_init");
     find(calls.shareSetopt, "curl_share_setopt");
     find(calls.shareCleanup, "curl_share_cleanup");
     if (!found)
-        return {std::nullopt, QStringLiteral("libcurl lacks a call this client makes")};
+        return {std::nullopt, FaultTexts::libraryMissing};
     if (const CURLcode failed = calls.globalInit(CURL_GLOBAL_DEFAULT); failed != CURLE_OK)
-        return {std::nullopt, QString::fromUtf8(calls.easyStrerror(failed))};
+        return {std::nullopt, transportFaultText(failed)};
     return {calls, {}};
 }
 
@@ -125,22 +119,16 @@ const Curl &curl()
     return *loadedCurl().calls;
 }
 
-/// The room to make for an answer that declares `length` bytes.
-qsizetype answerRoom(qint64 length)
+/// Makes the buffer for an answer that declares `length` bytes: a long answer's in huge pages up to the last one
+/// it fills. Gives what prefaults the buffer beside the transfer, to be let go before the buffer moves or is freed
+/// (none for a short answer).
+std::unique_ptr<speed::Prefault> makeBuffer(QByteArray &body, qint64 length)
 {
-    return qsizetype(roomWithPagesOfItsOwn(std::size_t(length) + std::size_t(readerPadding)));
-}
-
-/// Makes room for an answer that declares `length` bytes; a long answer's room (pages of its own, above) in
-/// huge pages up to the last one the answer fills, given their memory beside the transfer, which then seldom
-/// waits for a first touch: what does that, to be let go before the room moves or is freed (none for a short one).
-std::unique_ptr<PagesAhead> makeRoom(QByteArray &body, qint64 length)
-{
-    body.reserve(answerRoom(length));
-    if (std::size_t(length) < longBlockFrom)
+    body.reserve(qsizetype(speed::longBufferCapacity(std::size_t(length) + std::size_t(readerPadding))));
+    if (std::size_t(length) < speed::longBufferFrom)
         return nullptr;
-    adviseHugePages(body.data(), std::size_t(length));
-    return std::make_unique<PagesAhead>(body.data(), std::size_t(length));
+    speed::adviseHugePages(body.data(), std::size_t(length));
+    return std::make_unique<speed::Prefault>(body.data(), std::size_t(length));
 }
 
 /** One request under way: what libcurl reads from and writes into. */
@@ -151,12 +139,11 @@ struct Transfer
     std::shared_ptr<Exchange> exchange = std::make_shared<Exchange>();
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
-    char error[CURL_ERROR_SIZE] = {};
     qint64 declaredLength = -1;
     bool hasContentType = false;
-    /// Gives a long body's room its pages ahead of the bytes; it stops before the room moves or is freed.
-    std::unique_ptr<PagesAhead> pagesAhead;
-    /// Reads a long body while it arrives; it stops before the body's room moves or is freed (so it stands last).
+    /// Prefaults a long body's buffer ahead of the bytes; it stops before the buffer moves or is freed.
+    std::unique_ptr<speed::Prefault> prefault;
+    /// Reads a long body while it arrives; it stops before the body's buffer moves or is freed (so it stands last).
     std::unique_ptr<JsonArrival> arrival;
 
     ~Transfer()
@@ -169,7 +156,7 @@ struct Transfer
 
     void finish()
     {
-        pagesAhead.reset();
+        prefault.reset();
         promise.addResult(std::move(exchange));
         promise.finish();
     }
@@ -177,7 +164,7 @@ struct Transfer
     void fail(const QString &description)
     {
         arrival.reset();
-        pagesAhead.reset();
+        prefault.reset();
         exchange->fault = description;
         exchange->answer = Answer();
         finish();
@@ -217,7 +204,7 @@ size_t takeHeader(char *data, size_t size, size_t count, void *user)
     return length;
 }
 
-// The body as it arrives, into room made once from its declared length.
+// The body as it arrives, into a buffer made once from its declared length.
 size_t takeBody(char *data, size_t size, size_t count, void *user)
 {
     auto *transfer = static_cast<Transfer *>(user);
@@ -225,25 +212,19 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
     QByteArray &body = transfer->exchange->answer.body;
     try {
         if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer) {
-            transfer->pagesAhead = makeRoom(body, transfer->declaredLength);
-            if (std::size_t(transfer->declaredLength) >= JsonDocument::elementwiseFrom) {
-                try {
-                    transfer->arrival = std::make_unique<JsonArrival>(body.constData(), std::size_t(body.capacity()));
-                } catch (const std::system_error &) {
-                    // No thread to be had: the body is read once it is whole.
-                }
-            }
+            transfer->prefault = makeBuffer(body, transfer->declaredLength);
+            transfer->arrival = readWhileArriving(body, transfer->declaredLength);
         }
-        // More than the room holds (a longer body than declared, or one decoded as it comes): the room moves.
+        // More than the buffer holds (a longer body than declared, or one decoded as it comes): the buffer moves.
         if (body.size() + qsizetype(length) > body.capacity()) {
             transfer->arrival.reset();
-            transfer->pagesAhead.reset();
+            transfer->prefault.reset();
         }
         body.append(data, qsizetype(length));
         if (transfer->arrival)
             transfer->arrival->arrived(std::size_t(body.size()));
     } catch (...) {
-        return 0; // no room: the transfer ends in a fault
+        return 0; // no memory: the transfer ends in a fault
     }
     return length;
 }
@@ -275,6 +256,7 @@ bool hasHeader(const WireRequest &request, QByteArrayView name)
  * default only if it is laid out so), each read when a chain needs it: the handshake then took 4 to 8 ms, as with a
  * bundle kept parsed, and the first connection parses nothing either. Asked once, of the first handle.
  */
+#if !defined(Q_OS_WIN)
 bool readsTheSystemsFolderAlone(CURL *easy)
 {
     static const bool alone = [easy] {
@@ -284,6 +266,7 @@ bool readsTheSystemsFolderAlone(CURL *easy)
     }();
     return alone;
 }
+#endif
 
 /// Sets the handle up for the request, its TLS sessions kept in `sessions`; the description of what failed, or none.
 std::optional<QString> setUp(Transfer &transfer, CURLSH *sessions)
@@ -296,7 +279,6 @@ std::optional<QString> setUp(Transfer &transfer, CURLSH *sessions)
             failed = curl().easySetopt(easy, option, value);
     };
     set(CURLOPT_PRIVATE, static_cast<void *>(&transfer));
-    set(CURLOPT_ERRORBUFFER, transfer.error);
     set(CURLOPT_URL, request.url.constData());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -320,9 +302,16 @@ std::optional<QString> setUp(Transfer &transfer, CURLSH *sessions)
         curl_blob authorities {const_cast<char *>(request.trustedAuthorities.constData()),
             size_t(request.trustedAuthorities.size()), CURL_BLOB_COPY};
         set(CURLOPT_CAINFO_BLOB, &authorities);
-    } else if (readsTheSystemsFolderAlone(easy)) {
-        set(CURLOPT_CAINFO, static_cast<const char *>(nullptr));
     }
+#if defined(Q_OS_WIN)
+    // The authorities Windows trusts, from its own certificate store: a libcurl built on OpenSSL has no store of
+    // its own there (one built on Schannel uses the system's in any case).
+    else
+        set(CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#else
+    else if (readsTheSystemsFolderAlone(easy))
+        set(CURLOPT_CAINFO, static_cast<const char *>(nullptr));
+#endif
     // A connection of its own still resumes the TLS session of an earlier one to the same server, which spares the
     // server's certificates and their check (0.3 to 0.7 ms of the handshake's 3 over loopback). Resuming is not
     // reusing: the request still goes out once, on a connection opened for it, and libcurl sends no early data.
@@ -365,7 +354,7 @@ std::optional<QString> setUp(Transfer &transfer, CURLSH *sessions)
             set(CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
     if (failed != CURLE_OK)
-        return QString::fromUtf8(curl().easyStrerror(failed));
+        return transportFaultText(failed);
     return std::nullopt;
 }
 
@@ -417,7 +406,7 @@ private:
     {
         transfer->easy = curl().easyInit();
         if (!transfer->easy) {
-            transfer->fail(QStringLiteral("the request could not be sent"));
+            transfer->fail(FaultTexts::notSent);
             return;
         }
         if (const std::optional<QString> fault = setUp(*transfer, _sessions)) {
@@ -425,7 +414,7 @@ private:
             return;
         }
         if (const CURLMcode added = curl().multiAddHandle(_multi, transfer->easy); added != CURLM_OK) {
-            transfer->fail(QString::fromUtf8(curl().multiStrerror(added)));
+            transfer->fail(FaultTexts::notSent);
             return;
         }
         CURL *easy = transfer->easy;
@@ -443,12 +432,11 @@ private:
         long status = 0;
         curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (result != CURLE_OK) {
-            transfer->fail(transfer->error[0] ? QString::fromUtf8(transfer->error)
-                                              : QString::fromUtf8(curl().easyStrerror(result)));
+            transfer->fail(transportFaultText(result));
             return;
         }
         if (status <= 0) {
-            transfer->fail(QStringLiteral("the server sent no HTTP answer"));
+            transfer->fail(FaultTexts::noHttpAnswer);
             return;
         }
         Answer &answer = transfer->exchange->answer;
@@ -467,7 +455,7 @@ private:
         const LoadedCurl &loaded = loadedCurl();
         CURLM *multi = loaded.calls ? curl().multiInit() : nullptr;
         if (!multi) {
-            refuseAll(loaded.calls ? QStringLiteral("the request could not be sent") : loaded.fault);
+            refuseAll(loaded.calls ? FaultTexts::notSent : loaded.fault);
             return;
         }
         // Used by this thread alone, as every handle is: it needs no locks.
@@ -501,12 +489,12 @@ private:
         // The application ends: what is still under way ends with a fault, so that every future has its result.
         for (auto &[easy, transfer] : _running) {
             curl().multiRemoveHandle(_multi, easy);
-            transfer->fail(QStringLiteral("the application is closing"));
+            transfer->fail(FaultTexts::closing);
         }
         _running.clear();
         const std::lock_guard lock(_mutex);
         for (auto &transfer : _queued)
-            transfer->fail(QStringLiteral("the application is closing"));
+            transfer->fail(FaultTexts::closing);
         _queued.clear();
     }
 

@@ -4,6 +4,7 @@
 #include "app/views/account/password_rules.h"
 #include "app/views/account/sign_out.h"
 #include "app/views/constants/kit.h"
+#include "app/views/constants/quantity_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -76,6 +77,11 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent) : QWidget(parent)
     fields->addWidget(buildField(_new, u"newPassword"_s, u"Nouveau mot de passe"_s, u"lock_reset"_s));
     fields->addWidget(
         buildField(_confirm, u"confirmPassword"_s, u"Confirmer le nouveau mot de passe"_s, u"check_circle"_s));
+    // A message goes as soon as its field is corrected.
+    clearOnceCorrected(_current.edit, _current.error, passwordRules::currentPasswordError);
+    clearOnceCorrected(_new.edit, _new.error, passwordRules::newPasswordError);
+    clearOnceCorrected(_confirm.edit, _confirm.error,
+        [this](const QString &text) { return passwordRules::confirmationError(text, _new.edit->text()); });
     fields->addSpacing(10);
     _button = new ui::Button(u"Mettre à jour le mot de passe"_s, ui::Button::Kind::Outlined);
     _button->setObjectName(u"submitButton"_s);
@@ -183,8 +189,7 @@ QCoro::Task<> ChangePasswordPage::_changeUserPassword()
             _new.edit->clear();
             _confirm.edit->clear();
             showSnackBar(this,
-                simpleSnackBarMethod(
-                    response.successMessage.value_or(u"Mot de passe modifié"_s), BarKind::Success));
+                simpleSnackBarMethod(response.successMessage.value_or(u"Mot de passe modifié"_s), BarKind::Success));
             signOutFromScreen(this); // not waited for
             setLoading(false);
         } else {

@@ -29,6 +29,13 @@ public:
         setHighlightRadius(_look.highlightRadius);
     }
 
+    /** The height of circle and name together: the tallest a cell needs to be. */
+    int contentHeight() const
+    {
+        return topPadding + circleSize + _look.nameGap + QFontMetrics(nameFont()).height() * 2 + 2
+            + _look.bottomPadding;
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem card = option;
@@ -53,8 +60,7 @@ private:
     QRect cardRect(const QRect &cell) const
     {
         const int width = std::min(cell.width(), _look.cardWidth);
-        const int height = std::min(cell.height(),
-            topPadding + circleSize + _look.nameGap + QFontMetrics(nameFont()).height() * 2 + 2 + _look.bottomPadding);
+        const int height = std::min(cell.height(), contentHeight());
         return QRect(
             cell.left() + (cell.width() - width) / 2, cell.top() + (cell.height() - height) / 2, width, height);
     }
@@ -167,11 +173,14 @@ ui::GridView *articleGrid(const QString &objectName, const ArticleTileLook &look
 {
     auto *grid = new ui::GridView(3, parent);
     grid->setObjectName(objectName);
-    grid->setTileAspect(1 / 0.78);
+    grid->setTileAspect(0.78);
+    auto *tile = new ArticleTile(look, grid);
+    // In a wide window the three columns are wide too; a cell stays as tall as what it shows.
+    grid->setMaxTileHeight(tile->contentHeight());
     grid->setSpacing(12, 18);
     grid->setBottomSpace(100);
     grid->setModel(new ArticleGridModel(grid));
-    grid->setItemDelegate(new ArticleTile(look, grid));
+    grid->setItemDelegate(tile);
     return grid;
 }
 

@@ -1,6 +1,7 @@
 #include "app/views/auth/login_page.h"
 
 #include "app/providers/user_provider.h"
+#include "app/views/constants/quantity_sheet.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/routes.h"
 #include "platform/ui/button.h"
@@ -118,6 +119,15 @@ void LoginPage::buildFields(QWidget *form, QVBoxLayout *column)
     column->addSpacing(4);
     column->addWidget(_passwordError);
     column->addSpacing(24);
+    // A message goes as soon as its field is corrected.
+    clearOnceCorrected(_username, _usernameError, [](const QString &text) {
+        return text.trimmed().isEmpty() ? std::optional(QStringLiteral("Nom d'utilisateur invalide")) : std::nullopt;
+    });
+    clearOnceCorrected(_password, _passwordError, [](const QString &text) {
+        return text.trimmed().size() < minimumPasswordLength
+            ? std::optional(QStringLiteral("Au moins 6 caractères exigé"))
+            : std::nullopt;
+    });
 }
 
 void LoginPage::buildActions(QWidget *form, QVBoxLayout *column)

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 /** How a quick-entry field looks. */
 struct FieldDecoration
@@ -27,8 +28,9 @@ struct FieldDecoration
     background colour, corners of radius 10 and no visible line. */
 FieldDecoration fieldDecoration(const QString &label);
 
-/** A one-line text field drawn with a decoration. Its validator runs only when validate() is called (a form
-    checks its fields when its button is pressed, not while the user types). */
+/** A one-line text field drawn with a decoration. Its validator runs when validate() is called (a form checks its
+    fields when its button is pressed, not while the user types), and again at each change while its message is
+    shown, so that a corrected field loses its message at once. */
 class TextFormField : public QWidget
 {
     Q_OBJECT
@@ -66,3 +68,35 @@ private:
     QLabel *_error;
     Validator _validator;
 };
+
+/** A text of several lines drawn as the decorated fields: its label inside the filled box, floating above the
+    text once the field has content or focus, and the box as high as the lines it is given. */
+class TextAreaField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TextAreaField(FieldDecoration decoration, int lines, QWidget *parent = nullptr);
+
+    QPlainTextEdit *textEdit() const { return _edit; }
+    QString text() const;
+    void setText(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void placeLabel();
+
+    FieldDecoration _decoration;
+    int _lines;
+    QLabel *_label;
+    QPlainTextEdit *_edit;
+};
+
+/** Puts a unit ("FCFA") inside the field at its end, in grey on the text's line, and keeps the text clear of it;
+    the unit follows the field's size. Gives the unit's label. */
+QLabel *addFieldSuffix(QLineEdit *field, const QString &suffix);

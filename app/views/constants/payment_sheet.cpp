@@ -1,15 +1,18 @@
 #include "app/views/constants/payment_sheet.h"
 
 #include "app/views/constants/constants.h"
+#include "app/views/constants/field_decoration.h"
 #include "app/views/constants/kit.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/theme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -22,6 +25,62 @@ const std::pair<const char16_t *, const char16_t *> paymentMethods[] = {
     {u"mobile_money", u"Mobile Money"},
     {u"bank_transfer", u"Virement bancaire"},
     {u"check", u"Chèque"},
+};
+
+/** The date of the payment as a tile: the calendar icon, the small label over the date, and a chevron; its text
+    (what a reader of the screen hears) is the label and the date. */
+class DateTile : public ui::Button
+{
+public:
+    explicit DateTile(QWidget *parent) : ui::Button(QString(), ui::Button::Kind::Outlined, parent)
+    {
+        setColor(ui::color::ink);
+        setMinimumHeight(58);
+    }
+
+    void showDate(const QString &label, const QString &date)
+    {
+        _label = label;
+        _date = date;
+        setText(label + u"   "_s + date);
+        update();
+    }
+
+    QSize sizeHint() const override { return {240, 58}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool enabled = isEnabled();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(hasFocus() ? ui::color::brandGreen : ui::color::fieldBorder, 1));
+        painter.setBrush(underMouse() && enabled ? ui::color::rowHover : ui::color::white);
+        painter.drawRoundedRect(box, ui::radius::button, ui::radius::button);
+        const QColor accent = enabled ? ui::color::brandGreen : ui::withAlpha(ui::color::ink, 0.38);
+        ui::drawIcon(painter, QRectF(16, (height() - 22) / 2.0, 22, 22), u"calendar_today"_s, accent);
+        const int textLeft = 16 + 22 + 14;
+        const int textWidth = width() - textLeft - 44;
+        const QFont labelFont = ui::font(ui::textStyle::small);
+        const QFont dateFont = ui::font(ui::textStyle::emphasis);
+        const int labelHeight = QFontMetrics(labelFont).height();
+        const int dateHeight = QFontMetrics(dateFont).height();
+        const int top = (height() - labelHeight - 2 - dateHeight) / 2;
+        painter.setFont(labelFont);
+        painter.setPen(ui::color::grey);
+        painter.drawText(QRect(textLeft, top, textWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter, _label);
+        painter.setFont(dateFont);
+        painter.setPen(enabled ? ui::color::ink : ui::color::grey);
+        painter.drawText(
+            QRect(textLeft, top + labelHeight + 2, textWidth, dateHeight), Qt::AlignLeft | Qt::AlignVCenter, _date);
+        ui::drawIcon(
+            painter, QRectF(width() - 16 - 20, (height() - 20) / 2.0, 20, 20), u"chevron_right"_s, ui::color::chevron);
+    }
+
+private:
+    QString _label;
+    QString _date;
 };
 
 QString transactionNumber(const Transaction &transaction)
@@ -66,15 +125,6 @@ PaymentSheet::PaymentSheet(Transaction transaction, PaymentSheetOptions options)
     connect(_save, &QAbstractButton::clicked, this, [this] { _savePayment(); });
 }
 
-void PaymentSheet::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (!_suffix)
-        return;
-    _suffix->adjustSize();
-    _suffix->move(_amount->width() - _suffix->width() - 12, (_amount->height() - _suffix->height()) / 2);
-}
-
 /** The customer's name over the transaction's number and what remains, beside the close button. */
 QLayout *PaymentSheet::buildCustomerHeading()
 {
@@ -93,8 +143,13 @@ QLayout *PaymentSheet::buildCustomerHeading()
     _close->setObjectName(u"closePaymentSheet"_s);
     _close->setIconName(u"close"_s);
     _close->setColor(ui::color::grey);
+    // A square of its icon alone, so that the cross stands at the sheet's edge.
+    _close->setBusyText(QString());
+    _close->setCornerRadius(18);
+    _close->setFixedSize(36, 36);
     connect(_close, &QAbstractButton::clicked, this, [this] { ui::closeSheet(this); });
-    row->addWidget(_close, 0, Qt::AlignTop);
+    row->addWidget(_close, 0, Qt::AlignTop | Qt::AlignRight);
+    row->setContentsMargins(0, 0, -8, 0);
     return row;
 }
 
@@ -129,10 +184,15 @@ QWidget *PaymentSheet::buildRemainingBox()
 ui::Button *PaymentSheet::buildDateButton()
 {
     const bool tile = _options.look == PaymentSheetOptions::Look::Customer;
-    _dateButton = new ui::Button(QString(), tile ? ui::Button::Kind::Outlined : ui::Button::Kind::Text, this);
+    if (tile) {
+        _dateTile = new DateTile(this);
+        _dateButton = _dateTile;
+    } else {
+        _dateButton = new ui::Button(QString(), ui::Button::Kind::Text, this);
+        _dateButton->setIconName(u"calendar_today"_s);
+        _dateButton->setColor(ui::color::ink);
+    }
     _dateButton->setObjectName(tile ? u"paymentDateTile"_s : u"paymentDateButton"_s);
-    _dateButton->setIconName(u"calendar_today"_s);
-    _dateButton->setColor(ui::color::ink);
     showDate();
     connect(_dateButton, &QAbstractButton::clicked, this, [this] { _selectPaymentDate(); });
     return _dateButton;
@@ -148,8 +208,9 @@ void PaymentSheet::buildAmountField(QVBoxLayout *layout)
     layout->addWidget(_amount);
     if (!_options.amountSuffix)
         return;
-    _suffix = ui::text(u"FCFA"_s, ui::textStyle::body, ui::Tone::Grey, _amount);
-    _amount->setTextMargins(0, 0, 44, 0);
+    addFieldSuffix(_amount, u"FCFA"_s);
+    if (!_options.amountDigitsOnly)
+        return;
     connect(_amount, &QLineEdit::textChanged, this, [this](const QString &text) {
         static const QRegularExpression allowed(u"^\\d*[.,]?\\d*"_s);
         const QString kept = allowed.match(text).captured(0);
@@ -171,7 +232,11 @@ void PaymentSheet::buildMethodBox(QVBoxLayout *layout)
 
 void PaymentSheet::showDate()
 {
-    _dateButton->setText(_options.datePrefix + _options.date->date().toString(u"dd/MM/yyyy"_s));
+    const QString date = _options.date->date().toString(u"dd/MM/yyyy"_s);
+    if (_dateTile)
+        static_cast<DateTile *>(_dateTile)->showDate(_options.datePrefix.trimmed(), date);
+    else
+        _dateButton->setText(_options.datePrefix + date);
 }
 
 void PaymentSheet::setSaving(bool saving)

@@ -27,7 +27,8 @@ class Button;
 struct PaymentSheetOptions
 {
     /** The layout. Customer: "Paiement — " and the customer's name over the transaction's number and what remains,
-        with a close button, then an outlined date tile, the method and the amount. Transaction: a centred "Ajouter
+        with a close button at the edge, then the date tile (a calendar icon, the date's label over the date, a
+        chevron), the method and the amount. Transaction: a centred "Ajouter
         un paiement", a date line, whom the payment concerns, what remains on an amber wash, the amount and the
         method. */
     enum class Look { Customer, Transaction };
@@ -36,7 +37,7 @@ struct PaymentSheetOptions
     Look look = Look::Transaction;
     /** The name in the Customer heading. */
     QString customerName;
-    /** What stands before the date ("dd/MM/yyyy") on the date button. */
+    /** What stands before the date ("dd/MM/yyyy") on the date button; the tile's small label over the date. */
     QString datePrefix;
     /** The date picker's bounds and texts; it opens on the sheet's date. Without a last date, the picker goes up to
         the day it opens. */
@@ -44,8 +45,10 @@ struct PaymentSheetOptions
     QString amountCaption;
     /** The amount field's first text, from what remains. */
     QString (*prefill)(double remaining) = nullptr;
-    /** "FCFA" inside the amount field, and what is typed kept to digits and one decimal separator. */
+    /** "FCFA" inside the amount field. */
     bool amountSuffix = false;
+    /** What is typed kept to digits and one decimal separator. */
+    bool amountDigitsOnly = true;
     /** The amount as typed against what remains and the method chosen: the amount to send, or the refusal. */
     std::variant<double, QString> (*check)(const QString &amount, double remaining, const QString &method) = nullptr;
     /** Refuses a transaction without an id ("Impossible de retrouver la transaction.") instead of sending 0. */
@@ -74,9 +77,6 @@ class PaymentSheet : public QWidget
 public:
     PaymentSheet(Transaction transaction, PaymentSheetOptions options);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QLayout *buildCustomerHeading();
     void buildTransactionHeading(QVBoxLayout *layout);
@@ -95,9 +95,10 @@ private:
     bool isSaving = false;
 
     ui::Button *_dateButton = nullptr;
+    /** The date button, when it is the tile. */
+    ui::Button *_dateTile = nullptr;
     ui::Button *_close = nullptr;
     QLineEdit *_amount = nullptr;
-    QLabel *_suffix = nullptr;
     QComboBox *_method = nullptr;
     ui::Button *_save = nullptr;
 };

@@ -44,6 +44,15 @@ bool showDenseFieldMessage(QLabel *error, const std::optional<QString> &message)
     return !message;
 }
 
+void clearOnceCorrected(
+    QLineEdit *field, QLabel *error, std::function<std::optional<QString>(const QString &text)> check)
+{
+    QObject::connect(field, &QLineEdit::textChanged, error, [error, check = std::move(check)](const QString &text) {
+        if (check && !error->isHidden() && !check(text))
+            error->hide();
+    });
+}
+
 QuantitySheet::QuantitySheet(QuantitySheetOptions options, QWidget *parent)
     : QWidget(parent), _options(std::move(options))
 {
@@ -151,6 +160,7 @@ QWidget *QuantitySheet::buildStepper(QVBoxLayout *column)
     _qtyController->setFont(ui::font(20, QFont::Bold));
     _qtyController->setInputMethodHints(Qt::ImhDigitsOnly);
     ui::setFieldLook(_qtyController, ui::FieldLook::Plain);
+    _qtyController->setMinimumHeight(ui::fieldHeight);
     _qtyController->setText(stepper.text);
     row->addWidget(_qtyController, 1);
     row->addWidget(button(u"add"_s, u"incrementButton"_s, &QuantitySheet::_increment));
@@ -164,6 +174,10 @@ QWidget *QuantitySheet::buildStepper(QVBoxLayout *column)
     _qtyError->setAlignment(Qt::AlignCenter);
     _qtyError->hide();
     boxColumn->addWidget(_qtyError);
+    const auto read = stepper.read;
+    clearOnceCorrected(_qtyController, _qtyError, [read, error = stepper.error](const QString &text) {
+        return read(text) ? std::nullopt : std::optional<QString>(error);
+    });
     return box;
 }
 
@@ -192,6 +206,7 @@ void QuantitySheet::buildField(const QuantitySheetOptions::Field &field, QVBoxLa
         edit->setText(field.text);
         QLabel *error = denseFieldMessage(this);
         column->addWidget(error);
+        clearOnceCorrected(edit, error, field.check);
         _edits << edit;
         _errors << error;
         _decorated << nullptr;
@@ -231,8 +246,8 @@ QWidget *QuantitySheet::buildSubmit()
     submit->setFixedHeight(48);
     if (_options.look == QuantitySheetOptions::Look::Roomy)
         submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (_options.primary)
-        ui::markPrimary(submit);
+    // The sheet's main action: Enter in its one or two fields, or Ctrl+Enter, presses it.
+    ui::markPrimary(submit);
     connect(submit, &QPushButton::clicked, this, [this] { _submit(); });
     return submit;
 }

@@ -68,7 +68,6 @@ struct QuantitySheetOptions
     QString submitText;
     QString submitName;
     QColor submitColor;
-    bool primary = false;
     /** Shown over the sheet when a field's check refuses. */
     void (*showRefusal)(QWidget *sheet) = nullptr;
     /** Takes the line once every check passed; false when it refuses (and has said why), which keeps the sheet. */
@@ -115,3 +114,7 @@ QLineEdit *denseField(const QString &caption, const QString &objectName, QWidget
 QLabel *denseFieldMessage(QWidget *parent);
 /** Shows the message under its field, or hides it when the field is fine; true when fine. */
 bool showDenseFieldMessage(QLabel *error, const std::optional<QString> &message);
+/** While the message is shown, checks the field again at each change and hides the message once it passes, so
+    that no message stays under a corrected field until the next press of the button. */
+void clearOnceCorrected(
+    QLineEdit *field, QLabel *error, std::function<std::optional<QString>(const QString &text)> check);

@@ -17,7 +17,7 @@ TotalField::TotalField(const QString &label, QLineEdit *controller, bool enabled
     title->setFont(ui::font(ui::defaultFontPixelSize, QFont::Bold));
     column->addWidget(title, 0, Qt::AlignLeft);
     controller->setParent(this);
-    controller->setFixedSize(150, 35);
+    controller->setFixedSize(150, ui::fieldHeight);
     controller->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Disabled, it still shows its text; it only refuses input.
     controller->setReadOnly(!enabled);

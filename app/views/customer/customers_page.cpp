@@ -27,6 +27,15 @@ public:
     CustomerCardDelegate(bool selectionMode, QObject *parent) : ui::ItemDelegate(parent), _selectionMode(selectionMode)
     {
         setRowHeight(80);
+        setHighlightRadius(ui::radius::compactCard);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // The hover and press wash stay on the card, not on the gap around it.
+        QStyleOptionViewItem card = option;
+        card.rect = option.rect.adjusted(16, 5, -16, -5);
+        ItemDelegate::paint(painter, card, index);
     }
 
 protected:
@@ -35,7 +44,7 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const bool selected = index.data(CustomerListModel::SelectedRole).toBool();
-        const QRectF card = QRectF(option.rect).adjusted(16, 5, -16, -5);
+        const QRectF card = QRectF(option.rect);
         const qreal border = selected ? 1.5 : 1.0;
         painter->setPen(QPen(selected ? ui::color::brandGreen : ui::color::cardBorder, border));
         painter->setBrush(selected ? ui::withAlpha(ui::color::brandGreen, 0.04) : ui::color::white);

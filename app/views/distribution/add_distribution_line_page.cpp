@@ -9,14 +9,12 @@
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/icon.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_stack.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -24,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -49,7 +48,7 @@ std::optional<double> readNumber(const QString &text)
 }
 
 /** The quantity and price cells are line edits that stay open: each keystroke goes to the draft, and the text stays
-    as typed while the cell lives (it is written from the draft only when made). The delete column paints its icon. */
+    as typed while the cell lives (it is written from the draft only when made). */
 class LinesDelegate : public QStyledItemDelegate
 {
 public:
@@ -88,13 +87,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (index.column() != DistributionLinesModel::RemoveColumn) {
+        // The delete column holds its button, which Tab reaches as it reaches the cells.
+        if (index.column() != DistributionLinesModel::RemoveColumn)
             QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        const QRect r = option.rect;
-        const QRectF icon(r.center().x() - 10, r.center().y() - 10, 20, 20);
-        ui::drawIcon(*painter, icon, u"delete"_s, ui::color::red);
     }
 };
 
@@ -213,8 +208,6 @@ AddDistributionLinePage::AddDistributionLinePage(
     , _distributionDate(QDateTime::currentDateTime())
 {
     setObjectName(u"addDistributionLinePage"_s);
-    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
-    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::white);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -333,11 +326,18 @@ QWidget *AddDistributionLinePage::buildCustomerTab(const Customer &customer)
     table->horizontalHeader()->resizeSection(DistributionLinesModel::RemoveColumn, 40);
     table->horizontalHeader()->setFont(ui::font(11, QFont::Bold));
     ui::setTableLook(table);
-    table->verticalHeader()->setDefaultSectionSize(44);
+    table->verticalHeader()->setDefaultSectionSize(ui::tableRowHeight);
     const auto openEditors = [table, model] {
         for (int row = 0; row < model->rowCount(); ++row) {
             table->openPersistentEditor(model->index(row, DistributionLinesModel::QuantityColumn));
             table->openPersistentEditor(model->index(row, DistributionLinesModel::PriceColumn));
+            const QModelIndex remove = model->index(row, DistributionLinesModel::RemoveColumn);
+            if (!table->indexWidget(remove)) {
+                QToolButton *button = ui::flatIconButton(u"delete"_s, ui::color::red, 20, u"removeLineButton"_s);
+                button->setToolTip(u"Retirer cet article"_s);
+                QObject::connect(button, &QToolButton::clicked, model, [model, row] { model->removeAt(row); });
+                table->setIndexWidget(remove, button);
+            }
         }
     };
     openEditors();
@@ -352,10 +352,6 @@ QWidget *AddDistributionLinePage::buildCustomerTab(const Customer &customer)
             table->closePersistentEditor(model->index(row, DistributionLinesModel::PriceColumn));
         }
         openEditors();
-    });
-    connect(table, &QAbstractItemView::clicked, model, [model](const QModelIndex &index) {
-        if (index.column() == DistributionLinesModel::RemoveColumn)
-            model->removeAt(index.row());
     });
 
     auto *empty = new ui::EmptyState;
@@ -447,6 +443,7 @@ QCoro::Task<> AddDistributionLinePage::_editNotes()
     auto *save = new ui::Button(u"Enregistrer"_s, ui::Button::Kind::Text, content);
     save->setObjectName(u"saveNotesButton"_s);
     save->setColor(ui::color::brandGreen);
+    ui::markPrimary(save);
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     column->addLayout(buttons);

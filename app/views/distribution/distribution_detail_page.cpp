@@ -249,7 +249,10 @@ QCoro::Task<> openPaymentSheet(QWidget *origin, QString customerName, Transactio
     options.picker.helpText = u"Date du paiement"_s;
     options.picker.cancelText = u"Annuler"_s;
     options.picker.confirmText = u"Valider"_s;
-    options.amountCaption = u"Montant payé (FCFA)"_s;
+    options.amountCaption = u"Montant payé"_s;
+    options.amountSuffix = true;
+    // Any text is taken as typed; the check refuses what does not read as an amount.
+    options.amountDigitsOnly = false;
     options.prefill = paymentAmountText;
     options.check = checkPayment;
     options.requireTransactionId = true;

@@ -24,7 +24,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int headHeight = 52;
-constexpr int fieldsHeight = 56;
+/** The ticked card's fields: 4 above, the caption, 2, a field of the kit's height, and 8 under. */
+constexpr int fieldsHeight = 4 + 16 + 2 + ui::fieldHeight + 8;
 
 bool isArticleLine(const ShipmentLine &line)
 {
@@ -207,8 +208,6 @@ SelectArticlePage::SelectArticlePage(qint64 customerId, QList<ShipmentLine> ship
     : QWidget(parent), _customerId(customerId), _shipmentLines(std::move(shipmentLines))
 {
     setObjectName(u"selectArticlePage"_s);
-    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
-    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::white);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -99,20 +99,22 @@ void EmployeeCardDelegate::paintItem(
     const qreal left = avatar.right() + 14;
     const qreal right = card.right() - 36;
     const qreal width = right - left;
-    qreal top = card.top() + 14;
+    const QString phone = index.data(EmployeeListModel::PhoneRole).toString().trimmed();
+    // Without a phone there is no empty line: the other lines stand in the middle of the card.
+    qreal top = card.top() + 14 + (phone.isEmpty() ? 11 : 0);
     const QFont nameFont = ui::font(15, QFont::Bold);
     painter->setFont(nameFont);
     painter->setPen(ui::color::ink);
     painter->drawText(QRectF(left, top, width, 22), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(nameFont).elidedText(index.data().toString(), Qt::ElideRight, width));
     top += 24;
-    if (const QVariant phone = index.data(EmployeeListModel::PhoneRole); phone.isValid()) {
+    if (!phone.isEmpty()) {
         ui::drawIcon(*painter, QRectF(left, top + 2, 14, 14), u"phone"_s, ui::color::grey);
         painter->setFont(ui::font(12));
         painter->setPen(ui::color::grey);
-        painter->drawText(QRectF(left + 18, top, width - 18, 18), Qt::AlignLeft | Qt::AlignVCenter, phone.toString());
+        painter->drawText(QRectF(left + 18, top, width - 18, 18), Qt::AlignLeft | Qt::AlignVCenter, phone);
+        top += 22;
     }
-    top += 22;
     drawMiniStat(*painter, {left, top}, index.data(EmployeeListModel::PaidRole).toString(), ui::color::green);
     top += 22;
     if (const QString pending = index.data(EmployeeListModel::PendingRole).toString(); !pending.isEmpty())

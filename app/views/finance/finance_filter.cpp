@@ -124,7 +124,9 @@ FilterOption::FilterOption(const QString &icon, const QString &title, const QStr
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(ui::text(title, 15, QFont::DemiBold, ui::Tone::Ink));
-    texts->addWidget(ui::text(subtitle, 12, QFont::Normal, ui::Tone::Grey));
+    // Without a subtitle the title stands alone, in the middle of the row.
+    if (!subtitle.isEmpty())
+        texts->addWidget(ui::text(subtitle, 12, QFont::Normal, ui::Tone::Grey));
     row->addLayout(texts, 1);
     if (selected) {
         auto *check = new ui::IconLabel(u"check_circle"_s, accent, 22);

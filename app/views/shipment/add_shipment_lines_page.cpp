@@ -7,8 +7,8 @@
 #include "app/providers/shipment_provider.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/kit.h"
-#include "app/views/routes.h"
 #include "app/views/constants/quantity_sheet.h"
+#include "app/views/routes.h"
 #include "app/views/shipment/directory_pickers.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -224,6 +224,8 @@ public:
         const std::optional<QString> name = _draft->customer ? _draft->customer->name : std::nullopt;
         _owner->setText(_draft->customer ? name.value_or(u"Client sans nom"_s) : u"Choisir un client"_s);
         ui::setChoiceButtonLook(_owner, !_draft->customer);
+        if (_ownerError && _draft->customer && _draft->customer->id)
+            _ownerError->hide();
     }
     /** Shows under each field what keeps the parcel from being sent; true when nothing does. */
     bool showErrors()
@@ -287,18 +289,19 @@ private:
         arrival->setText(_draft->qtyArrivalController);
         _arrivalError = denseFieldMessage(this);
         column->addWidget(_arrivalError);
-        auto *priceRow = new QHBoxLayout;
-        auto *priceColumn = new QVBoxLayout;
-        priceColumn->setSpacing(0);
-        auto *price = denseField(u"Prix unitaire"_s, u"parcelPrice"_s, this, priceColumn);
+        auto *price = denseField(u"Prix unitaire"_s, u"parcelPrice"_s, this, column);
         price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         price->setText(_draft->unitPriceController);
-        priceRow->addLayout(priceColumn, 1);
-        priceRow->addWidget(ui::text(u"FCFA"_s, ui::textStyle::value, ui::Tone::Grey, this), 0, Qt::AlignBottom);
-        column->addLayout(priceRow);
+        addFieldSuffix(price, u"FCFA"_s);
         _priceError = denseFieldMessage(this);
         column->addWidget(_priceError);
 
+        clearOnceCorrected(description, _descriptionError, [](const QString &text) {
+            return text.trimmed().isEmpty() ? std::optional(u"Décrivez le colis."_s) : std::nullopt;
+        });
+        clearOnceCorrected(quantity, _quantityError, departureMessage);
+        clearOnceCorrected(arrival, _arrivalError, arrivalMessage);
+        clearOnceCorrected(price, _priceError, priceMessage);
         connect(description, &QLineEdit::textChanged, this, [this, onChanged](const QString &text) {
             _draft->descriptionController = text;
             onChanged();
@@ -318,7 +321,7 @@ private:
 
     ParcelDraft *_draft;
     QPushButton *_owner;
-    QLabel *_ownerError;
+    QLabel *_ownerError = nullptr;
     QLabel *_descriptionError;
     QLabel *_quantityError;
     QLabel *_arrivalError;
@@ -358,7 +361,6 @@ QuantitySheet *lineQuantitySheet(const Article &article, qint64 initialQtyDepart
     options.submitText = u"Ajouter au chargement"_s;
     options.submitName = u"addToShipmentButton"_s;
     options.submitColor = ui::color::brandGreen;
-    options.primary = true;
     options.showRefusal = [](QWidget *sheet) {
         ui::MessageBar bar;
         bar.text = u"Vérifiez les quantités et le prix."_s;
@@ -390,8 +392,6 @@ AddShipmentLinesPage::AddShipmentLinesPage(Shipment shipment, QWidget *parent)
     : QWidget(parent), shipment(std::move(shipment))
 {
     setObjectName(u"addShipmentLinesPage"_s);
-    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
-    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::background);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

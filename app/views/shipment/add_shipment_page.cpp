@@ -207,8 +207,8 @@ QuantitySheetOptions articleSheet(const Article &article, const std::optional<Sh
         const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
         const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
         if (!quantity || !unitPrice) {
-            ui::MessageBar bar = simpleSnackBarMethod(
-                QStringLiteral("Vérifiez les quantités et le prix."), BarKind::Failure);
+            ui::MessageBar bar
+                = simpleSnackBarMethod(QStringLiteral("Vérifiez les quantités et le prix."), BarKind::Failure);
             bar.duration = std::chrono::seconds(4);
             showSnackBar(sheet, bar);
             return false;

@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 
@@ -445,6 +446,7 @@ QWidget *AddShipmentRecapPage::buildBottomBar()
     _saveButton->setBusyText(QStringLiteral("Enregistrement..."));
     _saveButton->setFixedHeight(48);
     _saveButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ui::markPrimary(_saveButton);
     connect(_saveButton, &QPushButton::clicked, this, [this] {
         const QList<ShipmentCartLine> lines = shipmentCartProvider().state();
         _saveShipment(lines, transportTotal(lines));

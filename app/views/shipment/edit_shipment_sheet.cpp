@@ -49,7 +49,11 @@ public:
     }
 
     bool isChosen() const { return _chosen; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 28, 34}; }
+    /** As wide as its bold text, chosen or not: choosing one moves none of the others. */
+    QSize sizeHint() const override
+    {
+        return {QFontMetrics(ui::font(13, QFont::Bold)).horizontalAdvance(text()) + 28, 34};
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -28,7 +28,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int rowHeight = 128;
+constexpr int fieldTop = 58;
+constexpr int rowHeight = fieldTop + ui::fieldHeight + 36;
 constexpr int rowGap = 10;
 
 enum Role {
@@ -133,7 +134,7 @@ public:
     static QRect fieldRect(const QRect &row)
     {
         const QRect c = cardRect(row);
-        return QRect(c.left() + 14, c.top() + 58, c.width() - 28, 34);
+        return QRect(c.left() + 14, c.top() + fieldTop, c.width() - 28, ui::fieldHeight);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {300, rowHeight}; }
@@ -162,8 +163,8 @@ public:
         if (differs) {
             painter->setPen(ui::color::amber);
             painter->setFont(ui::font(13, QFont::DemiBold));
-            painter->drawText(QRect(c.left() + 14, c.top() + 94, c.width() - 28, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                index.data(DifferenceTextRole).toString());
+            painter->drawText(QRect(c.left() + 14, c.top() + fieldTop + ui::fieldHeight + 2, c.width() - 28, 22),
+                Qt::AlignLeft | Qt::AlignVCenter, index.data(DifferenceTextRole).toString());
         }
         painter->restore();
     }
@@ -173,6 +174,8 @@ public:
         auto *field = new QLineEdit(parent);
         field->setObjectName(u"receivedQuantityField"_s);
         field->setPlaceholderText(u"Qté reçue"_s);
+        // The caption the row paints over the field.
+        field->setAccessibleName(u"Qté reçue"_s);
         field->setInputMethodHints(Qt::ImhDigitsOnly);
         field->setFont(ui::font(15, QFont::DemiBold));
         ui::setFieldLook(field, ui::FieldLook::Boxed);
@@ -197,6 +200,18 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
         editor->setGeometry(fieldRect(option.rect));
+    }
+};
+
+/** The list of lines: as high as all its lines, unless the sheet has less room, where it scrolls. */
+class LinesView : public QListView
+{
+public:
+    using QListView::QListView;
+
+    QSize sizeHint() const override
+    {
+        return {QListView::sizeHint().width(), std::max(1, model() ? model()->rowCount() : 0) * rowHeight};
     }
 };
 
@@ -238,7 +253,7 @@ ShipmentQuantityControlSheet::ShipmentQuantityControlSheet(Shipment shipment, QW
 
     auto *model = new QuantityLineModel(this->shipment.shipmentLines.value_or(QList<ShipmentLine>()), this);
     _lines = model;
-    _list = new QListView(this);
+    _list = new LinesView(this);
     _list->setObjectName(u"quantityLines"_s);
     ui::setUpListView(_list, true);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -246,9 +261,11 @@ ShipmentQuantityControlSheet::ShipmentQuantityControlSheet(Shipment shipment, QW
     _list->setItemDelegate(new QuantityControlItem(_list));
     for (int row = 0; row < model->rowCount(); ++row)
         _list->openPersistentEditor(model->index(row));
-    // As high as its lines; the sheet scrolls beyond 90 % of the window.
-    _list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setFixedHeight(qMax(1, model->rowCount()) * rowHeight);
+    // As high as its lines while the sheet has room; in a small window the lines scroll between the heading and
+    // the button, which stay in sight.
+    _list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setMinimumHeight(std::min(model->rowCount(), 1) * rowHeight + rowHeight / 3);
     column->addWidget(_list, 1);
 
     column->addWidget(ui::divider());
@@ -319,7 +336,6 @@ void ShipmentQuantityControlSheet::refresh()
     _warning->setText(u"⚠ "_s + QString::number(differences) + u" différence(s)"_s);
     const bool enabled = _isValid() && !isSaving;
     _validate->setEnabled(enabled);
-    _validate->setColor(enabled || isSaving ? ui::color::brandGreen : ui::withAlpha(ui::color::brandGreen, 0.35));
     _validate->setBusy(isSaving);
     _allReceived->setEnabled(!isSaving);
     _list->viewport()->update();

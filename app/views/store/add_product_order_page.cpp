@@ -161,7 +161,6 @@ QuantitySheetOptions productSheet(const Product &product, const std::optional<Pr
     options.submitText = existingLine ? u"Mettre à jour"_s : u"Ajouter à la commande"_s;
     options.submitName = u"submitButton"_s;
     options.submitColor = ui::color::green;
-    options.primary = true;
     options.submit = [product](QWidget *, const QStringList &texts) {
         productOrderCartProvider().addOrUpdate(product, *store::readQuantity(texts.value(0)),
             *store::readPrice(texts.value(1)), *store::readPrice(texts.value(2)), *store::readPrice(texts.value(3)));

@@ -2,6 +2,7 @@
 
 #include "app/providers/store/product_order_bodies.h"
 #include "app/providers/store/product_order_provider.h"
+#include "app/services/bases/fault_texts.h"
 #include "app/views/constants/kit.h"
 #include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/finance/finance_filter.h"
@@ -15,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -134,8 +136,8 @@ QWidget *AddProductOrderRecapPage::buildChoices()
     _exchangeRateController->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(_exchangeRateController->lineEdit(), &QLineEdit::textChanged, this, [this] { showFigures(); });
     column->addWidget(_exchangeRateController);
-    _notesController = new TextFormField(fieldDecoration(u"Notes (optionnel)"_s), box);
-    _notesController->lineEdit()->setObjectName(u"notesField"_s);
+    _notesController = new TextAreaField(fieldDecoration(u"Notes (optionnel)"_s), 2, box);
+    _notesController->textEdit()->setObjectName(u"notesField"_s);
     column->addWidget(_notesController);
     return box;
 }
@@ -379,7 +381,7 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
             co_return;
         _isSaving = false;
         showFigures();
-        showSnackBar(this, simpleSnackBarMethod(QString::fromUtf8(e.what()), BarKind::Failure));
+        showSnackBar(this, simpleSnackBarMethod(api::faultDescription(e), BarKind::Failure));
     } catch (...) {
         qWarning("the order save stopped on a fault");
         if (!self)

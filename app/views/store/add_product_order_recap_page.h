@@ -16,6 +16,7 @@ class PickerField;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
+class TextAreaField;
 class TextFormField;
 
 namespace ui {
@@ -57,7 +58,7 @@ private:
     PickerField *_dateField;
     PickerField *_currencyField;
     TextFormField *_exchangeRateController;
-    TextFormField *_notesController;
+    TextAreaField *_notesController;
     QVBoxLayout *_cards;
     QLabel *_emptyCart;
     QList<std::optional<qint64>> _cardProducts;

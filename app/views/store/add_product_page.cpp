@@ -170,12 +170,8 @@ void AddProductPage::buildFields(QVBoxLayout *column)
     _name->setValidator(requiredText(u"Le nom du pruit est requis."_s));
     column->addWidget(_name);
 
-    column->addWidget(ui::text(u"Description"_s, ui::textStyle::small, ui::Tone::Grey));
-    _description = new QPlainTextEdit;
-    _description->setObjectName(u"productDescriptionField"_s);
-    _description->setTabChangesFocus(true);
-    ui::setFilledLook(_description);
-    _description->setFixedHeight(QFontMetrics(_description->font()).lineSpacing() * 3 + 16);
+    _description = new TextAreaField(fieldDecoration(u"Description"_s), 3);
+    _description->textEdit()->setObjectName(u"productDescriptionField"_s);
     column->addWidget(_description);
 
     _transportPrice = numberField(
@@ -242,7 +238,7 @@ QCoro::Task<> AddProductPage::addProductInDataBase()
         setSaving(true);
         // The holder reloads the products once the server accepted it, whatever becomes of the page.
         const ApiResponse<Product> response = co_await productProvider().creatProduct(_categoryId,
-            _name->text().trimmed(), _description->toPlainText().trimmed(), readStock(_qtyStock->text()).value_or(0),
+            _name->text().trimmed(), _description->text().trimmed(), readStock(_qtyStock->text()).value_or(0),
             readPrice(_transportPrice->text()).value_or(0), readPrice(_purchasePrice->text()).value_or(0),
             readPrice(_salePrice->text()).value_or(0));
         if (!self) {
@@ -276,6 +272,6 @@ void AddProductPage::reset()
 {
     for (TextFormField *field : {_name, _transportPrice, _purchasePrice, _salePrice, _qtyStock, _category})
         field->setText(QString());
-    _description->clear();
+    _description->setText(QString());
     _categoryId = 0;
 }

@@ -7,6 +7,7 @@
 
 class QPlainTextEdit;
 class QVBoxLayout;
+class TextAreaField;
 class TextFormField;
 
 namespace ui {
@@ -34,7 +35,7 @@ private:
 
     QWidget *_form = nullptr;
     TextFormField *_name = nullptr;
-    QPlainTextEdit *_description = nullptr;
+    TextAreaField *_description = nullptr;
     TextFormField *_transportPrice = nullptr;
     TextFormField *_purchasePrice = nullptr;
     TextFormField *_salePrice = nullptr;

@@ -29,6 +29,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/** From this width on, the grid and the sale stand side by side. */
+constexpr int sideBySideWidth = 720;
+
 const QString quantityMessage = u"Saisissez une quantité entière d'au moins 1"_s;
 const QString priceMessage = u"Saisissez un prix valide (par exemple 12,5)"_s;
 const QString amountMessage = u"Saisissez un montant valide (par exemple 5 000)"_s;
@@ -169,33 +172,68 @@ AddProductSalePage::AddProductSalePage(QWidget *parent)
     , _saleDateLabel(_saleDate.date().toString(u"yyyy-MM-dd"_s))
 {
     setObjectName(u"addProductSalePage"_s);
-    // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
-    ui::setEnterMovesToNextField(this);
     ui::fillBackground(this, ui::color::white);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildAppBar());
-    // The grid takes two thirds of the free height, room for two rows of tiles in the main window.
-    column->addWidget(buildGrid(), 2);
-    column->addWidget(ui::divider(ui::DividerLook::Light));
-    column->addWidget(buildLinesHeader());
-    column->addWidget(buildLines(), 1);
+    // In a desktop window the grid and the sale stand side by side, each the whole height; in a narrow one, the
+    // grid over the sale.
+    _body = new QBoxLayout(QBoxLayout::LeftToRight);
+    _body->setSpacing(0);
+    _body->addWidget(buildGrid(), 3);
+    _split = ui::divider(ui::DividerLook::Light, this);
+    _body->addWidget(_split);
+    auto *sale = new QWidget(this);
+    auto *saleColumn = new QVBoxLayout(sale);
+    saleColumn->setContentsMargins(0, 0, 0, 0);
+    saleColumn->setSpacing(0);
+    saleColumn->addWidget(buildLinesHeader());
+    saleColumn->addWidget(buildLines(), 1);
     _amounts = new QWidget(this);
     auto *amounts = new QVBoxLayout(_amounts);
     amounts->setContentsMargins(16, 8, 16, 0);
     amounts->setSpacing(10);
     amounts->addWidget(buildTotals());
     amounts->addWidget(buildPaidRow());
-    column->addWidget(_amounts);
-    column->addWidget(buildSaveButton());
+    saleColumn->addWidget(_amounts);
+    saleColumn->addWidget(buildSaveButton());
+    _body->addWidget(sale, 2);
+    column->addLayout(_body, 1);
+    arrange();
 
     // A new sale starts empty; the cart is the page's alone while it is open.
     productSaleCartProvider().clear();
     state::watch(productProvider(), this, [this] { showProducts(); });
     showProducts();
     showLinesEmpty();
+}
+
+void AddProductSalePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void AddProductSalePage::arrange()
+{
+    const bool sideBySide = width() >= sideBySideWidth;
+    const QBoxLayout::Direction direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (_body->direction() == direction && _split->property("arranged").toBool())
+        return;
+    _split->setProperty("arranged", true);
+    _body->setDirection(direction);
+    // The line between the two: across the page under the grid, or down it beside the grid.
+    if (sideBySide) {
+        _split->setMinimumSize(1, 0);
+        _split->setMaximumSize(1, QWIDGETSIZE_MAX);
+    } else {
+        _split->setMinimumSize(0, 1);
+        _split->setMaximumSize(QWIDGETSIZE_MAX, 1);
+    }
+    _body->setStretch(0, sideBySide ? 3 : 2);
+    _body->setStretch(2, sideBySide ? 2 : 1);
 }
 
 QWidget *AddProductSalePage::buildAppBar()

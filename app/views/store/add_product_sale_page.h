@@ -17,6 +17,8 @@
 #include <optional>
 
 class QLabel;
+class QBoxLayout;
+class QFrame;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
@@ -46,9 +48,14 @@ class AddProductSalePage : public QWidget
 public:
     explicit AddProductSalePage(QWidget *parent = nullptr);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     class LineRow;
 
+    /** Lays the grid and the sale side by side, or one over the other, as the width allows. */
+    void arrange();
     QWidget *buildAppBar();
     QWidget *buildGrid();
     QWidget *buildLinesHeader();
@@ -93,6 +100,8 @@ private:
     bool _choosingCustomer = false;
 
     ProductSearchBar *_searchBar = nullptr;
+    QBoxLayout *_body;
+    QFrame *_split;
     ui::AsyncValueView *_gridBody;
     QWidget *_gridArea;
     ui::Button *_dateButton;

@@ -22,6 +22,10 @@ void ChoiceChip::setSelected(bool selected)
     _selected = selected;
     setProperty("selected", selected);
     setFont(ui::font(ui::textStyle::label.pixelSize, selected ? QFont::Bold : QFont::Normal));
+    // As wide as its bold text, chosen or not: choosing one moves none of the others.
+    const QFont bold = ui::font(ui::textStyle::label.pixelSize, QFont::Bold);
+    setMinimumWidth(
+        QFontMetrics(bold).horizontalAdvance(text()) + contentsMargins().left() + contentsMargins().right());
     update();
 }
 

@@ -163,7 +163,8 @@ public:
         , _receivedDate(QDateTime::currentDateTime())
     {
         setObjectName(u"controlProductOrderSheet"_s);
-        // Its fields stand in rows: Enter goes to the next one; the main button waits for a click.
+        // A field per line of the order: an order of one or two lines would pass for a short form, which saves on
+        // Enter; here Enter always goes on to the next line, and only the button validates.
         ui::setEnterMovesToNextField(this);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(20, 4, 20, 16);
@@ -268,10 +269,7 @@ private:
         for (int index = 0; index < _lines.size(); ++index)
             _controllers[index]->setText(QString::number(_lines[index].qtyOrdered));
     }
-    void _showError(const QString &message)
-    {
-        showSnackBar(this, plainSnackBar(message, BarKind::Failure));
-    }
+    void _showError(const QString &message) { showSnackBar(this, plainSnackBar(message, BarKind::Failure)); }
     void setSaving(bool saving)
     {
         _isSaving = saving;
@@ -314,7 +312,8 @@ private:
             const ApiResponse<> response = co_await productOrderProvider().controlProductOrder(
                 _orderId, _receivedDate.date().toString(u"yyyy-MM-dd"_s), lines);
             if (!self) {
-                // The sheet is gone; the holder reloads after a success all the same, and a refusal shows on the window.
+                // The sheet is gone; the holder reloads after a success all the same, and a refusal shows on the
+                // window.
                 if (response.errorMessage && shownOn)
                     showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
                 co_return;

@@ -221,7 +221,8 @@ ProductOrdersPage::ProductOrdersPage(std::function<QDateTime()> clock, QWidget *
     _list->setObjectName(u"orderList"_s);
     _list->setModel(new ProductOrderListModel(_list));
     _list->setItemDelegate(new ProductOrderTile(_list));
-    ui::fillBackground(_list->viewport(), ui::color::white);
+    // On the page's own grey, down to the bottom of the window.
+    ui::fillViewport(_list, ui::color::background);
     connect(_list, &QListView::clicked, this, [this](const QModelIndex &index) { openOrder(index); });
     auto *refresh = new ui::PullToRefresh(_list);
     refresh->setOnRefresh([] { return productOrderProvider().getAllProductOrders(); });

@@ -96,6 +96,7 @@ private Q_SLOTS:
         QCOMPARE(screen.error(u"newPassword"_s), u"Au moins 6 caractères requis"_s);
         QCOMPARE(screen.error(u"confirmPassword"_s), u"Les mots de passe ne correspondent pas"_s);
         QVERIFY(!screen.window.find<QWidget>(u"logoutWarning"_s));
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QVERIFY(backend.backend.requests().isEmpty());
     }
@@ -118,6 +119,7 @@ private Q_SLOTS:
         screen.submit();
         screen.answer(u"noButton"_s);
         QTRY_VERIFY(!screen.window.find<QWidget>(u"logoutWarning"_s));
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QVERIFY(backend.backend.requests().isEmpty());
         QCOMPARE(screen.field(u"newPassword"_s)->text(), u"secret1"_s);
@@ -260,6 +262,7 @@ private Q_SLOTS:
         QTest::mouseClick(window.find<QWidget>(u"logoutButton"_s), Qt::LeftButton);
         QTRY_VERIFY(window.find<QAbstractButton>(u"cancelButton"_s));
         QTest::mouseClick(window.find<QAbstractButton>(u"cancelButton"_s), Qt::LeftButton);
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QCOMPARE(backend.count("POST", u"/api/auth/logout"_s), 0);
 

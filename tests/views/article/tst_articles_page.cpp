@@ -30,15 +30,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 const QString articlesPath = QStringLiteral("/api/articles");
 
-struct Directory
+struct Directory : DirectoryScreen<ArticlesPage>
 {
-    explicit Directory(std::optional<Json> articles = std::nullopt)
-    {
-        if (articles)
-            server.backend.store().set(QStringLiteral("articles"), *articles);
-        window.stack->replaceAll(new ArticlesPage);
-        settle();
-    }
+    explicit Directory(std::optional<Json> articles = std::nullopt, std::optional<FakeResponse> answer = std::nullopt)
+        : DirectoryScreen(QStringLiteral("articles"), std::move(articles), std::move(answer))
+    { }
     ~Directory()
     {
         ui::Overlay::closeAll(window.window.get());
@@ -47,20 +43,8 @@ struct Directory
 
     QListView *grid() const { return window.find<QListView>(QStringLiteral("articleGrid")); }
     ui::AsyncValueView *body() const { return window.find<ui::AsyncValueView>(QStringLiteral("articleBody")); }
-    QStringList names() const
-    {
-        QStringList names;
-        for (int row = 0; row < grid()->model()->rowCount(); ++row)
-            names << grid()->model()->index(row, 0).data().toString();
-        return names;
-    }
-    QString emptyText() const
-    {
-        for (QLabel *label : body()->findChildren<QLabel *>())
-            if (label->isVisibleTo(window.window.get()) && !label->text().isEmpty())
-                return label->text();
-        return {};
-    }
+    QStringList names() const { return rowTexts(grid()->model()); }
+    QString emptyText() const { return shownTexts(body(), window.window.get()).value(0); }
     void tapTile(int row)
     {
         const QModelIndex index = grid()->model()->index(row, 0);
@@ -86,9 +70,6 @@ struct Directory
                 bodies << request.body;
         return bodies;
     }
-
-    Backend server;
-    Window window;
 };
 
 } // namespace
@@ -146,13 +127,8 @@ private Q_SLOTS:
             QTRY_COMPARE(directory.body()->state(), ui::AsyncValueView::State::Empty);
             QCOMPARE(directory.emptyText(), QStringLiteral("Aucun article enregistré"));
         }
-        Backend server;
-        server.backend.script(FakeBackend::Method::Get, QStringLiteral("/articles"),
-            FakeResponse::message(QStringLiteral("Indisponible"), 500));
-        Window window;
-        window.stack->replaceAll(new ArticlesPage);
-        auto *body = window.find<ui::AsyncValueView>(QStringLiteral("articleBody"));
-        QTRY_COMPARE(body->state(), ui::AsyncValueView::State::Error);
+        Directory directory(std::nullopt, FakeResponse::message(QStringLiteral("Indisponible"), 500));
+        QTRY_COMPARE(directory.body()->state(), ui::AsyncValueView::State::Error);
     }
 
     void editSheetShowsTheStoredArticle_data()

@@ -56,7 +56,7 @@ private Q_SLOTS:
         const auto credentials = readmeCredentials();
         QVERIFY2(credentials, "README.md names no demo account");
 
-        Backend server;
+        Backend server {Session::SignedOut};
         demo::fill(server.backend.store(), QDate::currentDate());
         Window window;
         auto *page = new LoginPage;

@@ -49,7 +49,7 @@ struct SignIn
         return label->isVisible() ? label->text() : QString();
     }
 
-    Backend server;
+    Backend server {Session::SignedOut};
     Window window;
     QPointer<LoginPage> page;
 };
@@ -102,6 +102,26 @@ private Q_SLOTS:
         QCOMPARE(user.company->id, std::optional<qint64>(1));
         // The password is never kept.
         QVERIFY(!store.text(QStringLiteral("user"))->contains(u"secret1"));
+    }
+
+    // The sign-in is the user holder's first use, and the holder reads the user from the server: with the token
+    // the sign-in gave, which only the store written after it holds. Sent before, the read goes without it, the
+    // server refuses it, and its refusal could leave the holder without a user.
+    void userReadAfterTheSignInCarriesItsToken()
+    {
+        SignIn signIn;
+        signIn.type(QStringLiteral("demo"), QStringLiteral("secret1"));
+        signIn.press();
+        QTRY_VERIFY(qobject_cast<MasterApp *>(signIn.window.stack->top()));
+        QTRY_COMPARE(signIn.server.count("GET", QStringLiteral("/api/user")), 1);
+        QVERIFY(signIn.server.drain());
+
+        for (const FakeRequest &request : signIn.server.backend.requests())
+            if (request.path == QStringLiteral("/api/user"))
+                QCOMPARE(request.header("authorization"), QByteArray("Bearer demo-token-1"));
+        const UserNotifier::Value &published = userProvider().state();
+        QVERIFY(published.hasData() && published.value());
+        QCOMPARE(published.value()->username, QStringLiteral("demo"));
     }
 
     void refusalIsShownAndTheFormStaysFilled_data()
@@ -186,6 +206,7 @@ private Q_SLOTS:
             // The server refuses the wrong password.
             QTRY_COMPARE_BAR(signIn.window.bar(), failureBar(QStringLiteral("Identifiants incorrects.")));
         } else {
+            // A request would leave at once: a few turns of the loop in which none does show that none is sent.
             QTest::qWait(50);
             QCOMPARE(signIn.server.count("POST", loginPath), 0);
         }

@@ -310,6 +310,7 @@ private Q_SLOTS:
         QCOMPARE(field->errorText(), QString());
         picker.save();
         QCOMPARE(field->errorText(), QStringLiteral("Le nom est requis"));
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QCOMPARE(picker.server.count("POST", driversPath), 0);
         QVERIFY(picker.addSheet());

@@ -316,7 +316,7 @@ private Q_SLOTS:
         uitesting::settle();
         QVERIFY(!saveScreenshot(*screen.window.window, u"views_customers_selection"_s).isEmpty());
         QTest::mouseClick(screen.window.find<QAbstractButton>(u"addButton"_s), Qt::LeftButton);
-        QTest::qWait(350);
+        QVERIFY(overlayShown(screen.window.window.get(), u"addCustomerSheet"_s));
         QVERIFY(!saveScreenshot(*screen.window.window, u"views_customers_add_sheet"_s).isEmpty());
         ui::closeSheet(screen.window.find<AddCustomerSheet>(u"addCustomerSheet"_s));
     }

@@ -300,7 +300,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(!saveScreenshot(*picker.window.window, u"views_shop_customers"_s).isEmpty());
         QVERIFY(picker.openSheet());
-        QTest::qWait(350);
+        QVERIFY(overlayShown(picker.window.window.get(), u"addShopCustomerSheet"_s));
         QVERIFY(!saveScreenshot(*picker.window.window, u"views_shop_customers_add_sheet"_s).isEmpty());
     }
 };

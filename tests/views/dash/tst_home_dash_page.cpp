@@ -244,6 +244,7 @@ private Q_SLOTS:
         dash.tapMenu(u"Se déconnecter"_s);
         QTRY_VERIFY(dash.window.find<QAbstractButton>(u"cancelButton"_s));
         QTest::mouseClick(dash.window.find<QAbstractButton>(u"cancelButton"_s), Qt::LeftButton);
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QCOMPARE(backend.count("POST", u"/api/auth/logout"_s), 0);
 

@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         Exported exported;
         QVERIFY(exported.page);
-        QVERIFY(awaitFor(saveSignIn(u"t0k"_s, storableUser())));
+        QVERIFY(signedin::signIn(exported.server.backend, u"t0k"_s, storableUser()));
         QCOMPARE(exported.page->findChild<QLabel *>(u"pageTitle"_s)->text(), u"Export répartition"_s);
         QCOMPARE(exported.page->findChild<QLabel *>(u"docTitle"_s)->text(), u"Fiche de Répartition"_s);
         QCOMPARE(exported.value(u"Camion"_s), exported.plate());
@@ -210,6 +210,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<ui::Button *>(u"exportButton"_s), Qt::LeftButton);
         QCOMPARE(page->status(), ExportStatus::error);
         QCOMPARE(page->findChild<QLabel *>(u"errorMessage"_s)->text(), u"La répartition est invalide."_s);
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QCOMPARE(server.backend.requests().size(), 0);
     }

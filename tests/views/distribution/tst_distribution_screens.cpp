@@ -578,6 +578,7 @@ void DistributionScreensTest::aRefusedSaveKeepsTheEditor()
     QVERIFY(save->isEnabled());
     QCOMPARE(cell->text(), u"2,5"_s);
     QCOMPARE(draftLines(), drafted);
+    // A request would leave at once: a few turns of the loop in which none does show that none is sent.
     QTest::qWait(100);
     // One request for the two presses, and no reload after it (a holder's first load may come before).
     QCOMPARE(road.server.count("POST", u"/api"_s + path), 1);
@@ -609,6 +610,7 @@ void DistributionScreensTest::enterInAFieldNeverCommitsTheEditorOrTheChooser()
     QCOMPARE(QApplication::focusWidget(), price);
     QTest::keyClick(price, Qt::Key_Enter, Qt::KeypadModifier);
     settle();
+    // A request would leave at once: a few turns of the loop in which none does show that none is sent.
     QTest::qWait(100);
     QCOMPARE(road.top<AddDistributionLinePage>(), editor);
     QCOMPARE(road.server.count("POST", u"/api/distributions"_s), 0);
@@ -777,6 +779,7 @@ void DistributionScreensTest::aPaymentSendsItsFormAndARefusalKeepsTheSheet()
     QCOMPARE(amount->text(), u"1500,5"_s);
     QCOMPARE(method->currentData().toString(), u"mobile_money"_s);
     QCOMPARE(tile->text(), u"Date du paiement   07/03/2025"_s);
+    // A request would leave at once: a few turns of the loop in which none does show that none is sent.
     QTest::qWait(100);
     QCOMPARE(road.server.count("POST", u"/api/transactions/payments"_s), 1);
     QCOMPARE(readsAfter(road.server.backend, u"/api/transactions/payments"_s), QStringList());

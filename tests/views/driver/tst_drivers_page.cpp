@@ -27,43 +27,19 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 /** The directory pushed in a window over the back end, its drivers loaded. */
-struct Directory
+struct Directory : DirectoryScreen<DriversPage>
 {
-    explicit Directory(std::optional<Json> drivers = std::nullopt)
-    {
-        if (drivers)
-            server.backend.store().set(QStringLiteral("drivers"), *drivers);
-        window.stack->replaceAll(new DriversPage);
-        settle();
-    }
+    explicit Directory(std::optional<Json> drivers = std::nullopt, std::optional<FakeResponse> answer = std::nullopt)
+        : DirectoryScreen(QStringLiteral("drivers"), std::move(drivers), std::move(answer))
+    { }
 
     QListView *list() const { return window.find<QListView>(QStringLiteral("driverList")); }
     ui::AsyncValueView *body() const { return window.find<ui::AsyncValueView>(QStringLiteral("driverBody")); }
     ui::SearchField *search() const { return window.find<ui::SearchField>(QStringLiteral("driverSearchField")); }
     /** Each shown row as "title | second line | pill". */
-    QStringList rows() const
-    {
-        QStringList rows;
-        const QAbstractItemModel *model = list()->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row, 0);
-            rows << QStringLiteral("%1 | %2 | %3")
-                        .arg(index.data().toString(), index.data(DriversPage::SubtitleRole).toString(),
-                            index.data(DriversPage::StatusRole).toString());
-        }
-        return rows;
-    }
+    QStringList rows() const { return rowTexts(list()->model(), {DriversPage::SubtitleRole, DriversPage::StatusRole}); }
     /** The text the empty or error state shows. */
-    QString shownText() const
-    {
-        for (QLabel *label : body()->findChildren<QLabel *>())
-            if (label->isVisibleTo(window.window.get()) && !label->text().isEmpty())
-                return label->text();
-        return {};
-    }
-
-    Backend server;
-    Window window;
+    QString shownText() const { return shownTexts(body(), window.window.get()).value(0); }
 };
 
 } // namespace
@@ -141,17 +117,9 @@ private Q_SLOTS:
             QCOMPARE(directory.shownText(), QStringLiteral("Aucun chauffeur enregistré"));
         }
         {
-            Backend server;
-            server.backend.script(FakeBackend::Method::Get, QStringLiteral("/drivers"),
-                FakeResponse::message(QStringLiteral("Base indisponible"), 500));
-            Window window;
-            window.stack->replaceAll(new DriversPage);
-            auto *body = window.find<ui::AsyncValueView>(QStringLiteral("driverBody"));
-            QTRY_COMPARE(body->state(), ui::AsyncValueView::State::Error);
-            bool shown = false;
-            for (QLabel *label : body->findChildren<QLabel *>())
-                shown = shown || label->text().startsWith(QStringLiteral("Erreur : "));
-            QVERIFY(shown);
+            Directory directory(std::nullopt, FakeResponse::message(QStringLiteral("Base indisponible"), 500));
+            QTRY_COMPARE(directory.body()->state(), ui::AsyncValueView::State::Error);
+            QVERIFY(showsLoadError(directory.body()));
         }
     }
 

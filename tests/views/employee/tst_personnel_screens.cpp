@@ -4,7 +4,6 @@
 
 #include "app/providers/employee_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/services/user/auth_service.h"
 #include "app/views/constants/constants.h"
 #include "app/views/constants/quick_sheet.h"
 #include "app/views/constants/widgets/picker_field.h"
@@ -45,9 +44,6 @@ struct Screens
 {
     Screens()
     {
-        const auto signIn = uitesting::awaitFor(AuthService::login(u"demo"_s, u"demo"_s));
-        if (!signIn.token || !signIn.data || !uitesting::awaitFor(saveSignIn(*signIn.token, *signIn.data)))
-            qWarning("the demo user could not sign in");
         window.stack->pushPage(new QWidget);
         // Both holders loaded first, so that a test counts only the requests its steps send.
         transactionProvider();
@@ -280,7 +276,8 @@ private Q_SLOTS:
             s.window.stack->pushPage(new EmployeeDetailsPage(1));
         else
             s.window.stack->pushPage(new EmployeesPage(u"Personnel"_s));
-        s.backend.backend.script(FakeBackend::Method::Get, u"/employees/{id}"_s, FakeResponse::message(u"Panne"_s, 500));
+        s.backend.backend.script(
+            FakeBackend::Method::Get, u"/employees/{id}"_s, FakeResponse::message(u"Panne"_s, 500));
         employeeProvider().getAllEmployees();
         auto *body = uitesting::findOrFail<ui::AsyncValueView>(s.window.stack->top(), u"employeeBody"_s);
         QTRY_COMPARE(body->state(), ui::AsyncValueView::State::Error);
@@ -308,7 +305,8 @@ private Q_SLOTS:
         s.type(u"employeeNameField"_s, u"Awa Ndiaye"_s);
         s.type(u"employeePhoneField"_s, u"+221 77 000 00 09"_s);
         s.backend.backend.script(FakeBackend::Method::Post, u"/employees"_s,
-            FakeResponse::json({{"message", "Employé ajouté avec succès."}, {"employee", {{"id", 9}, {"name", "Awa Ndiaye"}}}})
+            FakeResponse::json(
+                {{"message", "Employé ajouté avec succès."}, {"employee", {{"id", 9}, {"name", "Awa Ndiaye"}}}})
                 .delayed(300));
         const qsizetype before = s.sent();
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
@@ -477,8 +475,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("fields");
-        const QStringList shared {u"transactionDateField"_s, u"amountField"_s, u"paidAmountField"_s,
-            u"paymentMethodBox"_s, u"notesField"_s};
+        const QStringList shared {
+            u"transactionDateField"_s, u"amountField"_s, u"paidAmountField"_s, u"paymentMethodBox"_s, u"notesField"_s};
         QTest::newRow("salary") << AddTransactionPage::salaryKind() << QStringList {u"employeeField"_s} + shared;
         QTest::newRow("unloading") << AddTransactionPage::unloadingKind() << shared;
         QTest::newRow("other") << AddTransactionPage::otherKind() << QStringList {u"expenseTypeBox"_s} + shared;

@@ -331,12 +331,12 @@ private Q_SLOTS:
         uitesting::settle();
         QVERIFY(!saveScreenshot(*screen.window.window, u"views_finances_page"_s).isEmpty());
         QTest::mouseClick(screen.window.find<QAbstractButton>(u"filterButton"_s), Qt::LeftButton);
-        QTest::qWait(400);
+        QVERIFY(overlayShown(screen.window.window.get(), u"filterBottomSheet"_s));
         QVERIFY(!saveScreenshot(*screen.window.window, u"views_finances_period_sheet"_s).isEmpty());
         QTest::keyClick(screen.window.find<QWidget>(u"filterBottomSheet"_s), Qt::Key_Escape);
         uitesting::settle();
         QTest::mouseClick(screen.window.find<QAbstractButton>(u"addExpenseButton"_s), Qt::LeftButton);
-        QTest::qWait(400);
+        QVERIFY(overlayShown(screen.window.window.get(), u"newExpenseSheet"_s));
         QVERIFY(!saveScreenshot(*screen.window.window, u"views_finances_new_expense"_s).isEmpty());
         QTest::keyClick(screen.window.find<QWidget>(u"newExpenseSheet"_s), Qt::Key_Escape);
         uitesting::settle();

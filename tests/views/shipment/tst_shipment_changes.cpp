@@ -565,8 +565,8 @@ private Q_SLOTS:
         Backend server;
         Window window;
         window.stack->replaceAll(new QWidget);
-        Json record = storedShipment({{"vehicle_id", nullptr}, {"driver_id", nullptr}, {"vehicle_info", "AB-12"},
-            {"driver_info", "Moussa"}});
+        Json record = storedShipment(
+            {{"vehicle_id", nullptr}, {"driver_id", nullptr}, {"vehicle_info", "AB-12"}, {"driver_info", "Moussa"}});
         record.erase("id");
         auto *sheet = new EditShipmentSheet(Shipment::fromJson(record));
         auto opened = ui::showModalBottomSheet<bool>(window.stack->top(), sheet);
@@ -825,6 +825,7 @@ private Q_SLOTS:
         QTRY_COMPARE(lines.detail.window.shownBar(),
             u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s);
         QCOMPARE(lines.shownErrors(), QStringList {error});
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QCOMPARE(lines.detail.server.backend.requests().size(), 0);
     }
@@ -856,6 +857,7 @@ private Q_SLOTS:
         price->setFocus();
         QTest::keyClick(price, Qt::Key_Return);
         settle();
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(100);
         QVERIFY(lines.page);
         QCOMPARE(lines.detail.server.backend.requests().size(), 0);
@@ -902,7 +904,7 @@ private Q_SLOTS:
     {
         Export exported(Json {{"arrival_date", "2025-03-08"}});
         QVERIFY(exported.page);
-        QVERIFY(awaitFor(saveSignIn(u"t0k"_s, storableUser())));
+        QVERIFY(signedin::signIn(exported.detail.server.backend, u"t0k"_s, storableUser()));
         QVERIFY(!saveScreenshot(*exported.detail.window.window, u"export_stockage_idle"_s).isEmpty());
         exported.detail.forgetRequests();
         const QByteArray served("PK\x03\x04 a workbook");
@@ -995,6 +997,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<ui::Button *>(u"exportButton"_s), Qt::LeftButton);
         QCOMPARE(page->status(), ExportStatus::error);
         QCOMPARE(page->findChild<QLabel *>(u"errorMessage"_s)->text(), u"Le chargement est invalide."_s);
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QCOMPARE(exported.detail.server.backend.requests().size(), 0);
     }

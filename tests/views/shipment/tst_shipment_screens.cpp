@@ -6,7 +6,6 @@
 #include "app/providers/transaction_provider.h"
 #include "app/services/bases/base_service.h"
 #include "app/services/bases/request.h"
-#include "app/services/user/auth_service.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
@@ -113,8 +112,7 @@ class TestShipmentScreens : public QObject
     Q_OBJECT
 
     // The shared set-up: the back end and a scope of their own, then the window over its stack.
-    std::unique_ptr<screentesting::Backend> _server;
-    std::unique_ptr<screentesting::Window> _screen;
+    std::unique_ptr<screentesting::Stage> _stage;
     FakeBackend *_backend = nullptr;
     QWidget *_window = nullptr;
     ui::NavigationStack *_stack = nullptr;
@@ -160,22 +158,15 @@ private Q_SLOTS:
     void init()
     {
         uitesting::failOnAnyWarning();
-        _server = std::make_unique<screentesting::Backend>();
-        _backend = &_server->backend;
-        const auto signIn = uitesting::awaitFor(AuthService::login(u"demo"_s, u"demo"_s));
-        QCOMPARE(signIn.errorMessage, std::nullopt);
-        QVERIFY(uitesting::awaitFor(saveSignIn(*signIn.token, *signIn.data)));
-        _screen = std::make_unique<screentesting::Window>(QSize(480, 860));
-        _window = _screen->window.get();
-        _stack = _screen->stack;
-        _stack->pushPage(new QWidget);
+        _stage = std::make_unique<screentesting::Stage>(QSize(480, 860));
+        _backend = &_stage->server.backend;
+        _window = _stage->screen.window.get();
+        _stack = _stage->screen.stack;
     }
 
     void cleanup()
     {
-        _screen.reset();
-        QVERIFY(uitesting::awaitFor(logout()));
-        _server.reset();
+        _stage.reset();
         QVERIFY(uitesting::noWindowLeft());
     }
 
@@ -606,6 +597,7 @@ private Q_SLOTS:
         QVERIFY(dialog->findChild<QLabel *>(u"dialogText"_s)->text().startsWith(u"2 ligne(s) ont une quantité"_s));
         QTest::mouseClick(dialog->findChild<ui::Button *>(u"cancelButton"_s), Qt::LeftButton);
         QTRY_VERIFY(!dialog);
+        // A request would leave at once: a few turns of the loop in which none does show that none is sent.
         QTest::qWait(50);
         QCOMPARE(_backend->requests().size(), before);
         QCOMPARE(fields[0]->text(), u"12"_s);

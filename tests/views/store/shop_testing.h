@@ -17,11 +17,7 @@ namespace shoptesting {
 
 struct SignedInShop
 {
-    explicit SignedInShop(QSize windowSize) : window(windowSize)
-    {
-        QVERIFY(uitesting::awaitFor(
-            saveSignIn(QStringLiteral("demo-token-1"), User::fromJson(server.signInAnswer()["user"]))));
-    }
+    explicit SignedInShop(QSize windowSize) : window(windowSize) { }
     ~SignedInShop()
     {
         ui::Overlay::closeAll(window.window.get());

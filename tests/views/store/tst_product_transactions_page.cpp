@@ -405,7 +405,7 @@ private Q_SLOTS:
         uitesting::settle();
         QVERIFY(!saveScreenshot(*screen.window.window, u"views_product_transactions_page"_s).isEmpty());
         QTest::mouseClick(screen.window.find<QAbstractButton>(u"filterButton"_s), Qt::LeftButton);
-        QTest::qWait(400);
+        QVERIFY(overlayShown(screen.window.window.get(), u"dateFilterSheet"_s));
         QVERIFY(!saveScreenshot(*screen.window.window, u"views_product_transactions_sheet"_s).isEmpty());
         QTest::keyClick(screen.window.find<QWidget>(u"dateFilterSheet"_s), Qt::Key_Escape);
         uitesting::settle();

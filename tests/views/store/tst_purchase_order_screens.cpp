@@ -29,6 +29,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QToolButton>
@@ -325,7 +326,12 @@ private Q_SLOTS:
         }
         QTest::keyClicks(shop.find<QLineEdit>(u"exchangeRateField"_s), rate);
         QCOMPARE(shop.saveButton()->isEnabled(), canSave);
+        // Enter in a field of the recap goes on to the next field; Ctrl+Enter presses its button.
         QTest::keyClick(shop.find<QLineEdit>(u"exchangeRateField"_s), Qt::Key_Return);
+        settle();
+        QTest::qWait(50);
+        QCOMPARE(shop.bodies(u"/api/shops/product-orders"_s).size(), 0);
+        QTest::keyClick(shop.find<QLineEdit>(u"exchangeRateField"_s), Qt::Key_Return, Qt::ControlModifier);
         settle();
         QTRY_COMPARE(shop.bodies(u"/api/shops/product-orders"_s).size(), canSave ? 1 : 0);
     }
@@ -368,14 +374,14 @@ private Q_SLOTS:
         shop.fillSheet(1, u"1"_s);
         auto *recap = shop.openRecap();
         QTest::keyClicks(shop.find<QLineEdit>(u"exchangeRateField"_s), u"600"_s);
-        QTest::keyClicks(shop.find<QLineEdit>(u"notesField"_s), u"  lot 4  "_s);
+        QTest::keyClicks(shop.find<QPlainTextEdit>(u"notesField"_s), u"  lot 4  "_s);
         shop.server.backend.script(
             FakeBackend::Method::Post, u"/shops/product-orders"_s, FakeResponse::json(Json::object(), status));
         shop.click(shop.saveButton());
         QTRY_COMPARE(shop.window.shownBar(), shown);
         QCOMPARE(shop.window.stack->top(), recap);
         QCOMPARE(productOrderCartProvider().state().size(), 2);
-        QCOMPARE(shop.find<QLineEdit>(u"notesField"_s)->text(), u"  lot 4  "_s);
+        QCOMPARE(shop.find<QPlainTextEdit>(u"notesField"_s)->toPlainText(), u"  lot 4  "_s);
         QVERIFY(shop.saveButton()->isEnabled());
         QCOMPARE(shop.saveButton()->text(), u"Enregistrer"_s);
         // Pressed again, the same order goes anew, and succeeds.

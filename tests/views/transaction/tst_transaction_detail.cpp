@@ -4,7 +4,6 @@
 #include "app/providers/transaction_provider.h"
 #include "app/services/bases/base_service.h"
 #include "app/services/bases/request.h"
-#include "app/services/user/auth_service.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/bottom_sheet.h"
@@ -82,8 +81,7 @@ class TestTransactionDetail : public QObject
     Q_OBJECT
 
     // The shared set-up: the back end and a scope of their own, then the window over its stack.
-    std::unique_ptr<screentesting::Backend> _server;
-    std::unique_ptr<screentesting::Window> _screen;
+    std::unique_ptr<screentesting::Stage> _stage;
     FakeBackend *_backend = nullptr;
     QWidget *_window = nullptr;
     ui::NavigationStack *_stack = nullptr;
@@ -114,22 +112,15 @@ private Q_SLOTS:
     void init()
     {
         uitesting::failOnAnyWarning();
-        _server = std::make_unique<screentesting::Backend>();
-        _backend = &_server->backend;
-        const auto signIn = uitesting::awaitFor(AuthService::login(u"demo"_s, u"demo"_s));
-        QCOMPARE(signIn.errorMessage, std::nullopt);
-        QVERIFY(uitesting::awaitFor(saveSignIn(*signIn.token, *signIn.data)));
-        _screen = std::make_unique<screentesting::Window>(QSize(480, 860));
-        _window = _screen->window.get();
-        _stack = _screen->stack;
-        _stack->pushPage(new QWidget);
+        _stage = std::make_unique<screentesting::Stage>(QSize(480, 860));
+        _backend = &_stage->server.backend;
+        _window = _stage->screen.window.get();
+        _stack = _stage->screen.stack;
     }
 
     void cleanup()
     {
-        _screen.reset();
-        QVERIFY(uitesting::awaitFor(logout()));
-        _server.reset();
+        _stage.reset();
         QVERIFY(uitesting::noWindowLeft());
     }
 

@@ -23,41 +23,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Directory
+struct Directory : DirectoryScreen<VehiculesPage>
 {
-    explicit Directory(std::optional<Json> vehicles = std::nullopt)
-    {
-        if (vehicles)
-            server.backend.store().set(QStringLiteral("vehicles"), *vehicles);
-        window.stack->replaceAll(new VehiculesPage);
-        settle();
-    }
+    explicit Directory(std::optional<Json> vehicles = std::nullopt, std::optional<FakeResponse> answer = std::nullopt)
+        : DirectoryScreen(QStringLiteral("vehicles"), std::move(vehicles), std::move(answer))
+    { }
 
     QListView *list() const { return window.find<QListView>(QStringLiteral("vehiculeList")); }
     ui::AsyncValueView *body() const { return window.find<ui::AsyncValueView>(QStringLiteral("vehiculeBody")); }
+    /** Each shown row as "plate | brand and type | pill". */
     QStringList rows() const
     {
-        QStringList rows;
-        const QAbstractItemModel *model = list()->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row, 0);
-            rows << QStringLiteral("%1 | %2 | %3")
-                        .arg(index.data().toString(), index.data(VehiculesPage::SubtitleRole).toString(),
-                            index.data(VehiculesPage::StatusRole).toString());
-        }
-        return rows;
+        return rowTexts(list()->model(), {VehiculesPage::SubtitleRole, VehiculesPage::StatusRole});
     }
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (QLabel *label : body()->findChildren<QLabel *>())
-            if (label->isVisibleTo(window.window.get()) && !label->text().isEmpty())
-                texts << label->text();
-        return texts;
-    }
-
-    Backend server;
-    Window window;
+    QStringList shownTexts() const { return screentesting::shownTexts(body(), window.window.get()); }
 };
 
 } // namespace
@@ -102,17 +81,9 @@ private Q_SLOTS:
             QCOMPARE(directory.shownTexts(), QStringList());
         }
         {
-            Backend server;
-            server.backend.script(FakeBackend::Method::Get, QStringLiteral("/vehicles"),
-                FakeResponse::message(QStringLiteral("Base indisponible"), 500));
-            Window window;
-            window.stack->replaceAll(new VehiculesPage);
-            auto *body = window.find<ui::AsyncValueView>(QStringLiteral("vehiculeBody"));
-            QTRY_COMPARE(body->state(), ui::AsyncValueView::State::Error);
-            bool shown = false;
-            for (QLabel *label : body->findChildren<QLabel *>())
-                shown = shown || label->text().startsWith(QStringLiteral("Erreur : "));
-            QVERIFY(shown);
+            Directory directory(std::nullopt, FakeResponse::message(QStringLiteral("Base indisponible"), 500));
+            QTRY_COMPARE(directory.body()->state(), ui::AsyncValueView::State::Error);
+            QVERIFY(showsLoadError(directory.body()));
         }
     }
 

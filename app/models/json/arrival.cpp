@@ -1,4 +1,4 @@
-#include "app/models/json_arrival.h"
+#include "app/models/json/arrival.h"
 
 #include <simdjson.h>
 
@@ -20,7 +20,7 @@ bool isContinuation(char byte)
 
 } // namespace
 
-JsonArrival::JsonArrival(const char *room, std::size_t capacity) : _room(room), _capacity(capacity)
+JsonArrival::JsonArrival(const char *buffer, std::size_t capacity) : _buffer(buffer), _capacity(capacity)
 {
     _thread = std::thread([this] { run(); });
 }
@@ -64,9 +64,9 @@ JsonReadAhead JsonArrival::end(std::size_t size)
 
 void JsonArrival::run()
 {
-    ListWalk walk(_room);
+    ListWalk walk(_buffer);
     bool walking = true;
-    bool soundUtf8 = true;
+    bool validUtf8 = true;
     bool holdsNul = false;
     std::size_t read = 0; // walked and searched for a NUL
     std::size_t validated = 0; // checked as UTF-8: always the start of a character, or the end
@@ -99,19 +99,19 @@ void JsonArrival::run()
             return;
         if (size > read) {
             const std::size_t upto = std::min(size, read + stretch);
-            holdsNul = holdsNul || std::memchr(_room + read, 0, upto - read) != nullptr;
+            holdsNul = holdsNul || std::memchr(_buffer + read, 0, upto - read) != nullptr;
             // The UTF-8 up to the last character that starts before `upto`: a character cut in two would
             // read as broken. Four bytes that all continue a character are broken wherever they are cut.
-            if (soundUtf8) {
+            if (validUtf8) {
                 std::optional<std::size_t> cut;
                 for (std::size_t at = upto; !cut && at > validated + 1 && upto - at < 4;)
-                    if (!isContinuation(_room[--at]))
+                    if (!isContinuation(_buffer[--at]))
                         cut = at;
                 if (cut) {
-                    soundUtf8 = simdjson::validate_utf8(_room + validated, *cut - validated);
+                    validUtf8 = simdjson::validate_utf8(_buffer + validated, *cut - validated);
                     validated = *cut;
                 } else if (upto - validated > 4) {
-                    soundUtf8 = false;
+                    validUtf8 = false;
                 }
             }
             walking = walking && walk.walk(upto);
@@ -123,10 +123,10 @@ void JsonArrival::run()
             continue;
         }
         if (state == State::Ended) {
-            if (soundUtf8 && read > validated)
-                soundUtf8 = simdjson::validate_utf8(_room + validated, read - validated);
+            if (validUtf8 && read > validated)
+                validUtf8 = simdjson::validate_utf8(_buffer + validated, read - validated);
             std::optional<ListSpan> list = walking ? walk.finish(read) : std::nullopt;
-            _read = JsonReadAhead {_room, read, soundUtf8, holdsNul, std::move(list)};
+            _read = JsonReadAhead {_buffer, read, validUtf8, holdsNul, std::move(list)};
             return;
         }
         // Nothing new arrived: a few elements are parsed meanwhile.
@@ -134,7 +134,7 @@ void JsonArrival::run()
             for (int count = 0; count < checksAtOnce && checkable(list); ++count) {
                 const auto &[begin, end] = list->elements[list->checked];
                 simdjson::dom::element element;
-                if (parser.parse(reinterpret_cast<const uint8_t *>(_room + begin), end - begin, false).get(element))
+                if (parser.parse(reinterpret_cast<const uint8_t *>(_buffer + begin), end - begin, false).get(element))
                     list->failed = true;
                 else
                     ++list->checked;

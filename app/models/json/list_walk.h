@@ -1,6 +1,11 @@
 #pragma once
 // Where the long list of a JSON text stands, found by a walk that knows only strings and brackets: fast
 // enough to run over a whole answer before it is parsed, and able to follow the text as it arrives.
+//
+// A second scanner beside the parser (simdjson), kept for what the parser cannot do: it needs the whole text
+// and starts again from its first byte, where this walk goes on from where it stopped as more bytes come (the
+// reading while an answer arrives, arrival.h), and it gives no bounds of a list's elements as text, which the
+// parse of one element at a time needs. It checks nothing: every element is then parsed by the parser.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +20,7 @@ struct ListSpan
     std::size_t open = 0, close = 0; ///< the offsets of its '[' and ']'
     std::optional<std::size_t> member;
     std::vector<std::pair<std::size_t, std::size_t>> elements; ///< [begin, end) of each element's text
-    /// How many of the first elements were parsed whole, and sound, while the text arrived.
+    /// How many of the first elements were parsed whole, and valid, while the text arrived.
     std::size_t checked = 0;
     /// Whether one of its elements failed that parse.
     bool failed = false;

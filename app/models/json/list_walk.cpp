@@ -1,4 +1,4 @@
-#include "app/models/json_list_walk.h"
+#include "app/models/json/list_walk.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,0 +1,216 @@
+#include "platform/speed/speed_work.h"
+
+#include <QStringList>
+#include <QThreadPool>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace speed {
+
+namespace {
+
+/// The tricks turned off by the switch, as bits of their order in Trick.
+unsigned offByTheSwitch()
+{
+    const QString value = qEnvironmentVariable("TRAMELO_NO_SPEED_WORK");
+    if (value.isEmpty() || value == u"0")
+        return 0;
+    static const QStringList names {QStringLiteral("hugepages"), QStringLiteral("apart"), QStringLiteral("prefault"),
+        QStringLiteral("trim"), QStringLiteral("workers"), QStringLiteral("readahead")};
+    unsigned off = 0;
+    for (const QString &name : value.split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype at = names.indexOf(name.trimmed());
+        if (at < 0)
+            return ~0u; // not a list of names: all off
+        off |= 1u << at;
+    }
+    return off;
+}
+
+} // namespace
+
+bool enabled(Trick trick)
+{
+    static const unsigned off = offByTheSwitch();
+    return (off & (1u << unsigned(trick))) == 0;
+}
+
+void adviseHugePages([[maybe_unused]] void *start, [[maybe_unused]] std::size_t length)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (!enabled(Trick::HugePages))
+        return;
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = (begin + length) & ~(hugePage - 1);
+    // Where huge pages are off or the range is refused, the pages stay as they were.
+    if (last > first)
+        static_cast<void>(madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE));
+#endif
+}
+
+std::size_t longBufferCapacity(std::size_t length)
+{
+#if defined(__GLIBC__)
+    constexpr std::size_t aboveMmapCeiling = (std::size_t(32) << 20) + 4096;
+    if (enabled(Trick::Apart) && length >= longBufferFrom && length < aboveMmapCeiling)
+        return aboveMmapCeiling;
+#endif
+    return length;
+}
+
+struct Prefault::Thread
+{
+    std::atomic<bool> stop {false};
+    std::thread thread;
+};
+
+Prefault::Prefault([[maybe_unused]] char *start, [[maybe_unused]] std::size_t length)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (!enabled(Trick::Prefault))
+        return;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    if (page == 0 || (page & (page - 1)) != 0)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (begin + length) & ~(page - 1);
+    if (last <= first)
+        return;
+    auto thread = std::make_unique<Thread>();
+    try {
+        thread->thread = std::thread([stop = &thread->stop, first, last] {
+            // A huge page at a time, so that a stop comes soon.
+            constexpr std::uintptr_t step = std::uintptr_t(2) << 20;
+            for (std::uintptr_t at = first; at < last && !stop->load(std::memory_order_relaxed); at += step)
+                if (madvise(reinterpret_cast<void *>(at), std::min(step, last - at), MADV_POPULATE_WRITE) != 0)
+                    return; // refused (a system older than the call): the pages come as they are written
+        });
+    } catch (const std::system_error &) {
+        return; // no thread to be had: the same
+    }
+    _thread = thread.release();
+#endif
+}
+
+Prefault::~Prefault()
+{
+    if (!_thread)
+        return;
+    _thread->stop = true;
+    _thread->thread.join();
+    delete _thread;
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    if (enabled(Trick::ReturnFreed))
+        malloc_trim(0);
+#endif
+}
+
+std::size_t workersFor(std::size_t items, std::size_t leastEach)
+{
+    if (!enabled(Trick::Workers))
+        return 1;
+    constexpr std::size_t mostWorkers = 8;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min({mostWorkers, cores, items / std::max<std::size_t>(leastEach, 1)}));
+}
+
+namespace {
+
+/// What the caller and the pool's threads share while they run the workers: a worker is taken once, by whichever
+/// comes first, and the caller waits only for the workers a pool thread took.
+struct Workers
+{
+    Workers(std::size_t count, const std::function<void(std::size_t)> &work) : taken(count, 0), work(&work) { }
+
+    /// Takes `worker` unless it was taken, or the caller is done with the workers.
+    bool take(std::size_t worker, bool onPool)
+    {
+        const std::lock_guard lock(mutex);
+        if (closed || taken[worker])
+            return false;
+        taken[worker] = 1;
+        running += onPool ? 1 : 0;
+        return true;
+    }
+
+    void ranOnPool()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            --running;
+        }
+        done.notify_one();
+    }
+
+    /// Waits for the workers the pool took, after which no pool thread touches `work` any more.
+    void close()
+    {
+        std::unique_lock lock(mutex);
+        closed = true;
+        done.wait(lock, [this] { return running == 0; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<char> taken;
+    std::size_t running = 0;
+    bool closed = false;
+    const std::function<void(std::size_t)> *work;
+};
+
+} // namespace
+
+void runOnWorkers(std::size_t workers, const std::function<void(std::size_t)> &work)
+{
+    if (workers <= 1 || !enabled(Trick::Workers)) {
+        for (std::size_t worker = 0; worker < workers; ++worker)
+            work(worker);
+        return;
+    }
+    // The pool's threads are kept between lists (for 30 s), so a list's workers start at once, where threads of
+    // their own each took their stack from the system, and a list's start waited for them.
+    const auto shared = std::make_shared<Workers>(workers, work);
+    shared->taken[0] = 1;
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    for (std::size_t worker = 1; worker < workers; ++worker) {
+        const bool started = pool->tryStart([shared, worker] {
+            if (!shared->take(worker, true))
+                return;
+            (*shared->work)(worker);
+            shared->ranOnPool();
+        });
+        if (!started)
+            break; // no idle thread: the workers left run here
+    }
+    work(0);
+    for (std::size_t worker = 1; worker < workers; ++worker)
+        if (shared->take(worker, false))
+            work(worker);
+    shared->close();
+}
+
+} // namespace speed
