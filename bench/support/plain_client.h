@@ -84,7 +84,7 @@ private:
 /** One request (a GET unless told) on `stream`, the body read into room made from its declared length. None
     when the exchange failed or did not answer 200. `clock` was started before the connect. */
 inline std::optional<Fetched> exchangePlain(PlainStream &stream, const QElapsedTimer &clock, const QByteArray &path,
-    const QByteArray &method = "GET", const QByteArray &body = {})
+    const QByteArray &method = "GET", const QByteArray &body = {}, const QByteArray &contentType = "application/json")
 {
     Fetched fetched;
     fetched.connected = double(clock.nsecsElapsed()) / 1e6;
@@ -92,7 +92,7 @@ inline std::optional<Fetched> exchangePlain(PlainStream &stream, const QElapsedT
     QByteArray request = method + ' ' + path
         + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\nAuthorization: Bearer demo-token-1\r\n";
     if (!body.isEmpty())
-        request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+        request += "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += "Connection: close\r\n\r\n" + body;
     if (!stream.sendAll(request))
         return std::nullopt;
@@ -132,22 +132,24 @@ inline std::optional<Fetched> exchangePlain(PlainStream &stream, const QElapsedT
 }
 
 /** One request over a connection of its own to 127.0.0.1:`port`, as exchangePlain. */
-inline std::optional<Fetched> fetchPlain(
-    quint16 port, const QByteArray &path, const QByteArray &method = "GET", const QByteArray &body = {})
+inline std::optional<Fetched> fetchPlain(quint16 port, const QByteArray &path, const QByteArray &method = "GET",
+    const QByteArray &body = {}, const QByteArray &contentType = "application/json")
 {
     QElapsedTimer clock;
     clock.start();
     PlainSocket socket(port);
     if (!socket.connected())
         return std::nullopt;
-    return exchangePlain(socket, clock, path, method, body);
+    return exchangePlain(socket, clock, path, method, body, contentType);
 }
 
-/** Signs the demo user in at the fake back end on 127.0.0.1:`port`, so that the token every plain request carries
-    is one it issued; false when it refused. */
+/** Signs the demo user in at the fake back end on 127.0.0.1:`port` with the form the program sends, so that the
+    token every plain request carries is one it issued; false when it refused. */
 inline bool signInPlain(quint16 port)
 {
-    return fetchPlain(port, "/api/auth/login", "POST", R"({"username": "demo", "password": "demo1234"})").has_value();
+    return fetchPlain(port, "/api/auth/login", "POST", "username=demo&password=demo1234",
+        "application/x-www-form-urlencoded; charset=utf-8")
+        .has_value();
 }
 
 } // namespace bench
