@@ -157,6 +157,10 @@ public:
         if (_settings.tls13Ciphers)
             curl_easy_setopt(easy, CURLOPT_TLS13_CIPHERS, _settings.tls13Ciphers);
         curl_easy_setopt(easy, CURLOPT_SSLVERSION, _settings.sslVersion);
+        // The headers of the plain client's requests: the token the fake back end gives the demo user at its sign-in.
+        curl_slist *headers = curl_slist_append(nullptr, "Accept: application/json");
+        headers = curl_slist_append(headers, "Authorization: Bearer demo-token-1");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         const auto start = std::chrono::steady_clock::now();
         curl_multi_add_handle(_multi, easy);
         CURLcode result = CURLE_OK;
@@ -174,6 +178,7 @@ public:
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         curl_multi_remove_handle(_multi, easy);
         curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
         if (result != CURLE_OK || status != 200)
             return std::nullopt;
         return time;
