@@ -37,8 +37,8 @@ struct Shell : screentesting::Window
     {
         master = new MasterApp;
         stack->replaceAll(master);
-        if (waitForScreens)
-            QTest::qWaitFor([this] { return master->hasAllPages(); });
+        if (waitForScreens && !QTest::qWaitFor([this] { return master->hasAllPages(); }))
+            QTest::qFail("the shell did not make its five screens", __FILE__, __LINE__);
         settle();
     }
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
     // already under way. The screens come on later turns of the loop, the shown tab's first, never all at once.
     void listsLoadFirstThenTheScreensOnePerTurn()
     {
-        const state::ScopeOverride scope;
+        state::ScopeOverride scope;
         screentesting::Window window(QSize(900, 720));
         auto *master = new MasterApp;
         QSignalSpy allMade(master, &MasterApp::allPagesMade);
