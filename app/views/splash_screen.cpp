@@ -140,9 +140,9 @@ private:
 /**
  * What the first screens after this one draw, made ready in small steps between the splash screen's frames: the
  * font database (read on a worker), then, one per step, the font engine and common glyphs of each size and weight
- * the screens write in, then the icon font and the icons of the main navigation. Made on the window's thread, each
- * costs a screen that draws it first 1–5 ms; the main navigation's first frame after a stored sign-in drew 30–65 ms
- * of them (its thread's time, offscreen) before this.
+ * the screens write in, then the fallback font of the dashboard's greeting, then the icon font and the icons of the
+ * main navigation. Made on the window's thread, each costs a screen that draws it first 1–5 ms; the main
+ * navigation's first frame after a stored sign-in drew 30–65 ms of them (its thread's time, offscreen) before this.
  */
 class FirstScreensWarmUp : public QObject
 {
@@ -176,6 +176,15 @@ private:
             painter.drawText(QPointF(0, 36),
                 QStringLiteral(
                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 éèêëàâçôûùîï'’.,:;-/()+%"));
+            ++_next;
+            return;
+        }
+        if (_next == styles) {
+            // The emoji of the dashboard's greeting, in its style: the application's fonts have none, so its first
+            // text looks for a fallback and loads the colour emoji font (11 MB here), which the window's thread did
+            // in the dashboard's first build after the sign-in, in the middle of its longest pause.
+            painter.setFont(ui::font(14, QFont::Normal));
+            painter.drawText(QPointF(0, 36), QStringLiteral("Bonjour \U0001F44B"));
             ++_next;
             return;
         }
