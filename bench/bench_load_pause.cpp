@@ -27,6 +27,8 @@
 #include "bench/support/bench_report.h"
 #include "bench/support/fake_backend_process.h"
 #include "bench/support/loop_gaps.h"
+#include "bench/support/plain_client.h"
+#include "bench/support/shipment_page_loads.h"
 #include "platform/state/scope.h"
 #include "support/demo_data.h"
 #include "support/signed_in.h"
@@ -35,7 +37,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QListView>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QThreadPool>
@@ -54,87 +55,17 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::Fetched;
+using bench::fetchPlain;
 using bench::LoopGaps;
-using bench::Ticker;
-
-/** Tells when the list's viewport has finished a paint. */
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        // Seen before the paint; the flag is read at a later turn of the loop, once the paint is over.
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-/** Turns the event loop until `done` holds; false when it did not within two minutes. With
-    QEventLoop::WaitForMoreEvents, each turn waits for an event instead of turning at once. */
-template<typename Done> bool spinUntil(Done &&done, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 120000)
-            return false;
-        // The overload with a time drops WaitForMoreEvents.
-        if (flags.testFlag(QEventLoop::WaitForMoreEvents))
-            QCoreApplication::processEvents(flags);
-        else
-            QCoreApplication::processEvents(flags, 5);
-    }
-    return true;
-}
-
-bool workersIdle()
-{
-    return QThreadPool::globalInstance()->activeThreadCount() == 0;
-}
-
-/** The window: the ticker above the shipment page. */
-struct Window
-{
-    QWidget window;
-    Ticker *ticker = new Ticker;
-
-    Window()
-    {
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(ticker);
-        window.resize(1280, 720);
-        window.show();
-    }
-};
-
-struct Timed
-{
-    double longestPause = 0, toRows = 0;
-};
-
-/** What the plain client read: the body, with room after it for the parser's padding, and its times. */
-struct Fetched
-{
-    QByteArray body;
-    double firstByte = 0, total = 0; ///< ms from the connect
-};
-std::optional<Fetched> fetchPlain(
-    quint16 port, const QByteArray &path, const QByteArray &method = "GET", const QByteArray &body = {});
+using bench::Pass;
+using bench::PlainList;
+using bench::spinUntil;
+using bench::Window;
 
 /** The write of the plain client that changes one shipment's notes (the one of index `index`), answered. */
 bool changeOneShipment(quint16 port, int index, const QByteArray &notes)
@@ -142,186 +73,6 @@ bool changeOneShipment(quint16 port, int index, const QByteArray &notes)
     return fetchPlain(port, "/api/shipments/" + QByteArray::number(index), "PUT", R"({"notes":")" + notes + R"("})")
         .has_value();
 }
-
-struct Loads
-{
-    Timed load, reload, reloadAfterChange;
-};
-
-/** Turns the event loop until `done`, waiting for events as the program does (woken at least every
-    millisecond to look), instead of turning it without rest: a thread that spins on the loop takes a core, and
-    on this machine its system calls slow the others. */
-template<typename Done> bool waitUntil(Done &&done)
-{
-    QTimer look;
-    look.start(1);
-    return spinUntil(done, QEventLoop::WaitForMoreEvents);
-}
-
-/** What one pass times: the pauses (a timer of interval 0 notes the loop's turns, which keeps it turning), or
-    request → rows (the loop waits for events, as in the program). */
-enum class Pass { Pauses, ToRows };
-
-/** The page opened on a fresh scope (which starts the first load), until its rows are painted and the load's
-    aftermath is over (see `settled`); then a reload the same way, and another once one shipment changed
-    (`changedNotes`). */
-std::optional<Loads> loadAndReload(Window &window, int count, quint16 port, const QByteArray &changedNotes, Pass pass)
-{
-    state::ScopeOverride scope;
-    PaintWatch watch;
-    std::optional<Loads> result(std::in_place);
-    const auto rowsShown = [&](QListView *view, quint64 since) {
-        return watch.painted && shipmentProvider().revision() != since && shipmentProvider().state().hasData()
-            && view->model()->rowCount() == count;
-    };
-    QElapsedTimer clock;
-    const auto until = [pass](auto &&done) {
-        return pass == Pass::Pauses ? spinUntil(done) : waitUntil(done);
-    };
-    // The load's aftermath over: the loop turned 20 ms more, so that what the load left to a timer of it (the return
-    // of freed memory) has started, then the workers idle.
-    const auto settled = [&until] {
-        QElapsedTimer turned;
-        turned.start();
-        return until([&turned] { return turned.elapsed() >= 20 && workersIdle(); });
-    };
-    {
-        std::optional<LoopGaps> gaps;
-        if (pass == Pass::Pauses)
-            gaps.emplace();
-        clock.start();
-        auto *page = new ShipmentsPage;
-        window.window.layout()->addWidget(page);
-        auto *view = page->findChild<QListView *>(u"shipmentList"_s);
-        view->viewport()->installEventFilter(&watch);
-        // Only a paint after the list arrived counts.
-        QObject::connect(&shipmentProvider(), &state::HolderBase::changed, &watch, [&watch] { watch.painted = false; });
-        if (!until([&] { return rowsShown(view, 0); }))
-            return std::nullopt;
-        result->load.toRows = double(clock.nsecsElapsed()) / 1e6;
-        if (!settled())
-            return std::nullopt;
-        result->load.longestPause = gaps ? gaps->longestMilliseconds() : 0;
-    }
-    auto *view = window.window.findChild<QListView *>(u"shipmentList"_s);
-    const auto reload = [&](Timed &timed) {
-        std::optional<LoopGaps> gaps;
-        if (pass == Pass::Pauses)
-            gaps.emplace();
-        watch.painted = false;
-        const quint64 before = shipmentProvider().revision();
-        clock.restart();
-        shipmentProvider().getAllShipments();
-        if (!until([&] { return rowsShown(view, before) && shipmentProvider().revision() > before + 1; }))
-            return false;
-        timed.toRows = double(clock.nsecsElapsed()) / 1e6;
-        if (!settled())
-            return false;
-        timed.longestPause = gaps ? gaps->longestMilliseconds() : 0;
-        return true;
-    };
-    if (!reload(result->reload))
-        return std::nullopt;
-    // The write outside the timings; the reload then reads one changed element among the unchanged ones.
-    if (!changeOneShipment(port, count / 2 + 7, changedNotes) || !reload(result->reloadAfterChange))
-        return std::nullopt;
-    // The page and its list go with the scope, outside the timings.
-    delete window.window.findChild<ShipmentsPage *>();
-    return result;
-}
-
-/** The plain loopback client: one request (a GET unless told) on a blocking socket, the body read into room
-    made from its declared length. None when the exchange failed or did not answer 200. */
-std::optional<Fetched> fetchPlain(
-    quint16 port, const QByteArray &path, const QByteArray &method, const QByteArray &body)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socket < 0)
-        return std::nullopt;
-    const auto closing = qScopeGuard([socket] { ::close(socket); });
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-        return std::nullopt;
-    // The token the fake back end gives the demo user; the bare server reads no header.
-    QByteArray request = method + ' ' + path
-        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\nAuthorization: Bearer demo-token-1\r\n";
-    if (!body.isEmpty())
-        request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
-    request += "Connection: close\r\n\r\n" + body;
-    if (::send(socket, request.constData(), std::size_t(request.size()), 0) != request.size())
-        return std::nullopt;
-    Fetched fetched;
-    QByteArray head;
-    char start[16384];
-    qsizetype headEnd = -1;
-    while (headEnd < 0) {
-        const ssize_t got = ::recv(socket, start, sizeof start, 0);
-        if (got <= 0)
-            return std::nullopt;
-        if (head.isEmpty())
-            fetched.firstByte = double(clock.nsecsElapsed()) / 1e6;
-        head.append(start, qsizetype(got));
-        headEnd = head.indexOf("\r\n\r\n");
-    }
-    if (!head.startsWith("HTTP/1.1 200"))
-        return std::nullopt;
-    qsizetype length = -1;
-    for (const QByteArray &line : head.left(headEnd).split('\n'))
-        if (line.toLower().startsWith("content-length:"))
-            length = line.mid(15).trimmed().toLongLong();
-    if (length < 0)
-        return std::nullopt;
-    fetched.body.reserve(length + qsizetype(simdjson::SIMDJSON_PADDING));
-    fetched.body.append(head.constData() + headEnd + 4, head.size() - headEnd - 4);
-    fetched.body.resize(length);
-    qsizetype at = head.size() - headEnd - 4;
-    while (at < length) {
-        const ssize_t got = ::recv(socket, fetched.body.data() + at, std::size_t(length - at), 0);
-        if (got <= 0)
-            return std::nullopt;
-        at += qsizetype(got);
-    }
-    fetched.total = double(clock.nsecsElapsed()) / 1e6;
-    return fetched;
-}
-
-/** The floor's list: a plain list of as many rows, shown in the window in place of the page. */
-struct PlainList
-{
-    QListView *view = new QListView;
-    QStringListModel model;
-    QStringList rows;
-
-    PlainList(Window &window, int count)
-    {
-        view->setUniformItemSizes(true);
-        view->setModel(&model);
-        window.window.layout()->addWidget(view);
-        view->hide();
-        rows.reserve(count);
-        for (int i = 0; i < count; ++i)
-            rows.append(QStringLiteral("Chargement F-%1 · Moussa · AB-%2-CD").arg(i).arg(i % 997));
-    }
-
-    /** One frame of the list reset to every row: the model set, then the view painted. */
-    double frame()
-    {
-        view->show();
-        QCoreApplication::processEvents();
-        const double time = bench::millisecondsOf([this] {
-            model.setStringList(rows);
-            view->repaint();
-        });
-        model.setStringList({});
-        view->hide();
-        return time;
-    }
-};
 
 struct Samples
 {
@@ -418,9 +169,15 @@ const Samples *measure(benchmark::State &state, int count, int runs)
         QElapsedTimer settle;
         settle.start();
         spinUntil([&settle] { return settle.elapsed() > 300; });
-        const auto ours = loadAndReload(window, count, port, notes, Pass::Pauses);
+        const auto changeOne = [port, count](const QByteArray &changed) {
+            return [port, count, changed] {
+                return changeOneShipment(port, count / 2 + 7, changed);
+            };
+        };
+        const auto ours = bench::loadAndReload(window, count, Pass::Pauses, changeOne(notes));
         // Request → rows is timed at 10 k only, in a pass of its own.
-        const auto timed = count < 100000 ? loadAndReload(window, count, port, notes + " (rows)", Pass::ToRows) : ours;
+        const auto timed
+            = count < 100000 ? bench::loadAndReload(window, count, Pass::ToRows, changeOne(notes + " (rows)")) : ours;
         if (!ours || !timed) {
             state.SkipWithError("the shipments did not load");
             return nullptr;

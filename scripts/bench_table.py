@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the figures of Google Benchmark result files (JSON) as a table into a Markdown file, between
 the lines "<!-- figures -->" and "<!-- /figures -->". A figure is a benchmark with the counters of
-bench/support/bench_report.h: floor, ours, ratio, and target_ratio or target_max; its label is the unit."""
+bench/support/bench_report.h: floor, ours, ratio, and target_ratio or target_max; its label is the unit. Each row
+also shows the machine's load average (one minute) as its program started, from the result file's context."""
 
 import json
 import re
@@ -18,10 +19,12 @@ def rows(paths):
     for path in paths:
         with open(path, encoding="utf-8") as file:
             results = json.load(file)
+        loads = results.get("context", {}).get("load_avg", [])
+        load = f"{loads[0]:.1f}" if loads else ""
         for run in results.get("benchmarks", []):
             name = re.sub(r"(/\d+)+$", "", run.get("run_name", run.get("name", "")).split("/iterations:")[0].split("/manual_time")[0])
             if run.get("error_occurred"):
-                yield [name, "", "", "", "", "", "failed: " + run.get("error_message", "")]
+                yield [name, "", "", "", "", "", "failed: " + run.get("error_message", ""), load]
                 continue
             if "ours" not in run or "floor" not in run:
                 continue
@@ -34,12 +37,12 @@ def rows(paths):
             else:
                 target, met = "", None
             yield [name, number(floor), number(ours), unit, f"{ratio:.2f}", target,
-                   "" if met is None else ("yes" if met else "**no**")]
+                   "" if met is None else ("yes" if met else "**no**"), load]
 
 
 def table(paths):
-    lines = ["| figure | floor | ours | unit | ratio | target | met? |",
-             "|---|---:|---:|---|---:|---|---|"]
+    lines = ["| figure | floor | ours | unit | ratio | target | met? | load |",
+             "|---|---:|---:|---|---:|---|---|---:|"]
     lines += ["| " + " | ".join(row) + " |" for row in rows(sorted(paths))]
     return "\n".join(lines)
 

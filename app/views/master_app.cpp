@@ -1,5 +1,9 @@
 #include "app/views/master_app.h"
 
+#include "app/providers/distribution_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/providers/store/product_transaction_provider.h"
+#include "app/providers/transaction_provider.h"
 #include "app/views/routes.h"
 
 #include "platform/ui/icon.h"
@@ -12,7 +16,10 @@
 #include <QFrame>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -176,18 +183,20 @@ private:
 MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("masterApp"));
-    // The dashboard first (it is handed the tab handler), then the other four.
+    // The lists of the five tabs start loading now, together (a holder's first use starts its load), before any of
+    // their screens is made: each screen, made on a later turn, watches its list from where it stands by then.
+    static_cast<void>(transactionProvider()); // "Accueil" and "Finances"
+    static_cast<void>(shipmentProvider()); // "Chargments"
+    static_cast<void>(distributionProvider()); // "Répartition"
+    static_cast<void>(productTransactionProvider()); // "Shop"
+
     _items = {
-        {QStringLiteral("Accueil"), QStringLiteral("dashboard"), QStringLiteral("dashboard"),
-            routes::homeDashPage([this](int index) { _onDestinationSelected(index); })},
-        {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"),
-            routes::shipmentsPage()},
-        {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"),
-            routes::distributionsPage()},
-        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"),
-            routes::homeStorePage()},
+        {QStringLiteral("Accueil"), QStringLiteral("dashboard"), QStringLiteral("dashboard"), nullptr},
+        {QStringLiteral("Chargments"), QStringLiteral("local_shipping"), QStringLiteral("local_shipping"), nullptr},
+        {QStringLiteral("Répartition"), QStringLiteral("call_split"), QStringLiteral("call_split"), nullptr},
+        {QStringLiteral("Shop"), QStringLiteral("shopping_cart"), QStringLiteral("shopping_cart"), nullptr},
         {QStringLiteral("Finances"), QStringLiteral("swap_vertical_circle"), QStringLiteral("swap_vertical_circle"),
-            routes::financesPage()},
+            nullptr},
     };
 
     auto *rail = new Navigation(true, this);
@@ -202,7 +211,14 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
     auto *content = new QWidget(this);
     _pages = new QStackedLayout(content);
     for (int i = 0; i < _items.size(); ++i) {
-        _pages->addWidget(_items[i].page);
+        // The screen's place, in the screens' own background until it is made.
+        auto *place = new QWidget;
+        ui::fillBackground(place, ui::color::background);
+        auto *placeLayout = new QVBoxLayout(place);
+        placeLayout->setContentsMargins(0, 0, 0, 0);
+        placeLayout->setSpacing(0);
+        _places.append(place);
+        _pages->addWidget(place);
         auto *forRail = new Destination(_items[i].label, _items[i].icon, _items[i].selectedIcon, rail);
         auto *forBar = new Destination(_items[i].label, _items[i].icon, _items[i].selectedIcon, bottomBar);
         rail->add(forRail);
@@ -222,8 +238,14 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
     column->setSpacing(0);
     column->addLayout(row, 1);
     column->addWidget(_bottomBar);
-    _onDestinationSelected(0);
+    _selected = 0;
+    _pages->setCurrentIndex(0);
+    rail->setSelected(0);
+    bottomBar->setSelected(0);
     applyWidth();
+    // Made in one block with the shell, the five screens held the window 80–155 ms; one per turn, each of them
+    // holds it for its own making only, and the window answers and paints between them.
+    QTimer::singleShot(0, this, &MasterApp::makeNextPage);
 }
 
 QWidget *MasterApp::page(int index) const
@@ -231,8 +253,56 @@ QWidget *MasterApp::page(int index) const
     return index >= 0 && index < _items.size() ? _items[index].page : nullptr;
 }
 
+bool MasterApp::hasAllPages() const
+{
+    return std::all_of(_items.begin(), _items.end(), [](const NavItem &item) { return item.page != nullptr; });
+}
+
+void MasterApp::makeNextPage()
+{
+    int next = _items[_selected].page ? -1 : _selected;
+    for (int i = 0; i < _items.size() && next < 0; ++i)
+        if (!_items[i].page)
+            next = i;
+    if (next < 0)
+        return; // a tab chosen meanwhile made the last one
+    makePage(next);
+    if (!hasAllPages())
+        QTimer::singleShot(0, this, &MasterApp::makeNextPage);
+}
+
+void MasterApp::makePage(int index)
+{
+    QWidget *page = nullptr;
+    switch (index) {
+    case 0:
+        // The dashboard is handed the tab handler, for its "Voir tout".
+        page = routes::homeDashPage([this](int tab) { _onDestinationSelected(tab); });
+        break;
+    case 1:
+        page = routes::shipmentsPage();
+        break;
+    case 2:
+        page = routes::distributionsPage();
+        break;
+    case 3:
+        page = routes::homeStorePage();
+        break;
+    default:
+        page = routes::financesPage();
+        break;
+    }
+    _items[index].page = page;
+    _places[index]->layout()->addWidget(page);
+    if (hasAllPages())
+        Q_EMIT allPagesMade();
+}
+
 void MasterApp::_onDestinationSelected(int index)
 {
+    // A tab chosen before its screen was made has it made now.
+    if (!_items[index].page)
+        makePage(index);
     _selected = index;
     _pages->setCurrentIndex(index);
     static_cast<Navigation *>(_rail)->setSelected(index);

@@ -2,9 +2,11 @@
 
 #include "app/providers/user_provider.h"
 #include "app/views/routes.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 
+#include <QFontDatabase>
 #include <QFuture>
 #include <QGuiApplication>
 #include <QImage>
@@ -135,6 +137,70 @@ private:
     Decoded _decoded;
 };
 
+/**
+ * What the first screens after this one draw, made ready in small steps between the splash screen's frames: the
+ * font database (read on a worker), then, one per step, the font engine and common glyphs of each size and weight
+ * the screens write in, then the fallback font of the dashboard's greeting, then the icon font and the icons of the
+ * main navigation. Made on the window's thread, each costs a screen that draws it first 1–5 ms; the main
+ * navigation's first frame after a stored sign-in drew 30–65 ms of them (its thread's time, offscreen) before this.
+ */
+class FirstScreensWarmUp : public QObject
+{
+public:
+    explicit FirstScreensWarmUp(QObject *parent) : QObject(parent), _canvas(640, 48, QImage::Format_RGB32)
+    {
+        connect(&_timer, &QTimer::timeout, this, [this] { step(); });
+        _timer.start(40);
+    }
+
+private:
+    /** The sizes (logical pixels) and weights of the screens' texts: the theme's styles and what screens ask for. */
+    static constexpr int sizes[] = {11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 24};
+    static constexpr QFont::Weight weights[] = {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold};
+    static constexpr int styles = int(std::size(sizes) * std::size(weights));
+
+    void step()
+    {
+        if (!_database.isValid()) {
+            // The fonts' files and configuration, read where the window does not wait for them (the database
+            // is the application's, shared by every thread, and guarded by Qt).
+            _database = QtConcurrent::run([] { static_cast<void>(QFontDatabase::families()); });
+            return;
+        }
+        if (!_database.isFinished())
+            return;
+        QPainter painter(&_canvas);
+        if (_next < styles) {
+            // Font engines and glyphs are kept per thread: these are the window's.
+            painter.setFont(ui::font(sizes[_next / int(std::size(weights))], weights[_next % int(std::size(weights))]));
+            painter.drawText(QPointF(0, 36),
+                QStringLiteral(
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 éèêëàâçôûùîï'’.,:;-/()+%"));
+            ++_next;
+            return;
+        }
+        if (_next == styles) {
+            // The emoji of the dashboard's greeting, in its style: the application's fonts have none, so its first
+            // text looks for a fallback and loads the colour emoji font (11 MB here), which the window's thread did
+            // in the dashboard's first build after the sign-in, in the middle of its longest pause.
+            painter.setFont(ui::font(14, QFont::Normal));
+            painter.drawText(QPointF(0, 36), QStringLiteral("Bonjour \U0001F44B"));
+            ++_next;
+            return;
+        }
+        for (const char *icon : {"dashboard", "local_shipping", "call_split", "shopping_cart", "swap_vertical_circle",
+                 "refresh", "add", "search", "inventory_2", "groups", "account_circle", "logout", "arrow_downward",
+                 "arrow_upward", "receipt_long"})
+            ui::drawIcon(painter, QRectF(0, 0, 24, 24), QString::fromLatin1(icon), ui::color::ink);
+        _timer.stop();
+    }
+
+    QTimer _timer;
+    QFuture<void> _database;
+    QImage _canvas;
+    int _next = 0;
+};
+
 } // namespace
 
 SplashScreen::SplashScreen(std::chrono::milliseconds delay, QWidget *parent)
@@ -185,6 +251,7 @@ void SplashScreen::showEvent(QShowEvent *event)
         return;
     _started = true;
     _animationController->start();
+    new FirstScreensWarmUp(this);
     QTimer::singleShot(_delay, this, [this] { _loadUserInfo(); });
 }
 

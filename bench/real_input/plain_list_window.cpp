@@ -2,11 +2,13 @@
 // the application. A 1280×720 window holding a search field over a QListView of 10 000 rows (uniform item
 // sizes, a QStringListModel); each text typed keeps the rows whose lower-cased text holds it (the texts are
 // lower-cased once, beforehand) and resets the model. The rows read like the shipment list's: a sheet number,
-// a driver and a plate of the demo's. Arguments: the window's x position (default 0) and the number of rows.
+// a driver and a plate of the demo's. F5 resets the model to every row (one frame of a list of that many rows
+// made anew). Arguments: the window's x position (default 0) and the number of rows.
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -50,6 +52,10 @@ int main(int argc, char *argv[])
                 kept.push_back(rows[i]);
         model->setStringList(kept);
     });
+
+    auto *reset = new QShortcut(QKeySequence(Qt::Key_F5), &window);
+    reset->setContext(Qt::ApplicationShortcut);
+    QObject::connect(reset, &QShortcut::activated, model, [&] { model->setStringList(rows); });
 
     window.move(x, 0);
     window.resize(1280, 720);

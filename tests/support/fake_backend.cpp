@@ -4,6 +4,8 @@
 #include "support/http_server_adapter.h"
 
 #include <QDebug>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTest>
 
 #include <algorithm>
@@ -77,9 +79,20 @@ bool FakeBackend::start(quint16 port)
     return true;
 }
 
+bool FakeBackend::startTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    _server->useTls(configuration);
+    _tls = start(port);
+    return _tls;
+}
+
 QString FakeBackend::baseUrl() const
 {
-    return u"http://127.0.0.1:%1"_s.arg(_port) + apiPrefix;
+    return (_tls ? u"https://127.0.0.1:%1"_s : u"http://127.0.0.1:%1"_s).arg(_port) + apiPrefix;
 }
 
 QUrl FakeBackend::url(const QString &path) const

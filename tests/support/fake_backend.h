@@ -11,6 +11,8 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QUrl>
 
@@ -40,8 +42,10 @@ public:
 
     /** Listens on 127.0.0.1; port 0 (the tests' choice) takes a free port. False when it cannot listen. */
     bool start(quint16 port = 0);
+    /** As start(), over HTTPS with this certificate and its key (a benchmark's local TLS server). */
+    bool startTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port = 0);
     quint16 port() const { return _port; }
-    /** "http://127.0.0.1:<port>/api", without a slash at the end. */
+    /** "http://127.0.0.1:<port>/api" ("https://" once started over TLS), without a slash at the end. */
     QString baseUrl() const;
     /** The base URL followed by a path such as "/articles?x=1". */
     QUrl url(const QString &path) const;
@@ -117,6 +121,7 @@ private:
 
     std::unique_ptr<HttpServerAdapter> _server;
     quint16 _port = 0;
+    bool _tls = false;
     FakeStore _store;
     QList<Route> _routes;
     QList<std::function<void()>> _preparers;

@@ -2,6 +2,7 @@
 // program (scripts/run). Makes the demo of the day it starts, prints the base URL and the demo account, logs
 // each request, and quits cleanly on SIGINT or SIGTERM. `--shipments N` grows the demo's shipments to N (copies
 // of the demo's, with their lines), for a trial or a benchmark of long lists; `--port 0` takes a free port.
+// `--tls-certificate FILE --tls-key FILE` (PEM) serve HTTPS with that certificate, for a benchmark over TLS.
 
 #include "support/demo_data.h"
 #include "support/fake_backend.h"
@@ -9,7 +10,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QSocketNotifier>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTextStream>
 
 #include <algorithm>
@@ -89,6 +93,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption shipmentsOption(
         u"shipments"_s, u"Grows the demo's shipments to N (copies of the demo's)."_s, u"N"_s, u"0"_s);
     parser.addOption(shipmentsOption);
+    const QCommandLineOption certificateOption(
+        u"tls-certificate"_s, u"Serves HTTPS with the certificate of this PEM file."_s, u"FILE"_s);
+    parser.addOption(certificateOption);
+    const QCommandLineOption keyOption(u"tls-key"_s, u"The certificate's private key, a PEM file."_s, u"FILE"_s);
+    parser.addOption(keyOption);
     parser.process(application);
 
     QTextStream out(stdout);
@@ -104,6 +113,25 @@ int main(int argc, char *argv[])
         err << "fake-backend: --shipments takes a number" << Qt::endl;
         return 2;
     }
+    const bool tls = parser.isSet(certificateOption) || parser.isSet(keyOption);
+    QSslCertificate certificate;
+    QSslKey key;
+    if (tls) {
+        QFile certificateFile(parser.value(certificateOption));
+        QFile keyFile(parser.value(keyOption));
+        if (certificateFile.open(QIODevice::ReadOnly))
+            certificate = QSslCertificate(&certificateFile, QSsl::Pem);
+        if (keyFile.open(QIODevice::ReadOnly)) {
+            const QByteArray pem = keyFile.readAll();
+            key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
+            if (key.isNull())
+                key = QSslKey(pem, QSsl::Rsa, QSsl::Pem);
+        }
+        if (certificate.isNull() || key.isNull()) {
+            err << "fake-backend: --tls-certificate and --tls-key take a PEM certificate and its key" << Qt::endl;
+            return 2;
+        }
+    }
     if (!quitOnSignals()) {
         err << "fake-backend: cannot watch for SIGINT and SIGTERM" << Qt::endl;
         return 1;
@@ -118,7 +146,8 @@ int main(int argc, char *argv[])
         backend.issueToken(user.value("id", qint64(0)));
     // The lists are made and serialised once, now: the first request of each is answered from bytes.
     backend.prepareKeptAnswers();
-    if (!backend.start(static_cast<quint16>(port))) {
+    if (!(tls ? backend.startTls(certificate, key, static_cast<quint16>(port))
+              : backend.start(static_cast<quint16>(port)))) {
         err << "fake-backend: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;
     }

@@ -174,6 +174,11 @@ HttpServerAdapter::HttpServerAdapter(Handler handler, Delivered delivered, QObje
 
 HttpServerAdapter::~HttpServerAdapter() = default;
 
+void HttpServerAdapter::useTls(const QSslConfiguration &configuration)
+{
+    _server->sslSetup(configuration);
+}
+
 std::optional<quint16> HttpServerAdapter::listen(quint16 port)
 {
     const quint16 listening = _server->listen(QHostAddress::LocalHost, port);

@@ -5,6 +5,7 @@
 #include "support/fake_http.h"
 
 #include <QObject>
+#include <QSslConfiguration>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ public:
 
     /** Listens on 127.0.0.1; port 0 picks a free port. Gives the port, or nothing when it cannot listen. */
     std::optional<quint16> listen(quint16 port);
+    /** Speaks HTTPS with this configuration (its certificate and key) on every connection accepted after the call;
+        call it before listen(). */
+    void useTls(const QSslConfiguration &configuration);
 
 private:
     Handler _handler;

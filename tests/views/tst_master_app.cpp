@@ -1,8 +1,14 @@
 // The shell: the form of its navigation at each width (bottom bar, compact rail, extended rail), the five tabs
-// kept alive while another is shown, the selected tab kept through a resize and under a pushed page. Guards
-// against a navigation switched at the wrong width, pages rebuilt on a tab change, and a resize or a back press
-// that falls back to the first tab.
+// kept alive while another is shown, the selected tab kept through a resize and under a pushed page, and the
+// making of the five screens: their lists loading from the start, the screens themselves on later turns of the
+// event loop, the shown one first. Guards against a navigation switched at the wrong width, pages rebuilt on a tab
+// change, a resize or a back press that falls back to the first tab, and a shell that holds the window while it
+// makes every screen at once.
 
+#include "app/providers/distribution_provider.h"
+#include "app/providers/shipment_provider.h"
+#include "app/providers/store/product_transaction_provider.h"
+#include "app/providers/transaction_provider.h"
 #include "app/views/constants/snack_bars.h"
 #include "app/views/constants/widgets/back_button_widget.h"
 #include "app/views/master_app.h"
@@ -13,6 +19,7 @@
 #include "views/screen_testing.h"
 
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -23,13 +30,15 @@ namespace {
 const QStringList tabLabels {QStringLiteral("Accueil"), QStringLiteral("Chargments"), QStringLiteral("Répartition"),
     QStringLiteral("Shop"), QStringLiteral("Finances")};
 
-/** A window holding a navigation stack with the shell as its only page. */
+/** A window holding a navigation stack with the shell as its only page, its five screens made. */
 struct Shell : screentesting::Window
 {
-    explicit Shell(int width) : Window(QSize(width, 720))
+    explicit Shell(int width, bool waitForScreens = true) : Window(QSize(width, 720))
     {
         master = new MasterApp;
         stack->replaceAll(master);
+        if (waitForScreens && !QTest::qWaitFor([this] { return master->hasAllPages(); }))
+            QTest::qFail("the shell did not make its five screens", __FILE__, __LINE__);
         settle();
     }
 
@@ -127,6 +136,57 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(shell.master->page(i), pages[i]);
         QVERIFY(pages[2]->isVisible());
+    }
+
+    // The four lists start loading as the shell is made, before any screen is: each screen then watches a list
+    // already under way. The screens come on later turns of the loop, the shown tab's first, never all at once.
+    void listsLoadFirstThenTheScreensOnePerTurn()
+    {
+        state::ScopeOverride scope;
+        screentesting::Window window(QSize(900, 720));
+        auto *master = new MasterApp;
+        QSignalSpy allMade(master, &MasterApp::allPagesMade);
+        QVERIFY(scope.scope().find<TransactionNotifier>());
+        QVERIFY(scope.scope().find<ShipmentNotifier>());
+        QVERIFY(scope.scope().find<DistributionNotifier>());
+        QVERIFY(scope.scope().find<ProductTransactionNotifier>());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(master->page(i), nullptr);
+        QVERIFY(!master->hasAllPages());
+
+        window.stack->replaceAll(master);
+        // Which screens stand after each turn of the loop.
+        QList<QList<int>> made;
+        for (int turn = 0; turn < 50 && !master->hasAllPages(); ++turn) {
+            QCoreApplication::processEvents();
+            QList<int> standing;
+            for (int i = 0; i < 5; ++i)
+                if (master->page(i))
+                    standing << i;
+            if (made.isEmpty() || standing != made.last())
+                made << standing;
+        }
+        QVERIFY(master->hasAllPages());
+        QCOMPARE(made.first(), QList<int> {0});
+        QVERIFY2(made.size() > 1, "the five screens were made in one turn");
+        QCOMPARE(allMade.count(), 1);
+        QVERIFY(master->page(0)->isVisible());
+    }
+
+    // A tab chosen before its screen was made shows it at once, and the other screens still come.
+    void aTabChosenEarlyShowsItsScreenAtOnce()
+    {
+        Shell shell(900, false);
+        QVERIFY(!shell.master->hasAllPages());
+        QVERIFY(!shell.master->page(3));
+        QTest::mouseClick(shell.destination(QStringLiteral("Shop")), Qt::LeftButton);
+        QVERIFY(shell.master->page(3));
+        QVERIFY(shell.master->page(3)->isVisible());
+        QCOMPARE(shell.master->selectedIndex(), 3);
+        QWidget *shop = shell.master->page(3);
+        QTRY_VERIFY(shell.master->hasAllPages());
+        QCOMPARE(shell.master->page(3), shop);
+        QVERIFY(shop->isVisible());
     }
 
     // A message bar stands above the bottom navigation, never over it; with the rail it keeps to the window's

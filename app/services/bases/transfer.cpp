@@ -4,6 +4,7 @@
 #include "platform/speed/speed_work.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLocale>
 #include <QPromise>
@@ -53,6 +54,9 @@ struct Curl
     decltype(&curl_multi_info_read) multiInfoRead = nullptr;
     decltype(&curl_multi_poll) multiPoll = nullptr;
     decltype(&curl_multi_wakeup) multiWakeup = nullptr;
+    decltype(&curl_share_init) shareInit = nullptr;
+    decltype(&curl_share_setopt) shareSetopt = nullptr;
+    decltype(&curl_share_cleanup) shareCleanup = nullptr;
 };
 
 /// libcurl loaded and set up, or why it could not be.
@@ -92,6 +96,9 @@ LoadedCurl loadCurl()
     find(calls.multiInfoRead, "curl_multi_info_read");
     find(calls.multiPoll, "curl_multi_poll");
     find(calls.multiWakeup, "curl_multi_wakeup");
+    find(calls.shareInit, "curl_share_init");
+    find(calls.shareSetopt, "curl_share_setopt");
+    find(calls.shareCleanup, "curl_share_cleanup");
     if (!found)
         return {std::nullopt, FaultTexts::libraryMissing};
     if (const CURLcode failed = calls.globalInit(CURL_GLOBAL_DEFAULT); failed != CURLE_OK)
@@ -241,8 +248,28 @@ bool hasHeader(const WireRequest &request, QByteArrayView name)
     return false;
 }
 
-/// Sets the handle up for the request; the description of what failed, or none.
-std::optional<QString> setUp(Transfer &transfer)
+/**
+ * Whether the system's certificate authorities are read from libcurl's folder of them alone. Where libcurl knows
+ * both a bundle file and a folder (Debian's build), it parses the whole bundle, a hundred and forty certificates, at
+ * every handshake, since it keeps a parsed store only for a bundle read alone: 25 to 45 ms a connection here, and
+ * every request has one. Its folder holds the same authorities under their hashes (libcurl takes a folder for its
+ * default only if it is laid out so), each read when a chain needs it: the handshake then took 4 to 8 ms, as with a
+ * bundle kept parsed, and the first connection parses nothing either. Asked once, of the first handle.
+ */
+#if !defined(Q_OS_WIN)
+bool readsTheSystemsFolderAlone(CURL *easy)
+{
+    static const bool alone = [easy] {
+        char *folder = nullptr;
+        return curl().easyGetinfo(easy, CURLINFO_CAPATH, &folder) == CURLE_OK && folder && *folder
+            && QFileInfo(QString::fromLocal8Bit(folder)).isDir();
+    }();
+    return alone;
+}
+#endif
+
+/// Sets the handle up for the request, its TLS sessions kept in `sessions`; the description of what failed, or none.
+std::optional<QString> setUp(Transfer &transfer, CURLSH *sessions)
 {
     const WireRequest &request = transfer.request;
     CURL *easy = transfer.easy;
@@ -271,6 +298,7 @@ std::optional<QString> setUp(Transfer &transfer)
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request.trustedAuthorities.isEmpty()) {
+        // Read besides the folder (the bundle file is not read then).
         curl_blob authorities {const_cast<char *>(request.trustedAuthorities.constData()),
             size_t(request.trustedAuthorities.size()), CURL_BLOB_COPY};
         set(CURLOPT_CAINFO_BLOB, &authorities);
@@ -280,7 +308,15 @@ std::optional<QString> setUp(Transfer &transfer)
     // its own there (one built on Schannel uses the system's in any case).
     else
         set(CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#else
+    else if (readsTheSystemsFolderAlone(easy))
+        set(CURLOPT_CAINFO, static_cast<const char *>(nullptr));
 #endif
+    // A connection of its own still resumes the TLS session of an earlier one to the same server, which spares the
+    // server's certificates and their check (0.3 to 0.7 ms of the handshake's 3 over loopback). Resuming is not
+    // reusing: the request still goes out once, on a connection opened for it, and libcurl sends no early data.
+    if (sessions)
+        set(CURLOPT_SHARE, sessions);
     // The headers Qt's stack sent besides the request's own, and none that libcurl adds of itself.
     set(CURLOPT_USERAGENT, "Mozilla/5.0");
     set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
@@ -343,6 +379,9 @@ public:
         _thread.join();
         if (_multi)
             curl().multiCleanup(_multi);
+        // After every handle that kept its sessions there.
+        if (_sessions)
+            curl().shareCleanup(_sessions);
     }
 
     QFuture<std::shared_ptr<Exchange>> add(WireRequest request)
@@ -370,7 +409,7 @@ private:
             transfer->fail(FaultTexts::notSent);
             return;
         }
-        if (const std::optional<QString> fault = setUp(*transfer)) {
+        if (const std::optional<QString> fault = setUp(*transfer, _sessions)) {
             transfer->fail(*fault);
             return;
         }
@@ -418,6 +457,12 @@ private:
         if (!multi) {
             refuseAll(loaded.calls ? FaultTexts::notSent : loaded.fault);
             return;
+        }
+        // Used by this thread alone, as every handle is: it needs no locks.
+        _sessions = curl().shareInit();
+        if (_sessions && curl().shareSetopt(_sessions, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+            curl().shareCleanup(_sessions);
+            _sessions = nullptr;
         }
         {
             const std::lock_guard lock(_mutex);
@@ -475,6 +520,7 @@ private:
     bool _stopping = false;
     std::vector<std::unique_ptr<Transfer>> _queued;
     CURLM *_multi = nullptr; ///< made by the carrier's thread once libcurl is loaded
+    CURLSH *_sessions = nullptr; ///< the TLS sessions of every exchange (none if libcurl could not keep them)
     std::unordered_map<CURL *, std::unique_ptr<Transfer>> _running; // the carrier's thread alone
     std::thread _thread; // last: started once everything above stands
 };
