@@ -3,8 +3,8 @@
 // against a navigation switched at the wrong width, pages rebuilt on a tab change, and a resize or a back press
 // that falls back to the first tab.
 
-#include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/kit/snack_bars.h"
+#include "app/views/kit/widgets/back_button_widget.h"
 #include "app/views/master_app.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"

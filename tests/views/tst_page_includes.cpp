@@ -1,5 +1,5 @@
 // The include picture of the screens runs one way: a feature's screens open another feature's pages through
-// app/views/routes.h, never by including them, and the kit (platform/ and app/views/constants/) includes no screen
+// app/views/routes.h, never by including them, and the kit (platform/ and app/views/kit/) includes no screen
 // at all. Guards against the circles that including each other's pages made (the customers page and the
 // distribution editor, the sign-in screen and the main navigation) and against a kit that knows the features.
 
@@ -27,14 +27,14 @@ std::optional<QString> featureOf(const QString &path)
 
 bool isKit(const QString &path)
 {
-    return path.startsWith(u"platform/"_s) || featureOf(path) == u"constants"_s;
+    return path.startsWith(u"platform/"_s) || featureOf(path) == u"kit"_s;
 }
 
 /** A header that builds a screen: a page or a sheet of a feature, the main navigation or the splash screen. */
 bool isScreen(const QString &header)
 {
     const std::optional<QString> feature = featureOf(header);
-    if (!feature || *feature == u"constants"_s || header == u"app/views/routes.h"_s)
+    if (!feature || *feature == u"kit"_s || header == u"app/views/routes.h"_s)
         return false;
     return header.endsWith(u"_page.h"_s) || header.endsWith(u"_sheet.h"_s) || header == u"app/views/master_app.h"_s
         || header == u"app/views/splash_screen.h"_s;
@@ -87,13 +87,13 @@ private Q_SLOTS:
         QTest::newRow("another feature's figures")
             << u"app/views/store/store_figures.h"_s << u"app/views/finance/finance_filter.h"_s << true;
         QTest::newRow("the kit from a feature")
-            << u"app/views/driver/drivers_page.cpp"_s << u"app/views/constants/kit.h"_s << true;
+            << u"app/views/driver/drivers_page.cpp"_s << u"app/views/kit/kit.h"_s << true;
         QTest::newRow("a page from the kit")
-            << u"app/views/constants/widgets/picker_field.cpp"_s << u"app/views/driver/drivers_page.h"_s << false;
+            << u"app/views/kit/widgets/picker_field.cpp"_s << u"app/views/driver/drivers_page.h"_s << false;
         QTest::newRow("the routes from the kit")
-            << u"app/views/constants/widgets/picker_field.cpp"_s << u"app/views/routes.h"_s << false;
+            << u"app/views/kit/widgets/picker_field.cpp"_s << u"app/views/routes.h"_s << false;
         QTest::newRow("the application from the platform")
-            << u"platform/ui/bottom_sheet.cpp"_s << u"app/views/constants/kit.h"_s << false;
+            << u"platform/ui/bottom_sheet.cpp"_s << u"app/views/kit/kit.h"_s << false;
     }
     void ruleTellsWhatMayBeIncluded()
     {

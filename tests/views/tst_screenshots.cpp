@@ -3,8 +3,8 @@
 
 #include "app/providers/driver_provider.h"
 #include "app/views/auth/login_page.h"
-#include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/kit/snack_bars.h"
+#include "app/views/kit/widgets/picker_field.h"
 #include "app/views/master_app.h"
 #include "app/views/routes.h"
 #include "app/views/splash_screen.h"

@@ -4,7 +4,7 @@
 #include "app/providers/user_provider.h"
 #include "app/views/account/change_password_page.h"
 #include "app/views/account/sign_out.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon_label.h"
 #include "platform/ui/navigation_stack.h"

@@ -1,7 +1,7 @@
 #include "app/views/account/sign_out.h"
 
 #include "app/providers/user_provider.h"
-#include "app/views/constants/snack_bars.h"
+#include "app/views/kit/snack_bars.h"
 #include "app/views/routes.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"

@@ -2,7 +2,7 @@
 
 #include "app/providers/article_provider.h"
 #include "app/views/article/article_grid.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/search_field.h"
 

@@ -1,7 +1,7 @@
 #include "app/views/customer/shop_customers_page.h"
 
 #include "app/providers/customer_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/customer/customer_list_model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_view.h"

@@ -1,8 +1,8 @@
 #include "app/views/dash/dash_figures.h"
 
 #include "app/models/payment.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/server_date.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/server_date.h"
 #include "platform/ui/theme.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/views/dash/latest_transactions_model.h"
 
-#include "app/views/constants/constants.h"
+#include "app/views/kit/constants.h"
 #include "app/views/dash/dash_figures.h"
 
 using namespace Qt::StringLiterals;

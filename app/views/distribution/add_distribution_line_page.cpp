@@ -3,7 +3,7 @@
 #include "app/providers/customer_provider.h"
 #include "app/providers/distribution_draft_provider.h"
 #include "app/providers/distribution_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/distribution/select_article_page.h"
 #include "app/views/routes.h"
 #include "platform/ui/button.h"

@@ -2,7 +2,7 @@
 
 #include "app/models/shipment.h"
 #include "app/providers/distribution_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/distribution/distribution_detail_page.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/line_cache.h"

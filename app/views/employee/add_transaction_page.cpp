@@ -2,7 +2,7 @@
 
 #include "app/models/decimal_text.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employees_page.h"
 #include "app/views/employee/personnel_bar.h"

@@ -1,6 +1,6 @@
 #include "app/views/employee/employee_details_page.h"
 
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employee_history_model.h"
 #include "app/views/employee/personnel_bar.h"

@@ -1,7 +1,7 @@
 #include "app/views/employee/employees_page.h"
 
 #include "app/providers/employee_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/employee/employee_details_page.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employee_list_model.h"

@@ -1,6 +1,6 @@
 #include "app/views/finance/finance_transactions_model.h"
 
-#include "app/views/constants/constants.h"
+#include "app/views/kit/constants.h"
 #include "app/views/finance/finance_figures.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/theme.h"

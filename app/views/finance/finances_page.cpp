@@ -1,9 +1,9 @@
 #include "app/views/finance/finances_page.h"
 
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/widgets/round_icon_button.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/widgets/round_icon_button.h"
 #include "app/views/finance/finance_transactions_model.h"
 #include "app/views/finance/finance_widgets.h"
 #include "app/views/routes.h"

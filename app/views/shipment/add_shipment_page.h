@@ -5,7 +5,7 @@
 
 #include "app/models/article.h"
 #include "app/models/shipment_cart_line.h"
-#include "app/views/constants/quantity_sheet.h"
+#include "app/views/kit/quantity_sheet.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "app/providers/customer_provider.h"
 #include "app/providers/driver_provider.h"
 #include "app/providers/vehicle_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/routes.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "app/views/store/home_store_page.h"
 
 #include "app/providers/store/product_transaction_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/add_product_sale_page.h"
 #include "app/views/store/product_categories_page.h"

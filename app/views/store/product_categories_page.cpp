@@ -2,8 +2,8 @@
 
 #include "app/providers/store/product_categoory_provider.h"
 #include "app/views/account/sign_out.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/menu_item.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/menu_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"

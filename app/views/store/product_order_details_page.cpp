@@ -2,8 +2,8 @@
 
 #include "app/providers/store/product_order_bodies.h"
 #include "app/providers/store/product_order_provider.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/widgets/detail_app_bar.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/widgets/detail_app_bar.h"
 #include "app/views/routes.h"
 #include "app/views/store/store_figures.h"
 #include "platform/ui/bottom_sheet.h"

@@ -1,7 +1,7 @@
 #include "app/views/store/product_orders_page.h"
 
 #include "app/providers/store/product_order_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/finance/finance_figures.h"
 #include "app/views/finance/finance_filter.h"
 #include "app/views/store/add_product_order_page.h"

@@ -4,7 +4,7 @@
 #include "app/providers/customer_provider.h"
 #include "app/providers/distribution_draft_provider.h"
 #include "app/providers/select_customer_provider.h"
-#include "app/views/constants/field_decoration.h"
+#include "app/views/kit/field_decoration.h"
 #include "app/views/customer/customer_list_model.h"
 #include "app/views/customer/customers_page.h"
 #include "platform/ui/async_value_view.h"

@@ -4,7 +4,7 @@
 #include "app/models/distribution.h"
 #include "app/services/bases/base_service.h"
 #include "app/services/shipment/distribution_service.h"
-#include "app/views/constants/constants.h"
+#include "app/views/kit/constants.h"
 #include "app/views/distribution/distribution_detail_page.h"
 #include "app/views/distribution/export_distribution_page.h"
 #include "platform/files/files.h"

@@ -4,9 +4,9 @@
 
 #include "app/providers/employee_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/quick_sheet.h"
-#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/quick_sheet.h"
+#include "app/views/kit/widgets/picker_field.h"
 #include "app/views/employee/add_transaction_page.h"
 #include "app/views/employee/employee_details_page.h"
 #include "app/views/employee/employee_figures.h"
