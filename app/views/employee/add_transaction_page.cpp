@@ -2,10 +2,10 @@
 
 #include "app/models/decimal_text.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/kit/kit.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employees_page.h"
 #include "app/views/employee/personnel_bar.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_stack.h"

@@ -2,7 +2,7 @@
 
 #include "app/providers/article_provider.h"
 #include "app/providers/shipment_cart_provider.h"
-#include "app/views/article/article_grid.h"
+#include "app/views/kit/article_grid.h"
 #include "app/views/kit/constants.h"
 #include "app/views/kit/kit.h"
 #include "app/views/routes.h"

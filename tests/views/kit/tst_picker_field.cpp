@@ -5,9 +5,9 @@
 
 #include "app/providers/driver_provider.h"
 #include "app/providers/vehicle_provider.h"
+#include "app/views/driver/drivers_page.h"
 #include "app/views/kit/field_decoration.h"
 #include "app/views/kit/widgets/picker_field.h"
-#include "app/views/driver/drivers_page.h"
 #include "app/views/routes.h"
 #include "app/views/vehicle/vehicles_page.h"
 #include "platform/ui/async_value_view.h"

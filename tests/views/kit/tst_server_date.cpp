@@ -5,9 +5,9 @@
 // (an offset whose hours are out of range taken by one as a date, refused by another).
 
 #include "app/views/kit/constants.h"
+#include "app/views/kit/dash_figures.h"
+#include "app/views/kit/finance_figures.h"
 #include "app/views/kit/server_date.h"
-#include "app/views/dash/dash_figures.h"
-#include "app/views/finance/finance_figures.h"
 #include "support/ui_testing.h"
 
 #include <QTest>

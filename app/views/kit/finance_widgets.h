@@ -2,7 +2,7 @@
 // The pieces the money screens (the finances tab and the shop's journal) share: the one scrolling column of the
 // period card, the totals and the rows, and the summary card of a total.
 
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/finance_filter.h"
 #include "platform/ui/outcome.h"
 #include "platform/ui/pull_to_refresh.h"
 

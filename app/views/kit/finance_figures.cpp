@@ -1,4 +1,4 @@
-#include "app/views/finance/finance_figures.h"
+#include "app/views/kit/finance_figures.h"
 
 #include "app/models/payment.h"
 #include "app/views/kit/constants.h"

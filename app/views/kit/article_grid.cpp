@@ -1,4 +1,4 @@
-#include "app/views/article/article_grid.h"
+#include "app/views/kit/article_grid.h"
 
 #include "app/providers/article_provider.h"
 #include "platform/ui/async_value_view.h"

@@ -2,8 +2,8 @@
 // transactions and the payment status of a row. The clock and the zone are given, never the machine's.
 
 #include "app/models/payment.h"
+#include "app/views/kit/dash_figures.h"
 #include "app/views/kit/money_formatters.h"
-#include "app/views/dash/dash_figures.h"
 #include "support/ui_testing.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 // (FinanceDates) and every period is then tested against the values read.
 
 #include "app/models/transaction.h"
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/finance_filter.h"
 
 #include <QColor>
 #include <QList>

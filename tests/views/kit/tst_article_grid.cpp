@@ -2,7 +2,7 @@
 // gives each article's name and, for the shipment cart, the departure quantity of the article's line; an article
 // without a line, or a grid without a cart, has none.
 
-#include "app/views/article/article_grid.h"
+#include "app/views/kit/article_grid.h"
 #include "support/ui_testing.h"
 
 #include <QAbstractItemModelTester>

@@ -1,4 +1,4 @@
-#include "app/views/finance/finance_widgets.h"
+#include "app/views/kit/finance_widgets.h"
 
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"

@@ -1,4 +1,4 @@
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/finance_filter.h"
 
 #include "platform/ui/icon.h"
 #include "platform/ui/icon_label.h"

@@ -1,8 +1,7 @@
-#include "app/views/account/sign_out.h"
+#include "app/views/kit/sign_out.h"
 
 #include "app/providers/user_provider.h"
 #include "app/views/kit/snack_bars.h"
-#include "app/views/routes.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
 
@@ -13,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<> signOutFromScreen(QWidget *screen)
+QCoro::Task<> signOutFromScreen(QWidget *screen, SignInPageFactory signInPage)
 {
     QPointer guard(screen);
     try {
@@ -28,7 +27,7 @@ QCoro::Task<> signOutFromScreen(QWidget *screen)
                                                     : answer.response.successMessage.value_or(u"Déconnexion réussie"_s);
         showSnackBar(guard, simpleSnackBarMethod(message, BarKind::Success, BarShade::FilledDark));
         if (ui::NavigationStack *stack = ui::NavigationStack::of(guard))
-            stack->replaceAll(routes::loginPage());
+            stack->replaceAll(signInPage());
     } catch (const std::exception &fault) {
         if (guard) {
             showSnackBar(guard, plainSnackBar(u"Erreur lors de la déconnexion : "_s + QString::fromUtf8(fault.what())));
@@ -40,7 +39,7 @@ QCoro::Task<> signOutFromScreen(QWidget *screen)
     }
 }
 
-QCoro::Task<> signInAgain(QWidget *screen)
+QCoro::Task<> signInAgain(QWidget *screen, SignInPageFactory signInPage)
 {
     QPointer guard(screen);
     try {
@@ -48,7 +47,7 @@ QCoro::Task<> signInAgain(QWidget *screen)
         if (!guard)
             co_return;
         if (ui::NavigationStack *stack = ui::NavigationStack::of(guard))
-            stack->replaceAll(routes::loginPage());
+            stack->replaceAll(signInPage());
     } catch (...) {
         qWarning("the sign-in again stopped on a fault");
     }

@@ -1,4 +1,4 @@
-#include "app/views/dash/dash_figures.h"
+#include "app/views/kit/dash_figures.h"
 
 #include "app/models/payment.h"
 #include "app/views/kit/constants.h"

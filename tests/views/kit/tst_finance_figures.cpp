@@ -2,7 +2,7 @@
 // totals counted from the payments by their own dates, the listed transactions and their order, the row status,
 // the latest-payment text, the period bounds and the period label.
 
-#include "app/views/finance/finance_figures.h"
+#include "app/views/kit/finance_figures.h"
 #include "platform/ui/theme.h"
 #include "support/ui_testing.h"
 
