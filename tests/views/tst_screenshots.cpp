@@ -93,7 +93,7 @@ private Q_SLOTS:
         options.isSelected = [](const Driver &driver) {
             return driver.id == 1;
         };
-        options.onAdd = routes::pickerAddAction(options.title);
+        options.onAdd = routes::pickerAddAction(routes::PickedRecord::Driver);
         auto picking = showAsyncPicker<Driver>(
             page, driverProvider(), [](const DriverNotifier::State &drivers) { return drivers; }, options);
         QTRY_VERIFY(driverProvider().state().hasData());

@@ -479,7 +479,7 @@ QCoro::Task<> AddDistributionLinePage::_addCustomer()
     options.onRetry = [] {
         customerProvider().getAllCustomers();
     };
-    options.onAdd = routes::pickerAddAction(options.title);
+    options.onAdd = routes::pickerAddAction(routes::PickedRecord::Customer);
     const std::optional<Customer> picked = co_await showAsyncPicker<Customer>(
         this, customerProvider(), [](const CustomerNotifier::State &state) { return state; }, std::move(options));
     if (!self || !picked)

@@ -45,7 +45,7 @@ template<class R> struct RecordPickerOptions
     std::optional<qint64> selectedId;
     /** "Réessayer" after a failed load; usually the holder's reload. */
     std::function<void()> onRetry;
-    /** What "Ajouter" opens over the picker (routes::pickerAddAction of the title, for the directories). */
+    /** What "Ajouter" opens over the picker (routes::pickerAddAction of the records offered, for the directories). */
     std::function<void(QWidget *)> onAdd;
 };
 

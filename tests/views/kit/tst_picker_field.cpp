@@ -24,6 +24,8 @@
 using namespace screentesting;
 using namespace uitesting;
 
+Q_DECLARE_METATYPE(routes::PickedRecord)
+
 namespace {
 
 const QString driversPath = QStringLiteral("/api/drivers");
@@ -35,7 +37,8 @@ struct Picked
     std::optional<Driver> driver;
 };
 
-QCoro::Task<> pickDriver(QWidget *context, QString title, std::shared_ptr<Picked> picked)
+QCoro::Task<> pickDriver(
+    QWidget *context, QString title, routes::PickedRecord records, std::shared_ptr<Picked> picked)
 {
     AsyncPickerOptions<Driver> options;
     options.title = std::move(title);
@@ -52,7 +55,7 @@ QCoro::Task<> pickDriver(QWidget *context, QString title, std::shared_ptr<Picked
     options.onRetry = [] {
         driverProvider().getAllDrivers();
     };
-    options.onAdd = routes::pickerAddAction(options.title);
+    options.onAdd = routes::pickerAddAction(records);
     picked->driver = co_await showAsyncPicker<Driver>(
         context, driverProvider(), [](const DriverNotifier::State &drivers) { return drivers; }, options);
     picked->done = true;
@@ -61,14 +64,15 @@ QCoro::Task<> pickDriver(QWidget *context, QString title, std::shared_ptr<Picked
 /** A page in a window, the back end behind it, and the driver picker opened over it. */
 struct Picker
 {
-    explicit Picker(bool noDrivers = false, QString title = QStringLiteral("Choisir un chauffeur"))
+    explicit Picker(bool noDrivers = false, QString title = QStringLiteral("Choisir un chauffeur"),
+        routes::PickedRecord records = routes::PickedRecord::Driver)
     {
         if (noDrivers)
             server.backend.store().set(QStringLiteral("drivers"), nlohmann::ordered_json::array());
         page = new QWidget;
         window.stack->replaceAll(page);
         settle();
-        pickDriver(page, std::move(title), picked);
+        pickDriver(page, std::move(title), records, picked);
         settle();
     }
     ~Picker()
@@ -206,22 +210,32 @@ private Q_SLOTS:
         QVERIFY(!picker.picked->driver);
     }
 
-    void ajouterOpensTheFormTheTitleNames_data()
+    // The form follows the records the picker offers, whatever its title says: a reworded title once opened the
+    // driver form over a vehicle picker.
+    void ajouterOpensTheFormOfTheRecordsOffered_data()
     {
         QTest::addColumn<QString>("title");
+        QTest::addColumn<routes::PickedRecord>("records");
         QTest::addColumn<QString>("form");
-        QTest::newRow("drivers") << QStringLiteral("Choisir un chauffeur") << QStringLiteral("addDriverSheet");
-        QTest::newRow("vehicles") << QStringLiteral("Choisir un véhicule") << QStringLiteral("addVehiculeSheet");
+        QTest::newRow("drivers") << QStringLiteral("Choisir un chauffeur") << routes::PickedRecord::Driver
+                                 << QStringLiteral("addDriverSheet");
+        QTest::newRow("vehicles") << QStringLiteral("Choisir un véhicule") << routes::PickedRecord::Vehicle
+                                  << QStringLiteral("addVehiculeSheet");
         QTest::newRow("parcel owners") << QStringLiteral("Choisir le propriétaire du colis")
-                                       << QStringLiteral("addCustomerSheet");
-        QTest::newRow("customers") << QStringLiteral("Ajouter un client") << QStringLiteral("addCustomerSheet");
-        QTest::newRow("any other title") << QStringLiteral("Chauffeur") << QStringLiteral("addDriverSheet");
+                                       << routes::PickedRecord::Customer << QStringLiteral("addCustomerSheet");
+        QTest::newRow("customers") << QStringLiteral("Ajouter un client") << routes::PickedRecord::Customer
+                                   << QStringLiteral("addCustomerSheet");
+        QTest::newRow("a title of another record") << QStringLiteral("Choisir un véhicule")
+                                                   << routes::PickedRecord::Driver << QStringLiteral("addDriverSheet");
+        QTest::newRow("a title of no record") << QStringLiteral("Chauffeur") << routes::PickedRecord::Vehicle
+                                              << QStringLiteral("addVehiculeSheet");
     }
-    void ajouterOpensTheFormTheTitleNames()
+    void ajouterOpensTheFormOfTheRecordsOffered()
     {
         QFETCH(QString, title);
+        QFETCH(routes::PickedRecord, records);
         QFETCH(QString, form);
-        Picker picker(false, title);
+        Picker picker(false, title, records);
         picker.pressAjouter();
         QWidget *opened = picker.window.find<QWidget>(form);
         QVERIFY(opened);
