@@ -1,5 +1,6 @@
 #include "app/views/kit/payment_sheet.h"
 
+#include "app/models/payment_method.h"
 #include "app/views/kit/constants.h"
 #include "app/views/kit/field_decoration.h"
 #include "app/views/kit/kit.h"
@@ -19,13 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const std::pair<const char16_t *, const char16_t *> paymentMethods[] = {
-    {u"cash", u"Espèces"},
-    {u"mobile_money", u"Mobile Money"},
-    {u"bank_transfer", u"Virement bancaire"},
-    {u"check", u"Chèque"},
-};
 
 /** The date of the payment as a tile: the calendar icon, the small label over the date, and a chevron; its text
     (what a reader of the screen hears) is the label and the date. */
