@@ -28,12 +28,6 @@ QString digitsOf(const QString &text)
     return digits;
 }
 
-/** A plain bar: the text on red, for the default time. */
-void showRedBar(QWidget *origin, const QString &text)
-{
-    showSnackBar(origin, plainSnackBar(text, BarKind::Failure));
-}
-
 /** The card shown while the file is made and fetched: a spinner beside the two lines that ask to wait. */
 class LoadingCard : public ui::TintedPanel
 {
@@ -258,14 +252,14 @@ QCoro::Task<> ExportPage::runExport()
 QCoro::Task<> ExportPage::_openFile()
 {
     if (!_filePath || _filePath->isEmpty()) {
-        showRedBar(this, u"Aucun fichier exporté à ouvrir."_s);
+        showSnackBar(this, plainSnackBar(u"Aucun fichier exporté à ouvrir."_s, BarKind::Failure));
         co_return;
     }
     if (!QFileInfo::exists(*_filePath)) {
-        showRedBar(this, u"Le fichier exporté n'existe plus."_s);
+        showSnackBar(this, plainSnackBar(u"Le fichier exporté n'existe plus."_s, BarKind::Failure));
         co_return;
     }
     // The fixed text alone: the path of a file in the user's temporary folder is nothing to show.
     if (!files::openFile(*_filePath))
-        showRedBar(this, u"Impossible d'ouvrir le fichier."_s);
+        showSnackBar(this, plainSnackBar(u"Impossible d'ouvrir le fichier."_s, BarKind::Failure));
 }

@@ -273,12 +273,12 @@ QCoro::Task<> PaymentSheet::_savePayment()
     const QString method = _method->currentData().toString();
     const auto checked = _options.check(_amount->text(), _remaining, method);
     if (const QString *refusal = std::get_if<QString>(&checked)) {
-        _options.showRefusal(this, *refusal);
+        showSnackBar(this, _options.refusalBar(*refusal));
         co_return;
     }
     const double amount = std::get<double>(checked);
     if (_options.requireTransactionId && !_transaction.id) {
-        _options.showRefusal(this, u"Impossible de retrouver la transaction."_s);
+        showSnackBar(this, _options.refusalBar(u"Impossible de retrouver la transaction."_s));
         co_return;
     }
     QPointer self(this);
@@ -295,21 +295,21 @@ QCoro::Task<> PaymentSheet::_savePayment()
         if (!self) {
             if (response.errorMessage) {
                 if (options.reportFailureOnceGone && origin)
-                    options.showFailure(origin, *response.errorMessage);
-            } else if (options.showSuccess && page) {
-                options.showSuccess(page, response.successMessage.value_or(QString()));
+                    showSnackBar(origin, options.failureBar(*response.errorMessage));
+            } else if (options.successBar && page) {
+                showSnackBar(page, options.successBar(response.successMessage.value_or(QString())));
             }
             co_return;
         }
         setSaving(false);
         if (response.errorMessage) {
-            options.showFailure(this, *response.errorMessage);
+            showSnackBar(this, options.failureBar(*response.errorMessage));
             co_return;
         }
         QWidget *target = page ? page.data() : window();
         ui::closeSheet(this);
-        if (options.showSuccess)
-            options.showSuccess(target, response.successMessage.value_or(QString()));
+        if (options.successBar)
+            showSnackBar(target, options.successBar(response.successMessage.value_or(QString())));
     } catch (...) {
         if (self)
             setSaving(false);

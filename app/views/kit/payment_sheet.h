@@ -6,6 +6,7 @@
 #include "app/models/transaction.h"
 #include "app/providers/transaction_provider.h"
 #include "platform/ui/date_picker.h"
+#include "platform/ui/message_bar.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -60,10 +61,10 @@ struct PaymentSheetOptions
     bool lockWhileSaving = false;
     /** The date of the payment; a page that gives its own keeps it from one sheet to the next. */
     std::shared_ptr<QDateTime> date;
-    /** Where the messages go: a check's refusal, the server's refusal and, when set, the success. */
-    void (*showRefusal)(QWidget *origin, const QString &text) = nullptr;
-    void (*showFailure)(QWidget *origin, const QString &text) = nullptr;
-    void (*showSuccess)(QWidget *origin, const QString &text) = nullptr;
+    /** The bars of the messages: a check's refusal, the server's refusal and, when set, the success. */
+    ui::MessageBar (*refusalBar)(const QString &text) = nullptr;
+    ui::MessageBar (*failureBar)(const QString &text) = nullptr;
+    ui::MessageBar (*successBar)(const QString &text) = nullptr;
     /** The server's refusal that comes once the sheet is gone is shown over the window it was on. */
     bool reportFailureOnceGone = false;
     /** The page the success is shown on once the sheet is gone (or closed); the sheet's window when none. */

@@ -64,11 +64,6 @@ QString plainDecimal(double value)
     return text;
 }
 
-void showFailure(QWidget *origin, const QString &text)
-{
-    showSnackBar(origin, simpleSnackBarMethod(text, BarKind::Failure));
-}
-
 std::optional<QString> departureMessage(const QString &text)
 {
     const std::optional<qint64> quantity = readWhole(text);
@@ -696,11 +691,11 @@ QCoro::Task<> AddShipmentLinesPage::saveLines()
         co_return;
     const QList<ShipmentCartLine> lines = shipmentCartProvider().state();
     if (lines.isEmpty() && parcels.empty()) {
-        showFailure(this, u"Ajoutez au moins une ligne."_s);
+        showSnackBar(this, simpleSnackBarMethod(u"Ajoutez au moins une ligne."_s, BarKind::Failure));
         co_return;
     }
     if (!shipment.id) {
-        showFailure(this, u"Shipment introuvable."_s);
+        showSnackBar(this, simpleSnackBarMethod(u"Shipment introuvable."_s, BarKind::Failure));
         co_return;
     }
     bool allValid = true;
@@ -724,13 +719,13 @@ QCoro::Task<> AddShipmentLinesPage::saveLines()
     if (!self) {
         // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
         if (response.errorMessage && shownOn)
-            showFailure(shownOn, *response.errorMessage);
+            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
         co_return;
     }
     isSaving = false;
     showCount();
     if (response.errorMessage) {
-        showFailure(this, *response.errorMessage);
+        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
         co_return;
     }
     showSnackBar(this,

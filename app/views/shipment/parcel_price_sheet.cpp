@@ -125,11 +125,6 @@ void ParcelPriceSheet::refresh()
     _validate->setBusy(isSaving);
 }
 
-void ParcelPriceSheet::_showMessage(const QString &text)
-{
-    showSnackBar(this, plainSnackBar(text, BarKind::Failure));
-}
-
 QCoro::Task<> ParcelPriceSheet::_submit()
 {
     try {
@@ -137,11 +132,11 @@ QCoro::Task<> ParcelPriceSheet::_submit()
             co_return;
         const std::optional<double> price = _price();
         if (!line.id) {
-            _showMessage(u"Ligne introuvable, impossible d'enregistrer."_s);
+            showSnackBar(this, plainSnackBar(u"Ligne introuvable, impossible d'enregistrer."_s, BarKind::Failure));
             co_return;
         }
         if (!price || !(*price > 0)) {
-            _showMessage(u"Veuillez saisir un prix valide."_s);
+            showSnackBar(this, plainSnackBar(u"Veuillez saisir un prix valide."_s, BarKind::Failure));
             co_return;
         }
         QPointer self(this);

@@ -493,11 +493,6 @@ private:
     int _pressedRow = -1;
 };
 
-void showBar(QWidget *origin, const QString &text, BarKind kind, BarShade shade = BarShade::OnBlack)
-{
-    showSnackBar(origin, simpleSnackBarMethod(text, kind, shade));
-}
-
 } // namespace
 
 ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWidget(parent), _shipmentId(shipmentId)
@@ -698,7 +693,7 @@ QCoro::Task<> ShipmentDetailPage::_openQuantityControl(Shipment shipment)
 void ShipmentDetailPage::_openTransaction(const Transaction &transaction)
 {
     if (!routes::openTransactionDetail(this, transaction))
-        showBar(this, u"Transaction invalide."_s, BarKind::Failure);
+        showSnackBar(this, simpleSnackBarMethod(u"Transaction invalide."_s, BarKind::Failure));
 }
 
 QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine line)
@@ -717,14 +712,15 @@ QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine li
         if (!self) {
             // Left meanwhile: a refusal is shown on the window, so that nobody takes the line for removed.
             if (response.errorMessage && shownOn)
-                showBar(shownOn, *response.errorMessage, BarKind::Failure);
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         if (response.errorMessage) {
-            showBar(this, *response.errorMessage, BarKind::Failure);
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
-        showBar(this, response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark);
+        showSnackBar(this,
+            simpleSnackBarMethod(response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark));
     } catch (...) {
         qWarning("the line removal stopped on a fault");
     }

@@ -75,11 +75,6 @@ QCoro::Task<> startProductsReload()
     co_return;
 }
 
-ui::MessageBar plainBar(const QString &text)
-{
-    return plainSnackBar(text);
-}
-
 } // namespace
 
 /** The boxes of one line: the quantity, the unit price, and the line's total, with a delete button. */
@@ -571,7 +566,7 @@ QCoro::Task<> AddProductSalePage::saveSale(qint64 customerId)
     QPointer self(this);
     setSaving(true);
     if (productSaleCartProvider().state().lines.isEmpty()) {
-        showSnackBar(this, plainBar(u"Veuillez ajouter des produits à l'achat."_s));
+        showSnackBar(this, plainSnackBar(u"Veuillez ajouter des produits à l'achat."_s));
         setSaving(false);
         co_return;
     }
