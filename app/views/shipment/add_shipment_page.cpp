@@ -198,7 +198,7 @@ QuantitySheetOptions articleSheet(const Article &article, const std::optional<Sh
     options.total = [](const QStringList &texts) {
         const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
         const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
-        return wholeNumberText(quantity && unitPrice ? double(*quantity) * *unitPrice : 0) + QStringLiteral(" FCFA");
+        return wholeFrancText(quantity && unitPrice ? double(*quantity) * *unitPrice : 0);
     };
     options.submitText = existingLine ? QStringLiteral("Mettre à jour") : QStringLiteral("Ajouter au chargement");
     options.submitName = QStringLiteral("submitButton");

@@ -160,8 +160,7 @@ public:
     void showLine(qsizetype index, const ShipmentCartLine &line)
     {
         _index = index;
-        _total->setText(QStringLiteral("Total ligne : ") + wholeNumberText(double(line.qtyDeparture) * line.unitPrice)
-            + QStringLiteral(" FCFA"));
+        _total->setText(QStringLiteral("Total ligne : ") + wholeFrancText(double(line.qtyDeparture) * line.unitPrice));
     }
 
 private:
@@ -733,7 +732,7 @@ void AddShipmentRecapPage::showCart()
 void AddShipmentRecapPage::build()
 {
     const QList<ShipmentCartLine> &lines = shipmentCartProvider().state();
-    _totalText->setText(wholeNumberText(transportTotal(lines)) + QStringLiteral(" FCFA"));
+    _totalText->setText(wholeFrancText(transportTotal(lines)));
     _emptyCart->setVisible(lines.isEmpty());
     _noParcel->setVisible(parcels.empty());
     _saveButton->setEnabled(_canSave(lines));

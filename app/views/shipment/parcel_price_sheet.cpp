@@ -120,7 +120,7 @@ std::optional<double> ParcelPriceSheet::_price() const
 
 void ParcelPriceSheet::refresh()
 {
-    _totalText->setText(wholeNumberText(_price().value_or(0) * double(_qty())) + u" FCFA"_s);
+    _totalText->setText(wholeFrancText(_price().value_or(0) * double(_qty())));
     _validate->setEnabled(!isSaving);
     _validate->setBusy(isSaving);
 }
