@@ -184,7 +184,7 @@ QWidget *AddProductOrderRecapPage::buildFooter()
     return footer;
 }
 
-QWidget *AddProductOrderRecapPage::_CartLineCard(const ProductOrderCartLine &line)
+QWidget *AddProductOrderRecapPage::_cartLineCard(const ProductOrderCartLine &line)
 {
     QVBoxLayout *column = nullptr;
     QFrame *card = ui::card(u"cartLineCard"_s, QMargins(14, 12, 14, 12), 10, &column, ui::CardLook::Compact);
@@ -275,7 +275,7 @@ void AddProductOrderRecapPage::showCart()
         }
         _lineCosts.clear();
         for (const ProductOrderCartLine &line : cart)
-            _cards->addWidget(_CartLineCard(line));
+            _cards->addWidget(_cartLineCard(line));
         _cardProducts = products;
     }
     _emptyCart->setVisible(cart.isEmpty());
