@@ -36,17 +36,6 @@
 
 namespace {
 
-std::optional<qint64> readWholeNumber(const QString &text)
-{
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString typed = text.trimmed();
-    if (!whole.match(typed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = typed.toLongLong(&ok);
-    return ok ? std::optional(number) : std::nullopt;
-}
-
 /** A dense field with its caption above: filled, rounded, without a border line. */
 QLineEdit *captionedField(
     const QString &caption, const QString &objectName, ui::FieldLook look, QWidget *parent, QVBoxLayout *into)
@@ -83,21 +72,6 @@ ui::Button *textLink(const QString &text, const QString &iconName, const QString
 }
 
 } // namespace
-
-std::optional<qint64> ParcelDraft::qtyDeparture() const
-{
-    return readWholeNumber(qtyDepartureController);
-}
-
-std::optional<qint64> ParcelDraft::qtyArrival() const
-{
-    return readWholeNumber(qtyArrivalController);
-}
-
-std::optional<double> ParcelDraft::unitPrice() const
-{
-    return readAmount(unitPriceController);
-}
 
 /** One cart line: its article with the delete icon, the departure quantity and unit price as typed, and the
     line's total. Kept for its article while the cart changes, so that its typed texts stay with it. */
