@@ -269,7 +269,6 @@ private:
         for (int index = 0; index < _lines.size(); ++index)
             _controllers[index]->setText(QString::number(_lines[index].qtyOrdered));
     }
-    void _showError(const QString &message) { showSnackBar(this, plainSnackBar(message, BarKind::Failure)); }
     void setSaving(bool saving)
     {
         _isSaving = saving;
@@ -287,22 +286,25 @@ private:
             for (int index = 0; index < _lines.size(); ++index) {
                 const ProductOrderLine &line = _lines[index];
                 if (!line.id) {
-                    _showError(u"Une ligne de commande est invalide."_s);
+                    showSnackBar(this, plainSnackBar(u"Une ligne de commande est invalide."_s, BarKind::Failure));
                     co_return;
                 }
                 const std::optional<qint64> quantity = store::readReceivedQuantity(_controllers[index]->text());
                 if (!quantity || *quantity < 0) {
-                    _showError(u"Veuillez saisir une quantité reçue valide."_s);
+                    showSnackBar(
+                        this, plainSnackBar(u"Veuillez saisir une quantité reçue valide."_s, BarKind::Failure));
                     co_return;
                 }
                 if (*quantity > line.qtyOrdered) {
-                    _showError(u"La quantité reçue ne peut pas dépasser la quantité commandée."_s);
+                    showSnackBar(this,
+                        plainSnackBar(
+                            u"La quantité reçue ne peut pas dépasser la quantité commandée."_s, BarKind::Failure));
                     co_return;
                 }
                 received.append({*line.id, *quantity});
             }
             if (received.isEmpty()) {
-                _showError(u"Aucune ligne à contrôler."_s);
+                showSnackBar(this, plainSnackBar(u"Aucune ligne à contrôler."_s, BarKind::Failure));
                 co_return;
             }
             QPointer self(this);
@@ -323,7 +325,7 @@ private:
                 co_return;
             }
             setSaving(false);
-            _showError(*response.errorMessage);
+            showSnackBar(this, plainSnackBar(*response.errorMessage, BarKind::Failure));
         } catch (...) {
             qWarning("the order check save stopped on a fault");
         }
