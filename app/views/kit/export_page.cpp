@@ -251,15 +251,19 @@ QCoro::Task<> ExportPage::runExport()
 
 QCoro::Task<> ExportPage::_openFile()
 {
-    if (!_filePath || _filePath->isEmpty()) {
-        showSnackBar(this, plainSnackBar(u"Aucun fichier exporté à ouvrir."_s, BarKind::Failure));
-        co_return;
+    try {
+        if (!_filePath || _filePath->isEmpty()) {
+            showSnackBar(this, plainSnackBar(u"Aucun fichier exporté à ouvrir."_s, BarKind::Failure));
+            co_return;
+        }
+        if (!QFileInfo::exists(*_filePath)) {
+            showSnackBar(this, plainSnackBar(u"Le fichier exporté n'existe plus."_s, BarKind::Failure));
+            co_return;
+        }
+        // The fixed text alone: the path of a file in the user's temporary folder is nothing to show.
+        if (!files::openFile(*_filePath))
+            showSnackBar(this, plainSnackBar(u"Impossible d'ouvrir le fichier."_s, BarKind::Failure));
+    } catch (...) {
+        qWarning("the opening of the exported file stopped on a fault");
     }
-    if (!QFileInfo::exists(*_filePath)) {
-        showSnackBar(this, plainSnackBar(u"Le fichier exporté n'existe plus."_s, BarKind::Failure));
-        co_return;
-    }
-    // The fixed text alone: the path of a file in the user's temporary folder is nothing to show.
-    if (!files::openFile(*_filePath))
-        showSnackBar(this, plainSnackBar(u"Impossible d'ouvrir le fichier."_s, BarKind::Failure));
 }
