@@ -136,7 +136,11 @@ QVariant ArticleGridModel::data(const QModelIndex &index, int role) const
         return {};
     const Article &article = _articles[index.row()];
     if (role == Qt::DisplayRole)
-        return article.name.value_or(u"—"_s);
+        return article.name.value_or(_unnamedText);
+    if (role == SubtitleRole)
+        return _subtitle ? QVariant(_subtitle(article)) : QVariant();
+    if (role == InCartRole)
+        return _counts.find(article.id) != _counts.end();
     if (role == CountRole) {
         const auto found = _counts.find(article.id);
         return found == _counts.end() ? QVariant() : QVariant(found->second);

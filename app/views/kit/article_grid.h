@@ -18,19 +18,27 @@ class AsyncValueView;
 class GridView;
 } // namespace ui
 
-/** The articles shown, in the order given, each with its cart quantity (none: not in the cart). */
+/** The articles shown, in the order given, each with its cart quantity (none: not in the cart): the article grids'
+    tiles and the article rows of the shipment's lines alike. */
 class ArticleGridModel : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    /** Besides the name (Qt::DisplayRole, "—" when none): the departure quantity of the article's cart line,
-        invalid when the article is not in the cart. */
-    static constexpr int CountRole = Qt::UserRole + 1;
+    /** Besides the name (Qt::DisplayRole, the unnamed text when none): the screen's second line of the article
+        (invalid without one), whether the cart holds a line of the article, and the departure quantity of that
+        line, invalid when the article is not in the cart. */
+    static constexpr int SubtitleRole = Qt::UserRole + 1;
+    static constexpr int InCartRole = Qt::UserRole + 2;
+    static constexpr int CountRole = Qt::UserRole + 3;
     using Counts = std::map<std::optional<qint64>, qint64>;
 
     using QAbstractListModel::QAbstractListModel;
 
+    /** The name shown of an article without one; "—" unless set. */
+    void setUnnamedText(QString text) { _unnamedText = std::move(text); }
+    /** The second line of each article; none unless set. */
+    void setSubtitle(std::function<QString(const Article &)> subtitle) { _subtitle = std::move(subtitle); }
     void setArticles(QList<Article> articles, Counts counts = {});
     const Article &articleAt(int row) const { return _articles[row]; }
 
@@ -40,6 +48,8 @@ public:
 private:
     QList<Article> _articles;
     Counts _counts;
+    QString _unnamedText = QStringLiteral("—");
+    std::function<QString(const Article &)> _subtitle;
 };
 
 /** How the tiles of one grid look. Each tile is a 64-pixel circle with the icon and the name under it on at most
