@@ -12,11 +12,6 @@ QString EngineProject::assetsPath() const
     return _dataPath + QStringLiteral("/assets");
 }
 
-QString EngineProject::icuDataPath() const
-{
-    return _dataPath + QStringLiteral("/icudtl.dat");
-}
-
 QString EngineProject::appLibraryPath() const
 {
     // The build names the file the way the platform names a shared library ("libapp.so", "app.dll").

@@ -1,6 +1,6 @@
 #pragma once
 // What the program hands to the engine: where the engine's data lives (the data folder beside the program,
-// its assets, the ICU data file and the application library) and the arguments for the entry point.
+// its assets and the application library) and the arguments for the entry point.
 
 #include <QString>
 
@@ -15,7 +15,6 @@ public:
 
     QString dataPath() const { return _dataPath; }
     QString assetsPath() const;
-    QString icuDataPath() const;
     QString appLibraryPath() const;
 
     // The entry point's arguments, UTF-8 texts. No entry point is named: the library's default one runs.

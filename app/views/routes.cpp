@@ -134,16 +134,20 @@ QCoro::Task<std::optional<Customer>> chooseShopCustomer(QWidget *origin)
     return ::chooseShopCustomer(origin);
 }
 
-std::function<void(QWidget *)> pickerAddAction(const QString &pickerTitle)
+std::function<void(QWidget *)> pickerAddAction(PickedRecord records)
 {
-    if (pickerTitle == u"Choisir un véhicule")
+    switch (records) {
+    case PickedRecord::Vehicle:
         return [](QWidget *over) {
             openAddVehiculeSheet(over, AddVehiculeSheet::AfterSave::Close);
         };
-    if (pickerTitle == u"Choisir le propriétaire du colis" || pickerTitle == u"Ajouter un client")
+    case PickedRecord::Customer:
         return [](QWidget *over) {
             ui::BottomSheet::open(over, new AddCustomerSheet);
         };
+    case PickedRecord::Driver:
+        break;
+    }
     return [](QWidget *over) {
         openAddDriverSheet(over, AddDriverSheet::AfterSave::Close);
     };

@@ -65,9 +65,11 @@ QWidget *addTransactionPage(QString kind);
     went back. */
 QCoro::Task<std::optional<Customer>> chooseShopCustomer(QWidget *origin);
 
-/** What "Ajouter" of a record picker opens over the picker, named by the picker's title: the vehicle form for
-    "Choisir un véhicule", the customer form for "Choisir le propriétaire du colis" and "Ajouter un client", the
-    driver form for any other. Not awaited: a saved record reaches the picker through the holder the form reloads. */
-std::function<void(QWidget *)> pickerAddAction(const QString &pickerTitle);
+/** The records a picker offers, each with the form that adds one. */
+enum class PickedRecord { Vehicle, Customer, Driver };
+
+/** What "Ajouter" of a record picker opens over the picker: the vehicle, customer or driver form of the records it
+    offers. Not awaited: a saved record reaches the picker through the holder the form reloads. */
+std::function<void(QWidget *)> pickerAddAction(PickedRecord records);
 
 } // namespace routes

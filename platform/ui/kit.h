@@ -6,7 +6,7 @@
 // label/value rows, dividers, pills, icon tiles, the empty state, section builders), the round icon button, the
 // loading/error/data area (ui::AsyncValueView), sheets and dialogs that the user can always leave, and the keyboard
 // (keyboard.h: Enter runs the button marked primary, Escape closes or goes back). The business side
-// (app/views/constants/kit.h) adds money texts, the quick-add sheet and the record picker.
+// (app/views/kit/kit.h) adds money texts, the quick-add sheet and the record picker.
 //
 // A new screen: lay its page out as a column of section builders (ui::titledCard, ui::rowsCard with
 // ui::labelValueRow rows, ui::text for loose texts), show a holder through one ui::AsyncValueView, open its forms

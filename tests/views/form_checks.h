@@ -7,8 +7,8 @@
 // check gives the problems it found, as texts that name the field, so that a test prints them all:
 // QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n'))).
 
-#include "app/views/constants/field_decoration.h"
-#include "app/views/constants/snack_bars.h"
+#include "app/views/kit/field_decoration.h"
+#include "app/views/kit/snack_bars.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_bar.h"

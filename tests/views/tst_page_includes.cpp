@@ -1,7 +1,9 @@
-// The include picture of the screens runs one way: a feature's screens open another feature's pages through
-// app/views/routes.h, never by including them, and the kit (platform/ and app/views/constants/) includes no screen
-// at all. Guards against the circles that including each other's pages made (the customers page and the
-// distribution editor, the sign-in screen and the main navigation) and against a kit that knows the features.
+// The include picture of the screens runs one way: a feature (a folder of app/views/) opens another feature's pages
+// through app/views/routes.h and includes none of its files, pages, sheets, widgets, models or figures alike; what
+// several features use lives in the kit (platform/ and app/views/kit/), which includes no feature at all. Guards
+// against the circles that including each other's pages made (the customers page and the distribution editor, the
+// sign-in screen and the main navigation), against a widget or a model that several features share living inside
+// one of them, and against a kit that knows the features.
 
 #include <QDirIterator>
 #include <QFile>
@@ -27,17 +29,7 @@ std::optional<QString> featureOf(const QString &path)
 
 bool isKit(const QString &path)
 {
-    return path.startsWith(u"platform/"_s) || featureOf(path) == u"constants"_s;
-}
-
-/** A header that builds a screen: a page or a sheet of a feature, the main navigation or the splash screen. */
-bool isScreen(const QString &header)
-{
-    const std::optional<QString> feature = featureOf(header);
-    if (!feature || *feature == u"constants"_s || header == u"app/views/routes.h"_s)
-        return false;
-    return header.endsWith(u"_page.h"_s) || header.endsWith(u"_sheet.h"_s) || header == u"app/views/master_app.h"_s
-        || header == u"app/views/splash_screen.h"_s;
+    return path.startsWith(u"platform/"_s) || featureOf(path) == u"kit"_s;
 }
 
 /** Why the file may not include the header, or "" when it may. */
@@ -47,11 +39,13 @@ QString breach(const QString &file, const QString &header)
         return u"the platform layer includes the application"_s;
     if (isKit(file) && featureOf(header) && !isKit(header))
         return u"the kit includes a screen or the routes"_s;
-    const bool ownHeader = file.section(u'.', 0, -2) == header.section(u'.', 0, -2);
-    if (file == u"app/views/routes.cpp"_s || ownHeader || !featureOf(file) || !isScreen(header))
+    const std::optional<QString> fileFeature = featureOf(file);
+    const std::optional<QString> headerFeature = featureOf(header);
+    if (!fileFeature || !headerFeature || isKit(header) || file == u"app/views/routes.cpp"_s
+        || header == u"app/views/routes.h"_s)
         return {};
-    if (featureOf(file)->isEmpty() || featureOf(header)->isEmpty() || *featureOf(file) != *featureOf(header))
-        return u"a screen includes another feature's screen instead of the routes"_s;
+    if (*fileFeature != *headerFeature)
+        return u"a feature includes another feature's file instead of the routes or the kit"_s;
     return {};
 }
 
@@ -85,15 +79,33 @@ private Q_SLOTS:
         QTest::newRow("the routes include the pages")
             << u"app/views/routes.cpp"_s << u"app/views/customer/customers_page.h"_s << true;
         QTest::newRow("another feature's figures")
-            << u"app/views/store/store_figures.h"_s << u"app/views/finance/finance_filter.h"_s << true;
+            << u"app/views/store/store_figures.h"_s << u"app/views/finance/finance_filter.h"_s << false;
+        QTest::newRow("the kit's figures from a feature")
+            << u"app/views/store/store_figures.h"_s << u"app/views/kit/finance_filter.h"_s << true;
+        QTest::newRow("another feature's model") << u"app/views/store/product_transactions_model.h"_s
+                                                 << u"app/views/finance/finance_transactions_model.h"_s << false;
+        QTest::newRow("another feature's widget")
+            << u"app/views/shipment/add_shipment_page.cpp"_s << u"app/views/article/article_grid.h"_s << false;
+        QTest::newRow("another feature's sign-out")
+            << u"app/views/dash/home_dash_page.cpp"_s << u"app/views/account/sign_out.h"_s << false;
+        QTest::newRow("a nested folder of another feature")
+            << u"app/views/store/parts/row.cpp"_s << u"app/views/finance/parts/filter.h"_s << false;
+        QTest::newRow("a helper of the same feature")
+            << u"app/views/account/change_password_page.cpp"_s << u"app/views/account/password_rules.h"_s << true;
+        QTest::newRow("a feature's helper from the shell")
+            << u"app/views/master_app.cpp"_s << u"app/views/account/sign_out.h"_s << false;
+        QTest::newRow("the kit's widgets from a feature")
+            << u"app/views/store/home_store_page.cpp"_s << u"app/views/kit/widgets/picker_field.h"_s << true;
+        QTest::newRow("a record from a feature")
+            << u"app/views/store/products_page.cpp"_s << u"app/models/product.h"_s << true;
         QTest::newRow("the kit from a feature")
-            << u"app/views/driver/drivers_page.cpp"_s << u"app/views/constants/kit.h"_s << true;
+            << u"app/views/driver/drivers_page.cpp"_s << u"app/views/kit/kit.h"_s << true;
         QTest::newRow("a page from the kit")
-            << u"app/views/constants/widgets/picker_field.cpp"_s << u"app/views/driver/drivers_page.h"_s << false;
+            << u"app/views/kit/widgets/picker_field.cpp"_s << u"app/views/driver/drivers_page.h"_s << false;
         QTest::newRow("the routes from the kit")
-            << u"app/views/constants/widgets/picker_field.cpp"_s << u"app/views/routes.h"_s << false;
+            << u"app/views/kit/widgets/picker_field.cpp"_s << u"app/views/routes.h"_s << false;
         QTest::newRow("the application from the platform")
-            << u"platform/ui/bottom_sheet.cpp"_s << u"app/views/constants/kit.h"_s << false;
+            << u"platform/ui/bottom_sheet.cpp"_s << u"app/views/kit/kit.h"_s << false;
     }
     void ruleTellsWhatMayBeIncluded()
     {

@@ -3,8 +3,8 @@
 
 #include "app/providers/driver_provider.h"
 #include "app/views/auth/login_page.h"
-#include "app/views/constants/snack_bars.h"
-#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/kit/snack_bars.h"
+#include "app/views/kit/widgets/picker_field.h"
 #include "app/views/master_app.h"
 #include "app/views/routes.h"
 #include "app/views/splash_screen.h"
@@ -93,7 +93,7 @@ private Q_SLOTS:
         options.isSelected = [](const Driver &driver) {
             return driver.id == 1;
         };
-        options.onAdd = routes::pickerAddAction(options.title);
+        options.onAdd = routes::pickerAddAction(routes::PickedRecord::Driver);
         auto picking = showAsyncPicker<Driver>(
             page, driverProvider(), [](const DriverNotifier::State &drivers) { return drivers; }, options);
         QTRY_VERIFY(driverProvider().state().hasData());

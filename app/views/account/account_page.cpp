@@ -3,8 +3,9 @@
 #include "app/models/company.h"
 #include "app/providers/user_provider.h"
 #include "app/views/account/change_password_page.h"
-#include "app/views/account/sign_out.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/sign_out.h"
+#include "app/views/routes.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon_label.h"
 #include "platform/ui/navigation_stack.h"
@@ -319,7 +320,7 @@ QCoro::Task<> AccountPage::_logout()
             u"Voulez-vous vraiment vous déconnecter de votre compte ?"_s, u"Se déconnecter"_s, u"Annuler"_s, true);
         if (!self || !confirmed)
             co_return;
-        co_await signOutFromScreen(this);
+        co_await signOutFromScreen(this, &routes::loginPage);
     } catch (...) {
         qWarning("the sign-out stopped on a fault");
     }

@@ -2,9 +2,10 @@
 
 #include "app/providers/user_provider.h"
 #include "app/views/account/password_rules.h"
-#include "app/views/account/sign_out.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/quantity_sheet.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/quantity_sheet.h"
+#include "app/views/kit/sign_out.h"
+#include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -190,7 +191,7 @@ QCoro::Task<> ChangePasswordPage::_changeUserPassword()
             _confirm.edit->clear();
             showSnackBar(this,
                 simpleSnackBarMethod(response.successMessage.value_or(u"Mot de passe modifié"_s), BarKind::Success));
-            signOutFromScreen(this); // not waited for
+            signOutFromScreen(this, &routes::loginPage); // not waited for
             setLoading(false);
         } else {
             setLoading(false);

@@ -1,8 +1,8 @@
 #include "app/views/article/articles_page.h"
 
 #include "app/providers/article_provider.h"
-#include "app/views/article/article_grid.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/article_grid.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/search_field.h"
 

@@ -3,7 +3,7 @@
 // (also opened by the new-shipment screen) or edits one.
 
 #include "app/models/article.h"
-#include "app/views/constants/quick_sheet.h"
+#include "app/views/kit/quick_sheet.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "app/views/auth/login_page.h"
 
 #include "app/providers/user_provider.h"
-#include "app/views/constants/quantity_sheet.h"
-#include "app/views/constants/snack_bars.h"
+#include "app/views/kit/quantity_sheet.h"
+#include "app/views/kit/snack_bars.h"
 #include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"

@@ -4,7 +4,7 @@
 
 #include "app/models/customer.h"
 #include "app/models/shipment.h"
-#include "app/views/constants/quick_sheet.h"
+#include "app/views/kit/quick_sheet.h"
 
 #include <QWidget>
 

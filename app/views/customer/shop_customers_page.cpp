@@ -1,8 +1,8 @@
 #include "app/views/customer/shop_customers_page.h"
 
 #include "app/providers/customer_provider.h"
-#include "app/views/constants/kit.h"
 #include "app/views/customer/customer_list_model.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"

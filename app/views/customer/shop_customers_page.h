@@ -3,7 +3,7 @@
 // phone, or creates the buyer in its "Ajouter un client" sheet.
 
 #include "app/models/customer.h"
-#include "app/views/constants/quick_sheet.h"
+#include "app/views/kit/quick_sheet.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "app/models/shipment.h"
 #include "app/providers/transaction_provider.h"
 #include "app/providers/user_provider.h"
-#include "app/views/account/sign_out.h"
-#include "app/views/constants/money_formatters.h"
-#include "app/views/constants/widgets/round_icon_button.h"
 #include "app/views/dash/latest_transactions_model.h"
+#include "app/views/kit/money_formatters.h"
+#include "app/views/kit/sign_out.h"
+#include "app/views/kit/widgets/round_icon_button.h"
 #include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -438,7 +438,7 @@ QWidget *HomeDashPage::_buildErrorState(const QString &error)
     auto *again = new ui::Button(u"Reconnectez-vous"_s);
     again->setObjectName(u"signInAgainButton"_s);
     again->setColor(ui::color::red);
-    connect(again, &QPushButton::clicked, this, [this] { ::signInAgain(this); });
+    connect(again, &QPushButton::clicked, this, [this] { ::signInAgain(this, &routes::loginPage); });
     column->addWidget(again, 0, Qt::AlignCenter);
     QWidget *page = ui::centred(box);
     page->setObjectName(u"errorState"_s);
@@ -453,7 +453,7 @@ QCoro::Task<> HomeDashPage::_logout()
             u"Voulez-vous vraiment vous déconnecter de votre compte ?"_s, u"Se déconnecter"_s, u"Annuler"_s, true);
         if (!self || !confirmed)
             co_return;
-        co_await signOutFromScreen(this);
+        co_await signOutFromScreen(this, &routes::loginPage);
     } catch (...) {
         qWarning("the sign-out stopped on a fault");
     }

@@ -2,7 +2,7 @@
 // "Accueil", the first tab: the month's money in and out, the three transactions paid most recently, a new
 // shipment, and quick access to the directories, the personnel, the account and the sign-out.
 
-#include "app/views/dash/dash_figures.h"
+#include "app/views/kit/dash_figures.h"
 #include "platform/state/list_derivation.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "app/views/dash/latest_transactions_model.h"
 
-#include "app/views/constants/constants.h"
-#include "app/views/dash/dash_figures.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/dash_figures.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +44,7 @@ QVariant LatestTransactionsModel::data(const QModelIndex &index, int role) const
         const double amount = transaction.amount.value_or(0);
         if (amount <= 0)
             return QString();
-        return u"• %1 / %2 FCFA"_s.arg(wholeNumberText(transaction.paidAmount.value_or(0)), wholeNumberText(amount));
+        return u"• %1 / %2"_s.arg(wholeNumberText(transaction.paidAmount.value_or(0)), wholeFrancText(amount));
     }
     case SignedAmountRole:
         return (credit ? u"+"_s : u"-"_s) + wholeFrancText(transaction.amount.value_or(0));

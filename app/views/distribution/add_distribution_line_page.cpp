@@ -3,8 +3,8 @@
 #include "app/providers/customer_provider.h"
 #include "app/providers/distribution_draft_provider.h"
 #include "app/providers/distribution_provider.h"
-#include "app/views/constants/kit.h"
 #include "app/views/distribution/select_article_page.h"
+#include "app/views/kit/kit.h"
 #include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -410,145 +410,173 @@ void AddDistributionLinePage::rebuildTabs(int selected)
 QCoro::Task<> AddDistributionLinePage::_selectDistributionDate()
 {
     QPointer self(this);
-    ui::DatePickerOptions options;
-    options.initialDate = _distributionDate.date();
-    options.firstDate = QDate(2020, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    options.locale = QLocale(QLocale::French, QLocale::France);
-    const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
-    if (!self || !picked)
-        co_return;
-    _distributionDate = QDateTime(*picked, _distributionDate.time());
-    _dateButton->setText(u"Date  "_s + _distributionDate.date().toString(u"dd/MM/yyyy"_s));
+    try {
+        ui::DatePickerOptions options;
+        options.initialDate = _distributionDate.date();
+        options.firstDate = QDate(2020, 1, 1);
+        options.lastDate = QDate(2100, 1, 1);
+        options.locale = QLocale(QLocale::French, QLocale::France);
+        const std::optional<QDate> picked = co_await ui::showDatePicker(this, options);
+        if (!self || !picked)
+            co_return;
+        _distributionDate = QDateTime(*picked, _distributionDate.time());
+        _dateButton->setText(u"Date  "_s + _distributionDate.date().toString(u"dd/MM/yyyy"_s));
+    } catch (...) {
+        qWarning("the distribution date picker stopped on a fault");
+    }
 }
 
 QCoro::Task<> AddDistributionLinePage::_editNotes()
 {
     QPointer self(this);
-    auto *content = new QWidget;
-    content->setObjectName(u"notesDialog"_s);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 12);
-    column->addWidget(ui::text(u"Notes de la distribution"_s, ui::textStyle::sheetTitle, ui::Tone::Ink));
-    auto *field = new QPlainTextEdit(_notes, content);
-    field->setObjectName(u"notesField"_s);
-    field->setPlaceholderText(u"Ajouter une note..."_s);
-    ui::setFilledLook(field);
-    field->setFixedHeight(field->fontMetrics().lineSpacing() * 5 + 16);
-    column->addWidget(field);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new ui::Button(u"Annuler"_s, ui::Button::Kind::Text, content);
-    cancel->setObjectName(u"cancelNotesButton"_s);
-    auto *save = new ui::Button(u"Enregistrer"_s, ui::Button::Kind::Text, content);
-    save->setObjectName(u"saveNotesButton"_s);
-    save->setColor(ui::color::brandGreen);
-    ui::markPrimary(save);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
-    QObject::connect(cancel, &QAbstractButton::clicked, content, [content] { ui::closeDialog(content); });
-    QObject::connect(save, &QAbstractButton::clicked, content,
-        [content, field] { ui::closeDialog(content, field->toPlainText().trimmed()); });
-    const std::optional<QString> typed = co_await ui::showDialog<QString>(this, content);
-    if (!self || !typed)
-        co_return;
-    _notes = *typed;
-    showNotes();
+    try {
+        auto *content = new QWidget;
+        content->setObjectName(u"notesDialog"_s);
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(20, 20, 20, 12);
+        column->addWidget(ui::text(u"Notes de la distribution"_s, ui::textStyle::sheetTitle, ui::Tone::Ink));
+        auto *field = new QPlainTextEdit(_notes, content);
+        field->setObjectName(u"notesField"_s);
+        field->setPlaceholderText(u"Ajouter une note..."_s);
+        ui::setFilledLook(field);
+        field->setFixedHeight(field->fontMetrics().lineSpacing() * 5 + 16);
+        column->addWidget(field);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *cancel = new ui::Button(u"Annuler"_s, ui::Button::Kind::Text, content);
+        cancel->setObjectName(u"cancelNotesButton"_s);
+        auto *save = new ui::Button(u"Enregistrer"_s, ui::Button::Kind::Text, content);
+        save->setObjectName(u"saveNotesButton"_s);
+        save->setColor(ui::color::brandGreen);
+        ui::markPrimary(save);
+        buttons->addWidget(cancel);
+        buttons->addWidget(save);
+        column->addLayout(buttons);
+        QObject::connect(cancel, &QAbstractButton::clicked, content, [content] { ui::closeDialog(content); });
+        QObject::connect(save, &QAbstractButton::clicked, content,
+            [content, field] { ui::closeDialog(content, field->toPlainText().trimmed()); });
+        const std::optional<QString> typed = co_await ui::showDialog<QString>(this, content);
+        if (!self || !typed)
+            co_return;
+        _notes = *typed;
+        showNotes();
+    } catch (...) {
+        qWarning("the distribution notes stopped on a fault");
+    }
 }
 
 QCoro::Task<> AddDistributionLinePage::_addCustomer()
 {
     QPointer self(this);
-    AsyncPickerOptions<Customer> options;
-    options.title = u"Ajouter un client"_s;
-    options.emptyText = u"Aucun client enregistré."_s;
-    options.labelOf = [](const Customer &customer) {
-        return customer.name.value_or(u"Client sans nom"_s);
-    };
-    options.subtitleOf = [](const Customer &customer) {
-        return customer.phone;
-    };
-    QList<qint64> present;
-    for (const Customer &customer : std::as_const(_customers))
-        if (customer.id)
-            present << *customer.id;
-    options.isSelected = [present](const Customer &customer) {
-        return customer.id && present.contains(*customer.id);
-    };
-    options.onRetry = [] {
-        customerProvider().getAllCustomers();
-    };
-    options.onAdd = routes::pickerAddAction(options.title);
-    const std::optional<Customer> picked = co_await showAsyncPicker<Customer>(
-        this, customerProvider(), [](const CustomerNotifier::State &state) { return state; }, std::move(options));
-    if (!self || !picked)
-        co_return;
-    if (picked->id && present.contains(*picked->id)) {
-        showSnackBar(this, plainSnackBar(u"Ce client est déjà dans la répartition."_s));
-        co_return;
+    try {
+        AsyncPickerOptions<Customer> options;
+        options.title = u"Ajouter un client"_s;
+        options.emptyText = u"Aucun client enregistré."_s;
+        options.labelOf = [](const Customer &customer) {
+            return customer.name.value_or(u"Client sans nom"_s);
+        };
+        options.subtitleOf = [](const Customer &customer) {
+            return customer.phone;
+        };
+        QList<qint64> present;
+        for (const Customer &customer : std::as_const(_customers))
+            if (customer.id)
+                present << *customer.id;
+        options.isSelected = [present](const Customer &customer) {
+            return customer.id && present.contains(*customer.id);
+        };
+        options.onRetry = [] {
+            customerProvider().getAllCustomers();
+        };
+        options.onAdd = routes::pickerAddAction(routes::PickedRecord::Customer);
+        const std::optional<Customer> picked = co_await showAsyncPicker<Customer>(
+            this, customerProvider(), [](const CustomerNotifier::State &state) { return state; }, std::move(options));
+        if (!self || !picked)
+            co_return;
+        if (picked->id && present.contains(*picked->id)) {
+            showSnackBar(this, plainSnackBar(u"Ce client est déjà dans la répartition."_s));
+            co_return;
+        }
+        _customers.push_back(*picked);
+        rebuildTabs(int(_customers.size()) - 1);
+        distributionDraftProvider().setCustomers(_customers);
+    } catch (...) {
+        qWarning("the customer picker stopped on a fault");
     }
-    _customers.push_back(*picked);
-    rebuildTabs(int(_customers.size()) - 1);
-    distributionDraftProvider().setCustomers(_customers);
 }
 
 QCoro::Task<> AddDistributionLinePage::_openSelectArticlePage(qint64 customerId)
 {
-    auto *stack = ui::NavigationStack::of(this);
-    if (!stack)
-        co_return;
-    co_await stack->push(new SelectArticlePage(customerId, _shipment.shipmentLines.value_or(QList<ShipmentLine>())));
+    try {
+        auto *stack = ui::NavigationStack::of(this);
+        if (!stack)
+            co_return;
+        co_await stack->push(
+            new SelectArticlePage(customerId, _shipment.shipmentLines.value_or(QList<ShipmentLine>())));
+    } catch (...) {
+        qWarning("the article choice stopped on a fault");
+    }
 }
 
 QCoro::Task<> AddDistributionLinePage::_validateDistribution()
 {
-    if (isSaving)
-        co_return;
-    auto &draft = distributionDraftProvider();
-    if (draft.buildRequestLines().empty()) {
-        showSnackBar(this, plainSnackBar(u"Aucun article à distribuer."_s));
-        co_return;
-    }
-    const bool creating = _mode == Mode::New;
-    // A save that cannot be sent says so: a new distribution needs its shipment's id, a change its own.
-    if (creating ? !_shipment.id : !(_distribution && _distribution->id)) {
-        showSnackBar(this,
-            simpleSnackBarMethod(creating
-                    ? u"Chargement introuvable : la distribution ne peut pas être enregistrée."_s
-                    : u"Distribution introuvable : les lignes ne peuvent pas être enregistrées."_s,
-                BarKind::Failure, BarShade::OnWhite));
-        co_return;
-    }
     QPointer self(this);
-    QPointer<QWidget> shownOn(window());
-    isSaving = true;
-    _save->setBusy(true);
-    // One co_await per statement: GCC 12 frees the answer of a co_await inside a conditional expression too early.
-    ApiResponse<Distribution> response;
-    if (creating) {
-        const QString date = _distributionDate.date().toString(u"yyyy-MM-dd"_s);
-        response = co_await distributionProvider().addDistribution(
-            draft.buildDistributionPayload(date, _notes.trimmed(), *_shipment.id));
-    } else {
-        response = co_await distributionProvider().syncDistributionLines(*_distribution->id, draft.buildLinesPayload());
+    try {
+        if (isSaving)
+            co_return;
+        auto &draft = distributionDraftProvider();
+        if (draft.buildRequestLines().empty()) {
+            showSnackBar(this, plainSnackBar(u"Aucun article à distribuer."_s));
+            co_return;
+        }
+        const bool creating = _mode == Mode::New;
+        // A save that cannot be sent says so: a new distribution needs its shipment's id, a change its own.
+        if (creating ? !_shipment.id : !(_distribution && _distribution->id)) {
+            showSnackBar(this,
+                simpleSnackBarMethod(creating
+                        ? u"Chargement introuvable : la distribution ne peut pas être enregistrée."_s
+                        : u"Distribution introuvable : les lignes ne peuvent pas être enregistrées."_s,
+                    BarKind::Failure, BarShade::OnWhite));
+            co_return;
+        }
+        QPointer<QWidget> shownOn(window());
+        isSaving = true;
+        _save->setBusy(true);
+        // One co_await per statement: GCC 12 frees the answer of a co_await inside a conditional expression too early.
+        ApiResponse<Distribution> response;
+        if (creating) {
+            const QString date = _distributionDate.date().toString(u"yyyy-MM-dd"_s);
+            response = co_await distributionProvider().addDistribution(
+                draft.buildDistributionPayload(date, _notes.trimmed(), *_shipment.id));
+        } else {
+            response
+                = co_await distributionProvider().syncDistributionLines(*_distribution->id, draft.buildLinesPayload());
+        }
+        if (!self) {
+            // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
+            if (response.errorMessage && shownOn)
+                showSnackBar(
+                    shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::OnWhite));
+            co_return;
+        }
+        isSaving = false;
+        _save->setBusy(false);
+        if (response.errorMessage) {
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::OnWhite));
+            co_return;
+        }
+        showSnackBar(this,
+            simpleSnackBarMethod(response.successMessage.value_or(u"Distribution enregistrée"_s), BarKind::Success));
+        if (auto *stack = ui::NavigationStack::of(this))
+            stack->popPage(this, true);
+    } catch (...) {
+        qWarning("the distribution save stopped on a fault");
+        // Never left busy: the button comes back for another try.
+        if (self) {
+            isSaving = false;
+            _save->setBusy(false);
+        }
     }
-    if (!self) {
-        // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
-        if (response.errorMessage && shownOn)
-            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::OnWhite));
-        co_return;
-    }
-    isSaving = false;
-    _save->setBusy(false);
-    if (response.errorMessage) {
-        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure, BarShade::OnWhite));
-        co_return;
-    }
-    showSnackBar(
-        this, simpleSnackBarMethod(response.successMessage.value_or(u"Distribution enregistrée"_s), BarKind::Success));
-    if (auto *stack = ui::NavigationStack::of(this))
-        stack->popPage(this, true);
 }
 
 void openDistribution(QWidget *origin, const Shipment &shipment)

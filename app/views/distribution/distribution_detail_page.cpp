@@ -3,12 +3,12 @@
 #include "app/models/shipment.h"
 #include "app/providers/distribution_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/payment_sheet.h"
-#include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/distribution/distribution_editor_page.h"
 #include "app/views/distribution/distributions_page.h"
 #include "app/views/distribution/export_distribution_page.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/payment_sheet.h"
+#include "app/views/kit/widgets/detail_app_bar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/pull_to_refresh.h"
@@ -166,19 +166,6 @@ QWidget *customerBlock(
     return block;
 }
 
-/** A refusal of the sheet's check, in the kit's message bar. */
-void showRefusal(QWidget *origin, const QString &text)
-{
-    showSnackBar(origin, snackBarMethod(text));
-}
-
-/** The server's refusal, as a plain bar. */
-void showFailure(QWidget *origin, const QString &text)
-{
-    ui::MessageBar bar;
-    bar.text = text;
-    showSnackBar(origin, bar);
-}
 
 } // namespace
 
@@ -259,8 +246,9 @@ QCoro::Task<> openPaymentSheet(QWidget *origin, QString customerName, Transactio
     options.refType = u"distribution"_s;
     options.reloadOrder = TransactionNotifier::ReloadOrder::referenceListFirst;
     options.lockWhileSaving = true;
-    options.showRefusal = showRefusal;
-    options.showFailure = showFailure;
+    // A refusal of the sheet's check in the titled bar; the server's refusal as a plain bar.
+    options.refusalBar = snackBarMethod;
+    options.failureBar = plainSnackBar;
     options.reportFailureOnceGone = true;
     try {
         co_await ui::showModalBottomSheet<bool>(origin, new PaymentSheet(std::move(transaction), std::move(options)));

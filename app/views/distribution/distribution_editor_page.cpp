@@ -3,9 +3,9 @@
 #include "app/models/shipment.h"
 #include "app/providers/distribution_draft_provider.h"
 #include "app/providers/shipment_provider.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/widgets/detail_app_bar.h"
 #include "app/views/distribution/add_distribution_line_page.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/widgets/detail_app_bar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_stack.h"
 

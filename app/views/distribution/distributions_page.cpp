@@ -2,8 +2,8 @@
 
 #include "app/models/shipment.h"
 #include "app/providers/distribution_provider.h"
-#include "app/views/constants/kit.h"
 #include "app/views/distribution/distribution_detail_page.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/line_cache.h"
 #include "platform/ui/list_view.h"

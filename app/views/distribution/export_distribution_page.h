@@ -3,7 +3,7 @@
 // holds, then the file fetched from the server, saved in the temporary folder and opened on request.
 
 #include "app/models/distribution.h"
-#include "app/views/constants/export_page.h"
+#include "app/views/kit/export_page.h"
 
 #include <QStringList>
 

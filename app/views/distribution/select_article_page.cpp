@@ -1,7 +1,7 @@
 #include "app/views/distribution/select_article_page.h"
 
 #include "app/providers/distribution_draft_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/keyboard.h"

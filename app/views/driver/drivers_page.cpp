@@ -1,8 +1,8 @@
 #include "app/views/driver/drivers_page.h"
 
 #include "app/providers/driver_provider.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/widgets/directory_row.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/widgets/directory_row.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/search_field.h"

@@ -3,8 +3,8 @@
 // new-driver form: the sheet that the driver pickers open from their "Ajouter" (and close once it saved) and
 // that the directory keeps open for the next driver.
 
-#include "app/views/constants/quick_sheet.h"
-#include "app/views/constants/widgets/directory_row.h"
+#include "app/views/kit/quick_sheet.h"
+#include "app/views/kit/widgets/directory_row.h"
 
 #include <QWidget>
 

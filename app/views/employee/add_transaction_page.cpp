@@ -1,11 +1,12 @@
 #include "app/views/employee/add_transaction_page.h"
 
 #include "app/models/decimal_text.h"
+#include "app/models/payment_method.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/kit.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employees_page.h"
 #include "app/views/employee/personnel_bar.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_stack.h"
@@ -21,13 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const std::pair<const char16_t *, const char16_t *> paymentMethods[] = {
-    {u"cash", u"Espèces"},
-    {u"mobile_money", u"Mobile Money"},
-    {u"bank_transfer", u"Virement bancaire"},
-    {u"check", u"Chèque"},
-};
 
 /** The expense types of "Autre dépense": the notes and the amount each one puts in the form. */
 struct ExpenseType

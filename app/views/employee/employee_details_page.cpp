@@ -1,9 +1,9 @@
 #include "app/views/employee/employee_details_page.h"
 
-#include "app/views/constants/kit.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employee_history_model.h"
 #include "app/views/employee/personnel_bar.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon_label.h"

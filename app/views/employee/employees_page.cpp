@@ -1,11 +1,11 @@
 #include "app/views/employee/employees_page.h"
 
 #include "app/providers/employee_provider.h"
-#include "app/views/constants/kit.h"
 #include "app/views/employee/employee_details_page.h"
 #include "app/views/employee/employee_figures.h"
 #include "app/views/employee/employee_list_model.h"
 #include "app/views/employee/personnel_bar.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"

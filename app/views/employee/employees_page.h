@@ -3,7 +3,7 @@
 // "Choisir l'employé" it is the employee picker of the expense form: a press on a card gives that employee back.
 
 #include "app/models/employee.h"
-#include "app/views/constants/quick_sheet.h"
+#include "app/views/kit/quick_sheet.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/views/employee/personnel_bar.h"
 
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 
 #include <QHBoxLayout>
 

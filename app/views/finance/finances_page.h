@@ -3,9 +3,9 @@
 // and the transactions that the period touches, newest first; the period sheet, a reload and the new-expense
 // sheet.
 
-#include "app/views/dash/dash_figures.h"
-#include "app/views/finance/finance_figures.h"
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/dash_figures.h"
+#include "app/views/kit/finance_figures.h"
+#include "app/views/kit/finance_filter.h"
 #include "platform/state/list_derivation.h"
 
 #include <QCoroTask>

@@ -5,9 +5,10 @@
 #include "app/providers/shipment_bodies.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/quantity_sheet.h"
+#include "app/views/kit/article_grid.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/quantity_sheet.h"
 #include "app/views/routes.h"
 #include "app/views/shipment/directory_pickers.h"
 #include "platform/ui/bottom_sheet.h"
@@ -64,11 +65,6 @@ QString plainDecimal(double value)
     return text;
 }
 
-void showFailure(QWidget *origin, const QString &text)
-{
-    showSnackBar(origin, simpleSnackBarMethod(text, BarKind::Failure));
-}
-
 std::optional<QString> departureMessage(const QString &text)
 {
     const std::optional<qint64> quantity = readWhole(text);
@@ -92,49 +88,6 @@ std::optional<QString> priceMessage(const QString &text)
         return u"Saisissez un prix valide (0 ou plus)."_s;
     return std::nullopt;
 }
-
-enum ArticleRole {
-    PriceTextRole = Qt::UserRole + 1,
-    InCartRole,
-};
-
-/** The catalogue articles that match the search, each marked when the cart holds a line for it. */
-class ArticleModel : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setArticles(QList<Article> articles, QList<std::optional<qint64>> inCart)
-    {
-        beginResetModel();
-        _articles = std::move(articles);
-        _inCart = std::move(inCart);
-        endResetModel();
-    }
-    const Article &article(int row) const { return _articles[row]; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_articles.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        const Article &article = _articles[index.row()];
-        switch (role) {
-        case Qt::DisplayRole:
-            return article.name.value_or(u"Article sans nom"_s);
-        case PriceTextRole:
-            return u"Prix indicatif : "_s + plainDecimal(article.defaultPrice);
-        case InCartRole:
-            return _inCart.contains(article.id);
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<Article> _articles;
-    QList<std::optional<qint64>> _inCart;
-};
 
 /** An article row: the name over its indicative price, and a green edit icon when it is in the cart, else an
     add icon; a light line under it. */
@@ -162,8 +115,8 @@ public:
         painter->setFont(ui::font(12));
         painter->setPen(ui::color::grey);
         painter->drawText(QRect(r.left() + 16, r.top() + 34, textRight - r.left() - 16, 20),
-            Qt::AlignLeft | Qt::AlignVCenter, index.data(PriceTextRole).toString());
-        const bool inCart = index.data(InCartRole).toBool();
+            Qt::AlignLeft | Qt::AlignVCenter, index.data(ArticleGridModel::SubtitleRole).toString());
+        const bool inCart = index.data(ArticleGridModel::InCartRole).toBool();
         ui::drawIcon(*painter, QRectF(r.right() - 40, r.center().y() - 12, 24, 24),
             inCart ? u"edit"_s : u"add_circle_outline"_s, inCart ? ui::color::green : ui::color::brandGreen);
         painter->setPen(ui::color::lightLine);
@@ -473,11 +426,15 @@ QWidget *AddShipmentLinesPage::buildArticlesTab()
     _articleList = new QListView(data);
     _articleList->setObjectName(u"articleList"_s);
     ui::setUpListView(_articleList, true);
-    auto *model = new ArticleModel(_articleList);
+    auto *model = new ArticleGridModel(_articleList);
+    model->setUnnamedText(u"Article sans nom"_s);
+    model->setSubtitle([](const Article &article) {
+        return u"Prix indicatif : "_s + plainDecimal(article.defaultPrice);
+    });
     _articleList->setModel(model);
     _articleList->setItemDelegate(new ArticleRowDelegate(_articleList));
     connect(_articleList, &QListView::clicked, this,
-        [this, model](const QModelIndex &index) { _editArticle(model->article(index.row())); });
+        [this, model](const QModelIndex &index) { _editArticle(model->articleAt(index.row())); });
     column->addWidget(_articleList, 1);
     _articlesArea->setDataWidget(data);
     return _articlesArea;
@@ -559,10 +516,10 @@ void AddShipmentLinesPage::showArticles()
     for (const Article &article : state.value())
         if (article.name.value_or(QString()).toLower().contains(needle))
             matching.append(article);
-    QList<std::optional<qint64>> inCart;
+    ArticleGridModel::Counts inCart;
     for (const ShipmentCartLine &line : shipmentCartProvider().state())
-        inCart.append(line.article.id);
-    static_cast<ArticleModel *>(_articleList->model())->setArticles(matching, inCart);
+        inCart.emplace(line.article.id, line.qtyDeparture);
+    static_cast<ArticleGridModel *>(_articleList->model())->setArticles(matching, std::move(inCart));
     _noMatch->setVisible(matching.isEmpty());
     _articleList->setVisible(!matching.isEmpty());
 }
@@ -696,11 +653,11 @@ QCoro::Task<> AddShipmentLinesPage::saveLines()
         co_return;
     const QList<ShipmentCartLine> lines = shipmentCartProvider().state();
     if (lines.isEmpty() && parcels.empty()) {
-        showFailure(this, u"Ajoutez au moins une ligne."_s);
+        showSnackBar(this, simpleSnackBarMethod(u"Ajoutez au moins une ligne."_s, BarKind::Failure));
         co_return;
     }
     if (!shipment.id) {
-        showFailure(this, u"Shipment introuvable."_s);
+        showSnackBar(this, simpleSnackBarMethod(u"Shipment introuvable."_s, BarKind::Failure));
         co_return;
     }
     bool allValid = true;
@@ -724,13 +681,13 @@ QCoro::Task<> AddShipmentLinesPage::saveLines()
     if (!self) {
         // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
         if (response.errorMessage && shownOn)
-            showFailure(shownOn, *response.errorMessage);
+            showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
         co_return;
     }
     isSaving = false;
     showCount();
     if (response.errorMessage) {
-        showFailure(this, *response.errorMessage);
+        showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
         co_return;
     }
     showSnackBar(this,

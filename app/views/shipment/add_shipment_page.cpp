@@ -2,9 +2,9 @@
 
 #include "app/providers/article_provider.h"
 #include "app/providers/shipment_cart_provider.h"
-#include "app/views/article/article_grid.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/article_grid.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/kit.h"
 #include "app/views/routes.h"
 #include "app/views/shipment/add_shipment_recap_page.h"
 #include "platform/ui/async_value_view.h"
@@ -198,7 +198,7 @@ QuantitySheetOptions articleSheet(const Article &article, const std::optional<Sh
     options.total = [](const QStringList &texts) {
         const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
         const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
-        return wholeNumberText(quantity && unitPrice ? double(*quantity) * *unitPrice : 0) + QStringLiteral(" FCFA");
+        return wholeFrancText(quantity && unitPrice ? double(*quantity) * *unitPrice : 0);
     };
     options.submitText = existingLine ? QStringLiteral("Mettre à jour") : QStringLiteral("Ajouter au chargement");
     options.submitName = QStringLiteral("submitButton");

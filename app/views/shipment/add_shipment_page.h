@@ -5,7 +5,7 @@
 
 #include "app/models/article.h"
 #include "app/models/shipment_cart_line.h"
-#include "app/views/constants/quantity_sheet.h"
+#include "app/views/kit/quantity_sheet.h"
 
 #include <QWidget>
 
@@ -32,7 +32,7 @@ public:
 
     /** What the tiles' model gives besides the name (Qt::DisplayRole): the departure quantity of the article's
         cart line, invalid when the article is not in the cart. */
-    static constexpr int CountRole = Qt::UserRole + 1;
+    static constexpr int CountRole = Qt::UserRole + 3;
 
 private:
     QLayout *buildBar();

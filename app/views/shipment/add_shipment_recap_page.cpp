@@ -6,10 +6,10 @@
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/vehicle_provider.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/widgets/back_button_widget.h"
-#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/widgets/back_button_widget.h"
+#include "app/views/kit/widgets/picker_field.h"
 #include "app/views/routes.h"
 #include "app/views/shipment/directory_pickers.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
@@ -35,17 +35,6 @@
 #include <cmath>
 
 namespace {
-
-std::optional<qint64> readWholeNumber(const QString &text)
-{
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString typed = text.trimmed();
-    if (!whole.match(typed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = typed.toLongLong(&ok);
-    return ok ? std::optional(number) : std::nullopt;
-}
 
 /** A dense field with its caption above: filled, rounded, without a border line. */
 QLineEdit *captionedField(
@@ -83,21 +72,6 @@ ui::Button *textLink(const QString &text, const QString &iconName, const QString
 }
 
 } // namespace
-
-std::optional<qint64> ParcelDraft::qtyDeparture() const
-{
-    return readWholeNumber(qtyDepartureController);
-}
-
-std::optional<qint64> ParcelDraft::qtyArrival() const
-{
-    return readWholeNumber(qtyArrivalController);
-}
-
-std::optional<double> ParcelDraft::unitPrice() const
-{
-    return readAmount(unitPriceController);
-}
 
 /** One cart line: its article with the delete icon, the departure quantity and unit price as typed, and the
     line's total. Kept for its article while the cart changes, so that its typed texts stay with it. */
@@ -160,8 +134,7 @@ public:
     void showLine(qsizetype index, const ShipmentCartLine &line)
     {
         _index = index;
-        _total->setText(QStringLiteral("Total ligne : ") + wholeNumberText(double(line.qtyDeparture) * line.unitPrice)
-            + QStringLiteral(" FCFA"));
+        _total->setText(QStringLiteral("Total ligne : ") + wholeFrancText(double(line.qtyDeparture) * line.unitPrice));
     }
 
 private:
@@ -733,7 +706,7 @@ void AddShipmentRecapPage::showCart()
 void AddShipmentRecapPage::build()
 {
     const QList<ShipmentCartLine> &lines = shipmentCartProvider().state();
-    _totalText->setText(wholeNumberText(transportTotal(lines)) + QStringLiteral(" FCFA"));
+    _totalText->setText(wholeFrancText(transportTotal(lines)));
     _emptyCart->setVisible(lines.isEmpty());
     _noParcel->setVisible(parcels.empty());
     _saveButton->setEnabled(_canSave(lines));

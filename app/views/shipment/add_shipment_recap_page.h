@@ -9,6 +9,7 @@
 #include "app/models/shipment_cart_line.h"
 #include "app/models/vehicle.h"
 #include "app/providers/shipment_bodies.h"
+#include "app/views/shipment/parcel_draft.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -26,23 +27,6 @@ class QVBoxLayout;
 namespace ui {
 class Button;
 }
-
-/** One parcel being entered: its owner and the texts of its fields, as typed. */
-struct ParcelDraft
-{
-    std::optional<Customer> customer;
-    QString descriptionController;
-    QString qtyDepartureController = QStringLiteral("1");
-    QString qtyArrivalController = QStringLiteral("0");
-    QString unitPriceController = QStringLiteral("0");
-
-    /** The departure text, blanks around it removed, read as a whole number (a sign, then digits); none when it
-        does not read so. */
-    std::optional<qint64> qtyDeparture() const;
-    std::optional<qint64> qtyArrival() const;
-    /** The price text, blanks around it removed and "," read as ".", read as a decimal number; none otherwise. */
-    std::optional<double> unitPrice() const;
-};
 
 class CartLineCard;
 class ParcelLineCard;

@@ -3,7 +3,7 @@
 #include "app/providers/customer_provider.h"
 #include "app/providers/driver_provider.h"
 #include "app/providers/vehicle_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/routes.h"
 
 using namespace Qt::StringLiterals;
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<Vehicle>> pickDirectoryVehicle(QWidget *context, std::
     options.onRetry = [] {
         vehicleProvider().getAllVehicles();
     };
-    options.onAdd = routes::pickerAddAction(options.title);
+    options.onAdd = routes::pickerAddAction(routes::PickedRecord::Vehicle);
     return pickRecord<Vehicle>(context, vehicleProvider(), std::move(options));
 }
 
@@ -42,7 +42,7 @@ QCoro::Task<std::optional<Driver>> pickDirectoryDriver(QWidget *context, std::op
     options.onRetry = [] {
         driverProvider().getAllDrivers();
     };
-    options.onAdd = routes::pickerAddAction(options.title);
+    options.onAdd = routes::pickerAddAction(routes::PickedRecord::Driver);
     return pickRecord<Driver>(context, driverProvider(), std::move(options));
 }
 
@@ -61,6 +61,6 @@ QCoro::Task<std::optional<Customer>> pickParcelOwner(QWidget *context, std::opti
     options.onRetry = [] {
         customerProvider().getAllCustomers();
     };
-    options.onAdd = routes::pickerAddAction(options.title);
+    options.onAdd = routes::pickerAddAction(routes::PickedRecord::Customer);
     return pickRecord<Customer>(context, customerProvider(), std::move(options));
 }

@@ -1,7 +1,7 @@
 #include "app/views/shipment/export_stockage_page.h"
 
 #include "app/services/shipment/shipment_service.h"
-#include "app/views/constants/constants.h"
+#include "app/views/kit/constants.h"
 #include "platform/ui/theme.h"
 
 using namespace Qt::StringLiterals;

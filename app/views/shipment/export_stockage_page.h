@@ -3,7 +3,7 @@
 // server, saved in the temporary folder and opened with the system's program on request.
 
 #include "app/models/shipment.h"
-#include "app/views/constants/export_page.h"
+#include "app/views/kit/export_page.h"
 
 /** Pushed by the shipment detail with the shipment it shows; what it shows and the file's name come from that
     copy. It downloads nothing until the export button is pressed. */

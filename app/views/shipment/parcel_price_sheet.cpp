@@ -2,8 +2,8 @@
 
 #include "app/providers/shipment_bodies.h"
 #include "app/providers/shipment_provider.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/message_bar.h"
@@ -120,14 +120,9 @@ std::optional<double> ParcelPriceSheet::_price() const
 
 void ParcelPriceSheet::refresh()
 {
-    _totalText->setText(wholeNumberText(_price().value_or(0) * double(_qty())) + u" FCFA"_s);
+    _totalText->setText(wholeFrancText(_price().value_or(0) * double(_qty())));
     _validate->setEnabled(!isSaving);
     _validate->setBusy(isSaving);
-}
-
-void ParcelPriceSheet::_showMessage(const QString &text)
-{
-    showSnackBar(this, plainSnackBar(text, BarKind::Failure));
 }
 
 QCoro::Task<> ParcelPriceSheet::_submit()
@@ -137,11 +132,11 @@ QCoro::Task<> ParcelPriceSheet::_submit()
             co_return;
         const std::optional<double> price = _price();
         if (!line.id) {
-            _showMessage(u"Ligne introuvable, impossible d'enregistrer."_s);
+            showSnackBar(this, plainSnackBar(u"Ligne introuvable, impossible d'enregistrer."_s, BarKind::Failure));
             co_return;
         }
         if (!price || !(*price > 0)) {
-            _showMessage(u"Veuillez saisir un prix valide."_s);
+            showSnackBar(this, plainSnackBar(u"Veuillez saisir un prix valide."_s, BarKind::Failure));
             co_return;
         }
         QPointer self(this);

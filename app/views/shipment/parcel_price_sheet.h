@@ -32,7 +32,6 @@ public:
 private:
     void refresh();
     QCoro::Task<> _submit();
-    void _showMessage(const QString &text);
 
     Shipment shipment;
     ShipmentLine line;

@@ -2,14 +2,16 @@
 
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/widgets/detail_app_bar.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/widgets/detail_app_bar.h"
 #include "app/views/routes.h"
 #include "app/views/shipment/add_shipment_lines_page.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
 #include "app/views/shipment/export_stockage_page.h"
 #include "app/views/shipment/parcel_price_sheet.h"
+#include "app/views/shipment/shipment_line_card_delegate.h"
+#include "app/views/shipment/shipment_line_model.h"
 #include "app/views/shipment/shipment_quantity_control_sheet.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
@@ -34,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -254,250 +257,6 @@ QWidget *distributionStatusCard(const Distribution &distribution)
     return frame;
 }
 
-enum LineRole {
-    PriceTextRole = Qt::UserRole + 1,
-    DepartureRole,
-    ArrivalRole,
-    EditableRole,
-    EstimateRole,
-    DifferenceTextRole,
-};
-
-QString lineTitle(const ShipmentLine &line)
-{
-    if (line.type == u"article"_s)
-        return line.article && line.article->name ? *line.article->name : u"Article inconnu"_s;
-    return line.description.value_or(QString());
-}
-
-/** The lines of the shown shipment, for the painted line cards. */
-class LineModel : public QAbstractListModel
-{
-public:
-    LineModel(QList<ShipmentLine> lines, bool editable, QObject *parent)
-        : QAbstractListModel(parent), _lines(std::move(lines)), _editable(editable)
-    { }
-
-    const ShipmentLine &line(int row) const { return _lines[row]; }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_lines.size()); }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        const ShipmentLine &line = _lines[index.row()];
-        const qint64 difference = line.qtyArrival - line.qtyDeparture;
-        switch (role) {
-        case Qt::DisplayRole:
-            return lineTitle(line);
-        case PriceTextRole:
-            return line.unitPrice > 0 ? u"PU : "_s + wholeFrancText(line.unitPrice) : QString();
-        case DepartureRole:
-            return line.qtyDeparture;
-        case ArrivalRole:
-            return line.qtyArrival;
-        case EditableRole:
-            return _editable;
-        case EstimateRole:
-            return line.unitPrice == 0 && line.type == u"parcel"_s;
-        case DifferenceTextRole:
-            return difference == 0
-                ? QString()
-                : u"Différence : "_s + (difference >= 1 ? u"+"_s : QString()) + QString::number(difference);
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<ShipmentLine> _lines;
-    bool _editable;
-};
-
-/** A shipment line as a white card: title, unit price, remove icon, the two quantities, the estimate action
-    of an unpriced parcel and, in amber, the difference between the quantities. */
-class LineCardDelegate : public QStyledItemDelegate
-{
-public:
-    std::function<void(int)> onRemove;
-    std::function<void(int)> onEstimate;
-
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    static QRect cardRect(const QRect &row) { return row.adjusted(0, 6, 0, -6); }
-    static QRect removeRect(const QRect &row)
-    {
-        const QRect c = cardRect(row);
-        return QRect(c.right() - 12 - 28, c.top() + 10, 28, 28);
-    }
-
-    /** The "Estimation du prix" action of an unpriced parcel, under the two quantity boxes. */
-    static QRect estimateRect(const QRect &row)
-    {
-        const QRect c = cardRect(row);
-        return QRect(c.left() + 16, c.top() + 12 + 26 + 10 + 52 + 8, 224, 30);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        int height = 12 + 16 + 26 + 10 + 52 + 16;
-        if (index.data(EstimateRole).toBool())
-            height += 34;
-        if (!index.data(DifferenceTextRole).toString().isEmpty())
-            height += 26;
-        return QSize(300, height);
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRect c = cardRect(option.rect);
-        const QString difference = index.data(DifferenceTextRole).toString();
-        const bool differs = !difference.isEmpty();
-        painter->setPen(QPen(differs ? ui::color::amber : ui::color::cardBorder, differs ? 1.4 : 1));
-        painter->setBrush(ui::color::white);
-        painter->drawRoundedRect(QRectF(c).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
-        paintHead(painter, option, index);
-        int y = c.top() + 12 + 26 + 10;
-        paintQuantityBoxes(painter, c, y, index);
-        y += 52 + 8;
-        paintFooter(painter, c, y, index, difference);
-        painter->restore();
-    }
-
-private:
-    /** The title, elided before the unit price, and the remove icon of an editable line (washed red while pressed). */
-    void paintHead(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-    {
-        const QRect c = cardRect(option.rect);
-        const bool editable = index.data(EditableRole).toBool();
-        const QString price = index.data(PriceTextRole).toString();
-        const QFont priceFont = ui::font(12);
-        const int priceWidth = price.isEmpty() ? 0 : QFontMetrics(priceFont).horizontalAdvance(price) + 8;
-        const int right = c.right() - 16 - (editable ? 36 : 0);
-        const QFont titleFont = ui::font(15, QFont::Bold);
-        painter->setFont(titleFont);
-        painter->setPen(ui::color::ink);
-        const QRect titleRect(c.left() + 16, c.top() + 12, right - priceWidth - c.left() - 16, 26);
-        painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, titleRect.width()));
-        if (!price.isEmpty()) {
-            painter->setFont(priceFont);
-            painter->setPen(ui::color::grey);
-            painter->drawText(
-                QRect(right - priceWidth, c.top() + 12, priceWidth, 26), Qt::AlignRight | Qt::AlignVCenter, price);
-        }
-        if (editable) {
-            const QRectF remove(removeRect(option.rect));
-            if (_pressedRow == index.row()) {
-                // The press shows as a red wash behind the icon, as a button's would.
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(ui::withAlpha(ui::color::red, 0.14));
-                painter->drawEllipse(remove.adjusted(-4, -4, 4, 4));
-            }
-            ui::drawIcon(*painter, remove.adjusted(3, 3, -3, -3), u"delete_outline"_s, ui::color::red);
-        }
-    }
-
-    /** "Qté chargée" and "Qté arrivée", side by side in grey boxes. */
-    void paintQuantityBoxes(QPainter *painter, const QRect &c, int y, const QModelIndex &index) const
-    {
-        const int boxWidth = (c.width() - 32 - 12) / 2;
-        const std::pair<QString, int> boxes[] = {
-            {u"Qté chargée"_s, index.data(DepartureRole).toInt()}, {u"Qté arrivée"_s, index.data(ArrivalRole).toInt()}};
-        int x = c.left() + 16;
-        for (const auto &[caption, value] : boxes) {
-            const QRect box(x, y, boxWidth, 52);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(ui::color::iconTileFill);
-            painter->drawRoundedRect(box, 10, 10);
-            painter->setPen(ui::color::grey);
-            painter->setFont(ui::font(11));
-            painter->drawText(box.adjusted(12, 6, -12, -26), Qt::AlignLeft | Qt::AlignVCenter, caption);
-            painter->setPen(ui::color::ink);
-            painter->setFont(ui::font(15, QFont::DemiBold));
-            painter->drawText(box.adjusted(12, 24, -12, -6), Qt::AlignLeft | Qt::AlignVCenter, QString::number(value));
-            x += boxWidth + 12;
-        }
-    }
-
-    /** The estimate action of an unpriced parcel, then the difference between the quantities, in amber. */
-    void paintFooter(QPainter *painter, const QRect &c, int y, const QModelIndex &index, const QString &difference) const
-    {
-        if (index.data(EstimateRole).toBool()) {
-            ui::drawIcon(*painter, QRectF(c.left() + 16, y + 6, 18, 18), u"calculate"_s, ui::color::brandGreen);
-            painter->setPen(ui::color::brandGreen);
-            painter->setFont(ui::font(13, QFont::DemiBold));
-            painter->drawText(
-                QRect(c.left() + 40, y, 200, 30), Qt::AlignLeft | Qt::AlignVCenter, u"Estimation du prix"_s);
-            y += 34;
-        }
-        if (!difference.isEmpty()) {
-            ui::drawIcon(*painter, QRectF(c.left() + 16, y + 2, 18, 18), u"warning"_s, ui::color::amber);
-            painter->setPen(ui::color::amber);
-            painter->setFont(ui::font(13, QFont::DemiBold));
-            painter->drawText(
-                QRect(c.left() + 40, y, c.width() - 56, 22), Qt::AlignLeft | Qt::AlignVCenter, difference);
-        }
-    }
-
-public:
-    bool editorEvent(
-        QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index) override
-    {
-        const bool press = event->type() == QEvent::MouseButtonPress;
-        const bool release = event->type() == QEvent::MouseButtonRelease;
-        if ((press || release) && index.data(EstimateRole).toBool()
-            && estimateRect(option.rect).contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-            if (release && onEstimate)
-                onEstimate(index.row());
-            return true;
-        }
-        if ((press || release) && index.data(EditableRole).toBool()) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            const bool onIcon = removeRect(option.rect).contains(mouse->position().toPoint());
-            const int pressed = _pressedRow;
-            _pressedRow = press && onIcon ? index.row() : -1;
-            if (pressed != _pressedRow)
-                repaint(option.widget);
-            if (release && onIcon && pressed == index.row() && onRemove) {
-                onRemove(index.row());
-                return true;
-            }
-            if (onIcon)
-                return true;
-        }
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    }
-
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-        const QModelIndex &index) override
-    {
-        if (event->type() == QEvent::ToolTip && index.data(EditableRole).toBool()
-            && removeRect(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), u"Supprimer ce colis"_s, view, removeRect(option.rect));
-            return true;
-        }
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    }
-
-private:
-    static void repaint(const QWidget *widget)
-    {
-        if (const auto *view = qobject_cast<const QAbstractItemView *>(widget))
-            view->viewport()->update();
-    }
-
-    /** The row whose remove icon is held down, -1 when none. */
-    int _pressedRow = -1;
-};
-
-void showBar(QWidget *origin, const QString &text, BarKind kind, BarShade shade = BarShade::OnBlack)
-{
-    showSnackBar(origin, simpleSnackBarMethod(text, kind, shade));
-}
-
 } // namespace
 
 ShipmentDetailPage::ShipmentDetailPage(qint64 shipmentId, QWidget *parent) : QWidget(parent), _shipmentId(shipmentId)
@@ -659,17 +418,18 @@ QWidget *ShipmentDetailPage::buildLineList(const Shipment &shipment, const QList
     ui::setUpListView(list, false);
     list->viewport()->setAutoFillBackground(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *model = new LineModel(lines, linesEditable(shipment), list);
-    auto *delegate = new LineCardDelegate(list);
+    auto *model = new ShipmentLineModel(lines, linesEditable(shipment), list);
     QPointer<ShipmentDetailPage> self(this);
-    delegate->onRemove = [self, shipment, model](int row) {
-        if (self && linesEditable(shipment))
-            self->_removeLine(shipment, model->line(row));
-    };
-    delegate->onEstimate = [self, shipment, model](int row) {
-        if (self)
-            self->_openParcelPrice(shipment, model->line(row));
-    };
+    QStyledItemDelegate *delegate = newShipmentLineCardDelegate(
+        list,
+        [self, shipment, model](int row) {
+            if (self && linesEditable(shipment))
+                self->_removeLine(shipment, model->line(row));
+        },
+        [self, shipment, model](int row) {
+            if (self)
+                self->_openParcelPrice(shipment, model->line(row));
+        });
     list->setModel(model);
     list->setItemDelegate(delegate);
     int height = 0;
@@ -698,7 +458,7 @@ QCoro::Task<> ShipmentDetailPage::_openQuantityControl(Shipment shipment)
 void ShipmentDetailPage::_openTransaction(const Transaction &transaction)
 {
     if (!routes::openTransactionDetail(this, transaction))
-        showBar(this, u"Transaction invalide."_s, BarKind::Failure);
+        showSnackBar(this, simpleSnackBarMethod(u"Transaction invalide."_s, BarKind::Failure));
 }
 
 QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine line)
@@ -717,14 +477,15 @@ QCoro::Task<> ShipmentDetailPage::_removeLine(Shipment shipment, ShipmentLine li
         if (!self) {
             // Left meanwhile: a refusal is shown on the window, so that nobody takes the line for removed.
             if (response.errorMessage && shownOn)
-                showBar(shownOn, *response.errorMessage, BarKind::Failure);
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         if (response.errorMessage) {
-            showBar(this, *response.errorMessage, BarKind::Failure);
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
-        showBar(this, response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark);
+        showSnackBar(this,
+            simpleSnackBarMethod(response.successMessage.value_or(QString()), BarKind::Success, BarShade::FilledDark));
     } catch (...) {
         qWarning("the line removal stopped on a fault");
     }

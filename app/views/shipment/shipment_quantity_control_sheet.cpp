@@ -3,7 +3,7 @@
 #include "app/providers/shipment_bodies.h"
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -215,16 +215,6 @@ public:
     }
 };
 
-void showPlainBar(QWidget *origin, const QString &text, BarKind kind)
-{
-    ui::MessageBarHost::of(origin)->show(plainSnackBar(text, kind));
-}
-
-void showBar(QWidget *origin, const QString &text, BarKind kind)
-{
-    showSnackBar(origin, simpleSnackBarMethod(text, kind));
-}
-
 } // namespace
 
 std::optional<qint64> parseReceivedQuantity(const QString &text)
@@ -381,8 +371,10 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
             isSaving = false;
             ui::setSheetBusy(this, false);
             refresh();
-            showBar(this, u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s,
-                BarKind::Failure);
+            showSnackBar(this,
+                simpleSnackBarMethod(
+                    u"Ce chargement n'a pas d'identifiant : ses quantités ne peuvent pas être validées."_s,
+                    BarKind::Failure));
             co_return;
         }
         QList<ArrivalQuantity> counted;
@@ -396,20 +388,20 @@ QCoro::Task<> ShipmentQuantityControlSheet::_submit()
         if (!self) {
             // Closed meanwhile: a refusal is shown on the window, so that nobody takes it for a save.
             if (response.errorMessage && shownOn)
-                showBar(shownOn, *response.errorMessage, BarKind::Failure);
+                showSnackBar(shownOn, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         if (response.errorMessage) {
             isSaving = false;
             ui::setSheetBusy(this, false);
             refresh();
-            showBar(this, *response.errorMessage, BarKind::Failure);
+            showSnackBar(this, simpleSnackBarMethod(*response.errorMessage, BarKind::Failure));
             co_return;
         }
         if (differences > 0)
-            showPlainBar(this, u"Quantités validées avec des différences."_s, BarKind::Information);
+            showSnackBar(this, plainSnackBar(u"Quantités validées avec des différences."_s, BarKind::Information));
         else
-            showPlainBar(this, u"Toutes les quantités ont été validées."_s, BarKind::Success);
+            showSnackBar(this, plainSnackBar(u"Toutes les quantités ont été validées."_s, BarKind::Success));
         ui::setSheetBusy(this, false);
         ui::closeSheet(this, true);
     } catch (...) {

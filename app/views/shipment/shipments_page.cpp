@@ -1,7 +1,7 @@
 #include "app/views/shipment/shipments_page.h"
 
 #include "app/providers/shipment_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/shipment_detail_page.h"
 #include "platform/ui/async_value_view.h"

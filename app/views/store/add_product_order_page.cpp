@@ -1,7 +1,7 @@
 #include "app/views/store/add_product_order_page.h"
 
 #include "app/providers/store/product_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/store/add_product_order_recap_page.h"
 #include "app/views/store/add_product_page.h"
 #include "app/views/store/product_grid.h"

@@ -4,7 +4,7 @@
 // (or corrects its line).
 
 #include "app/providers/store/product_order_cart_provider.h"
-#include "app/views/constants/quantity_sheet.h"
+#include "app/views/kit/quantity_sheet.h"
 #include "app/views/store/product_grid.h"
 
 #include <QWidget>

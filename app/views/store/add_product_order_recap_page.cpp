@@ -3,9 +3,9 @@
 #include "app/providers/store/product_order_bodies.h"
 #include "app/providers/store/product_order_provider.h"
 #include "app/services/bases/fault_texts.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/widgets/detail_app_bar.h"
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/finance_filter.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/widgets/detail_app_bar.h"
 #include "app/views/store/product_order_details_page.h"
 #include "app/views/store/store_figures.h"
 #include "platform/ui/bottom_sheet.h"
@@ -184,7 +184,7 @@ QWidget *AddProductOrderRecapPage::buildFooter()
     return footer;
 }
 
-QWidget *AddProductOrderRecapPage::_CartLineCard(const ProductOrderCartLine &line)
+QWidget *AddProductOrderRecapPage::_cartLineCard(const ProductOrderCartLine &line)
 {
     QVBoxLayout *column = nullptr;
     QFrame *card = ui::card(u"cartLineCard"_s, QMargins(14, 12, 14, 12), 10, &column, ui::CardLook::Compact);
@@ -275,7 +275,7 @@ void AddProductOrderRecapPage::showCart()
         }
         _lineCosts.clear();
         for (const ProductOrderCartLine &line : cart)
-            _cards->addWidget(_CartLineCard(line));
+            _cards->addWidget(_cartLineCard(line));
         _cardProducts = products;
     }
     _emptyCart->setVisible(cart.isEmpty());

@@ -40,7 +40,7 @@ private:
     QWidget *buildChoices();
     QWidget *buildProductsHeading();
     QWidget *buildFooter();
-    QWidget *_CartLineCard(const ProductOrderCartLine &line);
+    QWidget *_cartLineCard(const ProductOrderCartLine &line);
     /** Rebuilds the cards when the cart's products changed, else refreshes their figures in place. */
     void showCart();
     void showFigures();

@@ -3,8 +3,8 @@
 #include "app/models/decimal_text.h"
 #include "app/providers/store/product_provider.h"
 #include "app/providers/store/product_transaction_provider.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/total_field.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/total_field.h"
 #include "app/views/routes.h"
 #include "app/views/store/store_figures.h"
 #include "platform/ui/button.h"
@@ -76,11 +76,6 @@ QCoro::Task<> startProductsReload()
 {
     productProvider().getAllProducts();
     co_return;
-}
-
-ui::MessageBar plainBar(const QString &text)
-{
-    return plainSnackBar(text);
 }
 
 } // namespace
@@ -588,7 +583,7 @@ QCoro::Task<> AddProductSalePage::saveSale(qint64 customerId)
     QPointer self(this);
     setSaving(true);
     if (productSaleCartProvider().state().lines.isEmpty()) {
-        showSnackBar(this, plainBar(u"Veuillez ajouter des produits à l'achat."_s));
+        showSnackBar(this, plainSnackBar(u"Veuillez ajouter des produits à l'achat."_s));
         setSaving(false);
         co_return;
     }

@@ -1,7 +1,7 @@
 #include "app/views/store/home_store_page.h"
 
 #include "app/providers/store/product_transaction_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/add_product_sale_page.h"
 #include "app/views/store/product_categories_page.h"
@@ -141,7 +141,7 @@ HomeStorePage::HomeStorePage(std::function<QDateTime()> clock, QWidget *parent)
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(16, 4, 16, 24);
     body->setSpacing(0);
-    body->addWidget(_QuickActionsRow());
+    body->addWidget(_quickActionsRow());
     body->addWidget(buildMenu());
     body->addStretch(1);
     scroll->setWidget(content);
@@ -184,7 +184,7 @@ QWidget *HomeStorePage::buildHeader()
     return header;
 }
 
-QWidget *HomeStorePage::_QuickActionsRow()
+QWidget *HomeStorePage::_quickActionsRow()
 {
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);

@@ -24,7 +24,7 @@ public:
 
 private:
     QWidget *buildHeader();
-    QWidget *_QuickActionsRow();
+    QWidget *_quickActionsRow();
     QWidget *buildMenu();
     void showTotals();
     void push(QWidget *page);

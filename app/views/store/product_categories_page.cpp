@@ -1,9 +1,10 @@
 #include "app/views/store/product_categories_page.h"
 
 #include "app/providers/store/product_categoory_provider.h"
-#include "app/views/account/sign_out.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/menu_item.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/menu_item.h"
+#include "app/views/kit/sign_out.h"
+#include "app/views/routes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
@@ -161,7 +162,7 @@ QWidget *ProductCategoriesPage::buildBody()
     _body->setSpinnerColor(ui::color::orange);
     _body->setErrorPrefix(u"Erreur: "_s);
     _body->setEmptyText(u"Aucune catégorie déjà enregistré."_s);
-    _signInAgain = new MenuItem(u"logout"_s, u"Reconnectez-vous"_s, [this] { signInAgain(this); });
+    _signInAgain = new MenuItem(u"logout"_s, u"Reconnectez-vous"_s, [this] { signInAgain(this, &routes::loginPage); });
     _signInAgain->setObjectName(u"signInAgainItem"_s);
     // Room for the icon, the whole label and the chevron.
     _signInAgain->setMinimumWidth(56 + _signInAgain->fontMetrics().horizontalAdvance(u"Reconnectez-vous"_s) + 56);

@@ -3,7 +3,7 @@
 // new-product form, a press on a category hands it back to the form.
 
 #include "app/models/product_category.h"
-#include "app/views/constants/quick_sheet.h"
+#include "app/views/kit/quick_sheet.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

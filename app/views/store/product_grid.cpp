@@ -1,8 +1,8 @@
 #include "app/views/store/product_grid.h"
 
 #include "app/providers/store/product_provider.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/widgets/back_button_widget.h"
 #include "app/views/store/add_product_page.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/button.h"

@@ -1,9 +1,9 @@
 #include "app/views/store/product_orders_page.h"
 
 #include "app/providers/store/product_order_provider.h"
-#include "app/views/constants/kit.h"
-#include "app/views/finance/finance_figures.h"
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/finance_figures.h"
+#include "app/views/kit/finance_filter.h"
+#include "app/views/kit/kit.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/choice_chip.h"
 #include "app/views/store/product_order_details_page.h"

@@ -1,6 +1,6 @@
 #include "app/views/store/product_transactions_figures.h"
 
-#include "app/views/finance/finance_figures.h"
+#include "app/views/kit/finance_figures.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 // and out of the period, from the paid amounts; and the direction chips' narrowing.
 
 #include "app/models/transaction.h"
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/finance_filter.h"
 
 #include <QList>
 #include <QTimeZone>

@@ -4,7 +4,7 @@
 // height).
 
 #include "app/models/transaction.h"
-#include "app/views/finance/finance_transactions_model.h"
+#include "app/views/kit/finance_transactions_model.h"
 #include "app/views/store/product_transactions_figures.h"
 
 #include <QAbstractListModel>

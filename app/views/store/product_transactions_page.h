@@ -3,8 +3,8 @@
 // a range of days), narrowed if asked to money in or money out, with the money in and out of the period on top; a
 // row opens the transaction's detail. Dates are compared and shown in local time.
 
-#include "app/views/dash/dash_figures.h"
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/dash_figures.h"
+#include "app/views/kit/finance_filter.h"
 #include "app/views/store/product_transactions_figures.h"
 #include "platform/state/list_derivation.h"
 

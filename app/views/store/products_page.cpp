@@ -2,7 +2,7 @@
 
 #include "app/models/decimal_text.h"
 #include "app/providers/store/product_provider.h"
-#include "app/views/constants/kit.h"
+#include "app/views/kit/kit.h"
 #include "app/views/store/add_product_page.h"
 #include "app/views/store/product_grid.h"
 #include "platform/ui/bottom_sheet.h"

@@ -1,7 +1,7 @@
 #include "app/views/store/store_figures.h"
 
-#include "app/views/constants/kit.h"
-#include "app/views/finance/finance_figures.h"
+#include "app/views/kit/finance_figures.h"
+#include "app/views/kit/kit.h"
 #include "app/views/store/product_transactions_figures.h"
 
 #include <QRegularExpression>

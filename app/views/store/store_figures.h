@@ -5,7 +5,7 @@
 
 #include "app/models/product_order.h"
 #include "app/models/transaction.h"
-#include "app/views/finance/finance_filter.h"
+#include "app/views/kit/finance_filter.h"
 #include "app/views/store/product_transactions_figures.h"
 
 #include <QDateTime>

@@ -10,10 +10,10 @@
 #include "app/providers/store/product_order_provider.h"
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/constants/constants.h"
-#include "app/views/constants/kit.h"
-#include "app/views/constants/payment_sheet.h"
-#include "app/views/constants/widgets/detail_app_bar.h"
+#include "app/views/kit/constants.h"
+#include "app/views/kit/kit.h"
+#include "app/views/kit/payment_sheet.h"
+#include "app/views/kit/widgets/detail_app_bar.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
@@ -331,21 +331,6 @@ QWidget *_buildPaymentsSection(const Transaction &transaction)
     return section;
 }
 
-/** The page's messages: white on a red strip for a refusal, on green for a success. */
-void showMessage(QWidget *origin, const QString &text, bool success = false)
-{
-    ui::MessageBarHost::of(origin)->show(plainSnackBar(text, success ? BarKind::Success : BarKind::Failure));
-}
-
-void showFailure(QWidget *origin, const QString &text)
-{
-    showMessage(origin, text);
-}
-
-void showSuccess(QWidget *origin, const QString &text)
-{
-    showMessage(origin, text, true);
-}
 
 /** The amount as typed, "," read as ".": a number above 0 and at most what remains. */
 std::variant<double, QString> checkTypedAmount(const QString &text, double remaining, const QString &)
@@ -557,9 +542,10 @@ QCoro::Task<> TransactionDetailPage::_openPaymentSheet(Transaction transaction)
     payment.check = checkTypedAmount;
     payment.refType = transaction.refType.value_or(QString());
     payment.date = paymentDate;
-    payment.showRefusal = showFailure;
-    payment.showFailure = showFailure;
-    payment.showSuccess = showSuccess;
+    // The page's messages: white on a red strip for a refusal, on green for a success.
+    payment.refusalBar = [](const QString &text) { return plainSnackBar(text, BarKind::Failure); };
+    payment.failureBar = payment.refusalBar;
+    payment.successBar = [](const QString &text) { return plainSnackBar(text, BarKind::Success); };
     payment.page = this;
     ui::SheetOptions options;
     options.objectName = u"paymentBottomSheet"_s;

@@ -3,8 +3,8 @@
 // the sheet that the vehicle pickers open from their "Ajouter" (and close once it saved) and that the directory
 // keeps open for the next vehicle.
 
-#include "app/views/constants/quick_sheet.h"
-#include "app/views/constants/widgets/directory_row.h"
+#include "app/views/kit/quick_sheet.h"
+#include "app/views/kit/widgets/directory_row.h"
 
 #include <QWidget>
 

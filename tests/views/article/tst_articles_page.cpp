@@ -5,7 +5,7 @@
 
 #include "app/providers/article_provider.h"
 #include "app/views/article/articles_page.h"
-#include "app/views/constants/field_decoration.h"
+#include "app/views/kit/field_decoration.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/overlay.h"

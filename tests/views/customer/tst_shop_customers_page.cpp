@@ -3,8 +3,8 @@
 // and the "Ajouter un client" sheet, which creates the customer before handing it back — a sale needs its id.
 
 #include "app/providers/customer_provider.h"
-#include "app/views/constants/field_decoration.h"
 #include "app/views/customer/shop_customers_page.h"
+#include "app/views/kit/field_decoration.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"

@@ -3,8 +3,8 @@
 // stays open while the list behind it reloads.
 
 #include "app/providers/driver_provider.h"
-#include "app/views/constants/field_decoration.h"
 #include "app/views/driver/drivers_page.h"
+#include "app/views/kit/field_decoration.h"
 #include "platform/ui/async_value_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/overlay.h"

@@ -4,8 +4,8 @@
 
 #include "app/providers/transaction_provider.h"
 #include "app/views/employee/add_transaction_page.h"
-#include "app/views/finance/finance_transactions_model.h"
 #include "app/views/finance/finances_page.h"
+#include "app/views/kit/finance_transactions_model.h"
 #include "app/views/transaction/transaction_detail_page.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/theme.h"

@@ -5,7 +5,7 @@
 
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
-#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/kit/widgets/picker_field.h"
 #include "app/views/shipment/add_shipment_page.h"
 #include "app/views/shipment/add_shipment_recap_page.h"
 #include "app/views/shipment/shipment_detail_page.h"

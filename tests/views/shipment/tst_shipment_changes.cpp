@@ -8,7 +8,7 @@
 #include "app/providers/transaction_provider.h"
 #include "app/providers/vehicle_provider.h"
 #include "app/services/bases/base_service.h"
-#include "app/views/constants/widgets/picker_field.h"
+#include "app/views/kit/widgets/picker_field.h"
 #include "app/views/shipment/add_shipment_lines_page.h"
 #include "app/views/shipment/edit_shipment_sheet.h"
 #include "app/views/shipment/export_stockage_page.h"

@@ -8,7 +8,7 @@
 #include "app/providers/store/product_order_provider.h"
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/services/bases/base_service.h"
-#include "app/views/constants/widgets/back_button_widget.h"
+#include "app/views/kit/widgets/back_button_widget.h"
 #include "app/views/store/add_product_order_page.h"
 #include "app/views/store/add_product_order_recap_page.h"
 #include "app/views/store/home_store_page.h"
@@ -29,8 +29,8 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
