@@ -313,10 +313,19 @@ void HomeDashPage::_makeDashboardPart()
         return;
     }
 
-    // The rest, below the first screen, and the scroll area that holds it all.
-    _column->addWidget(titleRow(u"Accès rapide"_s));
-    _column->addWidget(_buildMenuGrid());
-    _column->addStretch();
+    if (!_menuMade) {
+        // The quick access, below the first screen, and the style of every part made so far.
+        _column->addWidget(titleRow(u"Accès rapide"_s));
+        _column->addWidget(_buildMenuGrid());
+        _column->addStretch();
+        _menuMade = true;
+        _content->ensurePolished();
+        _partPending = true;
+        QTimer::singleShot(0, this, [this] { _makeDashboardPart(); });
+        return;
+    }
+
+    // The scroll area that holds it all, and the page.
 
     _scroll = new QScrollArea;
     _scroll->setFrameShape(QFrame::NoFrame);

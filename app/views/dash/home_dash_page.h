@@ -44,7 +44,7 @@ private:
     DashClock _clock;
     QStackedLayout *_pages;
     QWidget *_current = nullptr;
-    // The dashboard, made once in two turns of the event loop (its top, then its quick access and scroll area) and
+    // The dashboard, made once in three turns of the event loop (its top, its quick access, its scroll area) and
     // kept: a new list only changes its greeting, its two totals and its latest transactions.
     QWidget *_dashboard = nullptr;
     QWidget *_content = nullptr;
@@ -55,6 +55,7 @@ private:
     QLabel *_expenses = nullptr;
     QWidget *_latest = nullptr;
     bool _latestEmpty = false;
+    bool _menuMade = false;
     bool _partPending = false;
     // The payment dates of the list shown, read once per list (on a worker for a long one): the dashboard, often
     // not on screen, is told of every change of the transactions.
