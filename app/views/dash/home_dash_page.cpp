@@ -27,7 +27,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -223,86 +225,151 @@ HomeDashPage::HomeDashPage(std::function<void(int)> onTabSelected, DashClock clo
 void HomeDashPage::build()
 {
     const TransactionNotifier::State &value = transactionProvider().state();
-    QWidget *page;
+    if (!_dashboard && !_partPending) {
+        _partPending = true;
+        QTimer::singleShot(0, this, [this] { _makeDashboardPart(); });
+    }
     if (value.isLoading()) {
         _dates.clear();
-        page = ui::centred(new ui::Spinner(ui::color::brandGreen, 32));
+        QWidget *page = ui::centred(new ui::Spinner(ui::color::brandGreen, 32));
         page->setObjectName(u"loadingState"_s);
+        _show(page);
     } else if (value.hasError()) {
         _dates.clear();
-        page = _buildErrorState(value.errorText());
+        _show(_buildErrorState(value.errorText()));
     } else {
         const dash::DashDates *dates = _dates.forList(value.value());
-        if (!dates)
-            return; // read on a worker; build() comes back once they are
-        page = buildDashboard(value.value(), *dates);
+        if (!dates || !_dashboard)
+            return; // read on a worker, or the dashboard not made yet; build() comes back once they are
+        _fillDashboard(value.value(), *dates);
+        _show(_dashboard);
     }
-    _pages->addWidget(page);
+}
+
+void HomeDashPage::_show(QWidget *page)
+{
+    if (page != _dashboard)
+        _pages->addWidget(page);
+    // The dashboard, kept while another page shows, is named only while it is the one shown and filled.
+    if (_content)
+        _content->setObjectName(page == _dashboard ? u"dashboardContent"_s : QString());
     _pages->setCurrentWidget(page);
-    if (_current)
+    page->show();
+    if (_current && _current != page && _current != _dashboard)
         _current->deleteLater();
     _current = page;
 }
 
-QWidget *HomeDashPage::buildDashboard(const QList<Transaction> &transactions, const dash::DashDates &dates)
+void HomeDashPage::_makeDashboardPart()
 {
-    const QDateTime now = _clock.localNow();
-    auto *content = new QWidget;
-    content->setObjectName(u"dashboardContent"_s);
-    ui::fillBackground(content, ui::color::background);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(10);
+    _partPending = false;
+    if (!_content) {
+        // The top, what the first screen of the dashboard shows: the figures are written when a list comes.
+        // A hidden child until the scroll area takes it: the page deletes it if it goes first.
+        _content = new QWidget(this);
+        _content->hide();
+        ui::fillBackground(_content, ui::color::background);
+        _column = new QVBoxLayout(_content);
+        _column->setContentsMargins(16, 16, 16, 24);
+        _column->setSpacing(10);
 
-    auto *greeting = ui::text(dash::greeting(now.time()), 14, QFont::Normal, ui::Tone::Grey);
-    greeting->setObjectName(u"greeting"_s);
-    column->addWidget(greeting);
-    column->addWidget(ui::text(u"Activité du mois"_s, 22, QFont::Bold, ui::Tone::Ink));
+        _greeting = ui::text(QString(), 14, QFont::Normal, ui::Tone::Grey);
+        _greeting->setObjectName(u"greeting"_s);
+        _column->addWidget(_greeting);
+        _column->addWidget(ui::text(u"Activité du mois"_s, 22, QFont::Bold, ui::Tone::Ink));
 
-    auto *summary = new QHBoxLayout;
-    summary->setSpacing(12);
-    summary->addWidget(financialCard(u"incomeCard"_s, u"Encaissements"_s, dates.income(now.date()), u"arrow_downward"_s,
-                           ui::color::green),
-        1);
-    summary->addWidget(
-        financialCard(u"expensesCard"_s, u"Dépenses"_s, dates.expenses(now.date()), u"arrow_upward"_s, ui::color::red),
-        1);
-    column->addLayout(summary);
+        auto *summary = new QHBoxLayout;
+        summary->setSpacing(12);
+        QWidget *income = financialCard(u"incomeCard"_s, u"Encaissements"_s, 0, u"arrow_downward"_s, ui::color::green);
+        QWidget *expenses = financialCard(u"expensesCard"_s, u"Dépenses"_s, 0, u"arrow_upward"_s, ui::color::red);
+        _income = income->findChild<QLabel *>(u"incomeCardAmount"_s);
+        _expenses = expenses->findChild<QLabel *>(u"expensesCardAmount"_s);
+        summary->addWidget(income, 1);
+        summary->addWidget(expenses, 1);
+        _column->addLayout(summary);
 
-    auto *newShipment = new ui::Button(u"Nouveau chargement"_s);
-    newShipment->setObjectName(u"newShipmentButton"_s);
-    newShipment->setIconName(u"add"_s);
-    newShipment->setColor(ui::color::brandGreen);
-    newShipment->setFixedHeight(50);
-    connect(newShipment, &QPushButton::clicked, this, [this] {
-        if (auto *stack = ui::NavigationStack::of(this))
-            stack->pushPage(routes::addShipmentPage());
-    });
-    column->addWidget(newShipment);
+        auto *newShipment = new ui::Button(u"Nouveau chargement"_s);
+        newShipment->setObjectName(u"newShipmentButton"_s);
+        newShipment->setIconName(u"add"_s);
+        newShipment->setColor(ui::color::brandGreen);
+        newShipment->setFixedHeight(50);
+        connect(newShipment, &QPushButton::clicked, this, [this] {
+            if (auto *stack = ui::NavigationStack::of(this))
+                stack->pushPage(routes::addShipmentPage());
+        });
+        _column->addWidget(newShipment);
 
-    auto *seeAll = new ui::Button(u"Voir tout"_s, ui::Button::Kind::Text);
-    seeAll->setObjectName(u"seeAllButton"_s);
-    seeAll->setColor(ui::color::brandGreen);
-    connect(seeAll, &QPushButton::clicked, this, [this] { _openTransactions(); });
-    column->addWidget(titleRow(u"Dernières transactions"_s, seeAll));
-    QList<Transaction> latest;
-    for (const int index : dates.latest())
-        latest.append(transactions[index]);
-    column->addWidget(_buildTransactions(latest));
+        auto *seeAll = new ui::Button(u"Voir tout"_s, ui::Button::Kind::Text);
+        seeAll->setObjectName(u"seeAllButton"_s);
+        seeAll->setColor(ui::color::brandGreen);
+        connect(seeAll, &QPushButton::clicked, this, [this] { _openTransactions(); });
+        _column->addWidget(titleRow(u"Dernières transactions"_s, seeAll));
+        _latest = _buildTransactions({});
+        _latestEmpty = true;
+        _column->addWidget(_latest);
 
-    column->addWidget(titleRow(u"Accès rapide"_s));
-    column->addWidget(_buildMenuGrid());
-    column->addStretch();
+        _partPending = true;
+        QTimer::singleShot(0, this, [this] { _makeDashboardPart(); });
+        return;
+    }
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto *refresher = new ui::PullToRefresh(scroll);
+    if (!_menuMade) {
+        // The quick access, below the first screen, and the style of every part made so far.
+        _column->addWidget(titleRow(u"Accès rapide"_s));
+        _column->addWidget(_buildMenuGrid());
+        _column->addStretch();
+        _menuMade = true;
+        _content->ensurePolished();
+        _partPending = true;
+        QTimer::singleShot(0, this, [this] { _makeDashboardPart(); });
+        return;
+    }
+
+    // The scroll area that holds it all, and the page.
+
+    _scroll = new QScrollArea;
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setWidget(_content);
+    auto *refresher = new ui::PullToRefresh(_scroll);
     refresher->setObjectName(u"dashboard"_s);
     refresher->setIndicatorColor(ui::color::brandGreen);
     refresher->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
-    return refresher;
+    _dashboard = refresher;
+    _pages->addWidget(_dashboard);
+    // The first page of an empty stack is made its current one: it stays hidden until it is filled.
+    if (!_current)
+        _dashboard->hide();
+
+    const TransactionNotifier::State &value = transactionProvider().state();
+    if (!value.isLoading() && !value.hasError())
+        build();
+}
+
+void HomeDashPage::_fillDashboard(const QList<Transaction> &transactions, const dash::DashDates &dates)
+{
+    const QDateTime now = _clock.localNow();
+    _greeting->setText(dash::greeting(now.time()));
+    _income->setText(wholeFrancText(dates.income(now.date())));
+    _expenses->setText(wholeFrancText(dates.expenses(now.date())));
+
+    QList<Transaction> latest;
+    for (const int index : dates.latest())
+        latest.append(transactions[index]);
+    if (!latest.isEmpty() && !_latestEmpty) {
+        // The same card and list, told of the new rows.
+        auto *list = _latest->findChild<QListView *>(u"latestTransactionsList"_s);
+        static_cast<LatestTransactionsModel *>(list->model())->setTransactions(latest, _clock.zone);
+        list->setFixedHeight(static_cast<ui::ItemDelegate *>(list->itemDelegate())->rowHeight() * int(latest.size()));
+    } else if (latest.isEmpty() != _latestEmpty) {
+        QWidget *fresh = _buildTransactions(latest);
+        delete _column->replaceWidget(_latest, fresh);
+        delete _latest;
+        _latest = fresh;
+        _latestEmpty = latest.isEmpty();
+    }
+    // As a dashboard made anew, it shows its top.
+    _scroll->verticalScrollBar()->setValue(0);
 }
 
 QWidget *HomeDashPage::_buildTransactions(const QList<Transaction> &latest)

@@ -11,7 +11,10 @@
 #include <functional>
 
 class LatestTransactionsModel;
+class QLabel;
+class QScrollArea;
 class QStackedLayout;
+class QVBoxLayout;
 
 class HomeDashPage : public QWidget
 {
@@ -27,7 +30,9 @@ public:
 
 private:
     void build();
-    QWidget *buildDashboard(const QList<Transaction> &transactions, const dash::DashDates &dates);
+    void _makeDashboardPart();
+    void _fillDashboard(const QList<Transaction> &transactions, const dash::DashDates &dates);
+    void _show(QWidget *page);
     QWidget *_buildErrorState(const QString &error);
     QWidget *_buildTransactions(const QList<Transaction> &latest);
     QWidget *_buildMenuGrid();
@@ -39,6 +44,19 @@ private:
     DashClock _clock;
     QStackedLayout *_pages;
     QWidget *_current = nullptr;
+    // The dashboard, made once in three turns of the event loop (its top, its quick access, its scroll area) and
+    // kept: a new list only changes its greeting, its two totals and its latest transactions.
+    QWidget *_dashboard = nullptr;
+    QWidget *_content = nullptr;
+    QVBoxLayout *_column = nullptr;
+    QScrollArea *_scroll = nullptr;
+    QLabel *_greeting = nullptr;
+    QLabel *_income = nullptr;
+    QLabel *_expenses = nullptr;
+    QWidget *_latest = nullptr;
+    bool _latestEmpty = false;
+    bool _menuMade = false;
+    bool _partPending = false;
     // The payment dates of the list shown, read once per list (on a worker for a long one): the dashboard, often
     // not on screen, is told of every change of the transactions.
     state::ListDerivation<Transaction, dash::DashDates> _dates;

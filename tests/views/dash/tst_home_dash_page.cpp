@@ -150,6 +150,49 @@ private Q_SLOTS:
         QCOMPARE(dash.latestIds(), (QList<qint64> {1200, 1, 2}));
     }
 
+    // The dashboard is kept from list to list: each new list rewrites its totals and its latest transactions, a
+    // list gone empty shows the empty card in place of the list and a list back again the list, one card at a time.
+    void aNewListRewritesTheDashboard()
+    {
+        struct Step
+        {
+            FakeResponse list;
+            QString income;
+            QString expenses;
+            QList<qint64> latest;
+        };
+        const QList<Step> steps {
+            {FakeResponse::json({{"transactions",
+                 {transaction(7, "credit", "sale", "700", "700", {payment("700", "2024-06-01 00:20:00")}),
+                     transaction(8, "debit", "fuel", "90", "90", {payment("90", "2024-06-01 00:05:00")})}}}),
+                u"700 FCFA"_s, u"90 FCFA"_s, {7, 8}},
+            {FakeResponse::json({{"transactions", Json::array()}}), u"0 FCFA"_s, u"0 FCFA"_s, {}},
+            {month(), u"3000 FCFA"_s, u"8000 FCFA"_s, {1, 2, 5}},
+            {FakeResponse::json({{"transactions",
+                 {transaction(9, "credit", "sale", "50", "50", {payment("50", "2024-06-01 00:01:00")})}}}),
+                u"50 FCFA"_s, u"0 FCFA"_s, {9}},
+        };
+        Backend backend;
+        Dashboard dash(backend);
+        QTRY_VERIFY(dash.loaded());
+        for (const Step &step : steps) {
+            backend.backend.script(BackendMethod::Get, u"/transactions"_s, step.list);
+            uitesting::awaitFor(transactionProvider().getAllTransactions());
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY(dash.loaded());
+            QCOMPARE(dash.label(u"incomeCardAmount"_s), step.income);
+            QCOMPARE(dash.label(u"expensesCardAmount"_s), step.expenses);
+            QCOMPARE(dash.latestIds(), step.latest);
+            QCOMPARE(dash.window.window->findChildren<QWidget *>(u"latestTransactions"_s).size(), 1);
+            auto *list = dash.window.find<QListView>(u"latestTransactionsList"_s);
+            QCOMPARE(list != nullptr, !step.latest.isEmpty());
+            QCOMPARE(dash.window.find<QLabel>(u"noTransactions"_s) != nullptr, step.latest.isEmpty());
+            if (list)
+                QCOMPARE(list->maximumHeight(), 78 * int(step.latest.size()));
+        }
+    }
+
     void tappingALatestTransactionOpensItsDetail()
     {
         Backend backend;
