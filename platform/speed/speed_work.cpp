@@ -129,11 +129,17 @@ void returnFreedMemory()
 #endif
 }
 
+namespace {
+
+/// The most threads a long list is read on.
+constexpr std::size_t mostWorkers = 8;
+
+} // namespace
+
 std::size_t workersFor(std::size_t items, std::size_t leastEach)
 {
     if (!enabled(Trick::Workers))
         return 1;
-    constexpr std::size_t mostWorkers = 8;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::max<std::size_t>(1, std::min({mostWorkers, cores, items / std::max<std::size_t>(leastEach, 1)}));
 }
@@ -184,6 +190,26 @@ struct Workers
 
 } // namespace
 
+namespace {
+
+/// The threads that read long lists, apart from Qt's global pool: the program's other work there (a decode run
+/// aside, the release of a replaced list, the return of freed memory, the search keys of a page) kept its threads
+/// busy, so that a list often found one idle thread or none and its caller read most of it alone. One for each
+/// worker a list can have; kept once started, so that a list's workers wake where they would each start a thread.
+QThreadPool &readingPool()
+{
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool; // never destroyed: a list may be read while statics are let go
+        made->setObjectName(QStringLiteral("long-list readers"));
+        made->setMaxThreadCount(int(mostWorkers));
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 void runOnWorkers(std::size_t workers, const std::function<void(std::size_t)> &work)
 {
     if (workers <= 1 || !enabled(Trick::Workers)) {
@@ -191,21 +217,18 @@ void runOnWorkers(std::size_t workers, const std::function<void(std::size_t)> &w
             work(worker);
         return;
     }
-    // The pool's threads are kept between lists (for 30 s), so a list's workers start at once, where threads of
-    // their own each took their stack from the system, and a list's start waited for them.
+    // Queued, not only given to idle threads: where two lists are read at once, a worker waits for a thread of the
+    // pool, and one that no thread took when the caller is done with its own runs on the caller's thread.
     const auto shared = std::make_shared<Workers>(workers, work);
     shared->taken[0] = 1;
-    QThreadPool *const pool = QThreadPool::globalInstance();
-    for (std::size_t worker = 1; worker < workers; ++worker) {
-        const bool started = pool->tryStart([shared, worker] {
+    QThreadPool &pool = readingPool();
+    for (std::size_t worker = 1; worker < workers; ++worker)
+        pool.start([shared, worker] {
             if (!shared->take(worker, true))
                 return;
             (*shared->work)(worker);
             shared->ranOnPool();
         });
-        if (!started)
-            break; // no idle thread: the workers left run here
-    }
     work(0);
     for (std::size_t worker = 1; worker < workers; ++worker)
         if (shared->take(worker, false))

@@ -76,9 +76,10 @@ std::size_t workersFor(std::size_t items, std::size_t leastEach);
 
 /**
  * Runs `work(worker)` once for each worker in [0, workers), at once where threads are free, and returns once
- * every one ran: worker 0 on the caller's thread, the others on threads of Qt's global pool that are idle now (no
- * thread is started or queued for them); a worker no thread took runs on the caller's thread after its own. So
- * `work` must never wait for another worker. It must not throw.
+ * every one ran: worker 0 on the caller's thread, the others queued on a pool of threads kept for long lists alone
+ * (not Qt's global pool, whose threads the program's other work keeps busy); a worker no thread began by the time
+ * the caller is done with its own runs on the caller's thread. So `work` must never wait for another worker. It
+ * must not throw.
  */
 void runOnWorkers(std::size_t workers, const std::function<void(std::size_t worker)> &work);
 
