@@ -32,6 +32,19 @@ QCoro::Task<ApiResponse<ProductOrder>> ProductOrderNotifier::addProductOrder(nlo
     });
 }
 
+QCoro::Task<ApiResponse<ProductOrder>> ProductOrderNotifier::addProductOrder(NewProductOrder order)
+{
+    Json body;
+    try {
+        body = productOrderBody(order);
+    } catch (const std::exception &e) {
+        ApiResponse<ProductOrder> failed;
+        failed.errorMessage = api::faultDescription(e);
+        co_return failed;
+    }
+    co_return co_await addProductOrder(std::move(body));
+}
+
 QCoro::Task<ApiResponse<>> ProductOrderNotifier::controlProductOrder(
     qint64 orderId, QString receivedDate, QList<nlohmann::ordered_json> lines)
 {

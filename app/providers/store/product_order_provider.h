@@ -3,6 +3,7 @@
 
 #include "app/models/product_order.h"
 #include "app/providers/list_holder.h"
+#include "app/providers/store/product_order_bodies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,9 @@ public:
         cart is emptied, so that the same order cannot be saved twice, and a reload of the order list is started
         without waiting for it. Returns the server's answer; never throws. */
     QCoro::Task<ApiResponse<ProductOrder>> addProductOrder(nlohmann::ordered_json payload);
+    /** The same for the recap's order, its body made here: a fault in making it is a failure with its text, as
+        one of the write's own is. */
+    QCoro::Task<ApiResponse<ProductOrder>> addProductOrder(NewProductOrder order);
     /** Posts the check of an order on receipt (`lines`: one {"id", "qty_received"} per order line). Once the
         server accepted it, starts the reload of the orders and then the one of the transactions (the check
         makes the order's transaction), awaiting neither. Returns the server's answer; never throws. */

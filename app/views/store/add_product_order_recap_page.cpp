@@ -2,7 +2,6 @@
 
 #include "app/providers/store/product_order_bodies.h"
 #include "app/providers/store/product_order_provider.h"
-#include "app/services/bases/fault_texts.h"
 #include "app/views/kit/finance_filter.h"
 #include "app/views/kit/kit.h"
 #include "app/views/kit/widgets/detail_app_bar.h"
@@ -351,13 +350,13 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
         co_return;
     QPointer self(this);
     try {
-        const Json body = productOrderBody(
-            {_orderDate.date(), _currency, readExchangeRate(_exchangeRateController->text()).value_or(0.0),
-                _notesController->text(), productOrderCartProvider().state()});
+        NewProductOrder order {_orderDate.date(), _currency,
+            readExchangeRate(_exchangeRateController->text()).value_or(0.0), _notesController->text(),
+            productOrderCartProvider().state()};
         _isSaving = true;
         showFigures();
         QPointer<QWidget> shownOn(window());
-        const ApiResponse<ProductOrder> response = co_await productOrderProvider().addProductOrder(body);
+        const ApiResponse<ProductOrder> response = co_await productOrderProvider().addProductOrder(std::move(order));
         if (!self) {
             // The page is gone; the holder reloaded the orders all the same, and a refusal shows on the window.
             if (response.errorMessage && shownOn)
@@ -376,12 +375,6 @@ QCoro::Task<> AddProductOrderRecapPage::_saveOrder()
         auto *stack = ui::NavigationStack::of(this);
         if (stack && stack->top() == this)
             stack->replaceTop(new ProductOrderDetailsPage(orderId));
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        _isSaving = false;
-        showFigures();
-        showSnackBar(this, simpleSnackBarMethod(api::faultDescription(e), BarKind::Failure));
     } catch (...) {
         qWarning("the order save stopped on a fault");
         if (!self)
