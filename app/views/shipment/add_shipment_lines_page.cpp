@@ -10,6 +10,7 @@
 #include "app/views/kit/kit.h"
 #include "app/views/kit/quantity_sheet.h"
 #include "app/views/routes.h"
+#include "app/views/shipment/parcel_draft.h"
 #include "app/views/shipment/directory_pickers.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
@@ -30,7 +31,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -44,18 +44,6 @@ namespace {
 
 constexpr int articleRowHeight = 64;
 
-/** A whole number as typed, blanks around it ignored: a sign, then digits; none otherwise. */
-std::optional<qint64> readWhole(const QString &text)
-{
-    static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
-    const QString typed = text.trimmed();
-    if (!whole.match(typed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = typed.toLongLong(&ok);
-    return ok ? std::optional(number) : std::nullopt;
-}
-
 /** A price in its plain decimal form, with at least one decimal: 1500 is "1500.0", 2500.6 is "2500.6". */
 QString plainDecimal(double value)
 {
@@ -67,7 +55,7 @@ QString plainDecimal(double value)
 
 std::optional<QString> departureMessage(const QString &text)
 {
-    const std::optional<qint64> quantity = readWhole(text);
+    const std::optional<qint64> quantity = readWholeNumber(text);
     if (!quantity || *quantity < 1)
         return u"Saisissez une quantité entière d'au moins 1."_s;
     return std::nullopt;
@@ -75,7 +63,7 @@ std::optional<QString> departureMessage(const QString &text)
 
 std::optional<QString> arrivalMessage(const QString &text)
 {
-    const std::optional<qint64> quantity = readWhole(text);
+    const std::optional<qint64> quantity = readWholeNumber(text);
     if (!quantity || *quantity < 0)
         return u"Saisissez une quantité entière, 0 ou plus."_s;
     return std::nullopt;
@@ -321,7 +309,7 @@ QuantitySheet *lineQuantitySheet(const Article &article, qint64 initialQtyDepart
         ui::MessageBarHost::of(sheet)->show(bar);
     };
     options.submit = [onSubmit = std::move(onSubmit)](QWidget *, const QStringList &texts) {
-        onSubmit(*readWhole(texts.value(0)), *readWhole(texts.value(1)), *readAmount(texts.value(2)));
+        onSubmit(*readWholeNumber(texts.value(0)), *readWholeNumber(texts.value(1)), *readAmount(texts.value(2)));
         return true;
     };
     options.closesWithTrue = true;
@@ -334,8 +322,8 @@ QList<ShipmentParcelEntry> parcelEntries(const std::vector<std::unique_ptr<Parce
     QList<ShipmentParcelEntry> entries;
     for (const auto &parcel : parcels)
         entries.append(
-            {*parcel->customer->id, parcel->descriptionController.trimmed(), *readWhole(parcel->qtyDepartureController),
-                *readWhole(parcel->qtyArrivalController), *readAmount(parcel->unitPriceController)});
+            {*parcel->customer->id, parcel->descriptionController.trimmed(), *readWholeNumber(parcel->qtyDepartureController),
+                *readWholeNumber(parcel->qtyArrivalController), *readAmount(parcel->unitPriceController)});
     return entries;
 }
 
