@@ -206,6 +206,7 @@ AddProductSalePage::AddProductSalePage(QWidget *parent)
     state::watch(productProvider(), this, [this] { showProducts(); });
     showProducts();
     showLinesEmpty();
+    fitLines();
 }
 
 void AddProductSalePage::resizeEvent(QResizeEvent *event)
@@ -515,12 +516,18 @@ void AddProductSalePage::fitLines()
     // The lines scroll up and down only: in a small window beside the grid, a line wider than its area lost its
     // total and its delete button past the right edge. The area takes what its widest line needs, the grid the
     // rest.
-    int widest = 0;
+    if (_lineWidth == 0) {
+        // Measured once on a line of a large sale, before any line comes, so that the first line added moves
+        // no tile from under the pointer.
+        LineRow probe(this, ProductSaleCartLine {0, QString(), 1, 9'999'999, 99'999'999});
+        _lineWidth = probe.minimumSizeHint().width();
+    }
+    int widest = _lineWidth;
     for (const auto &[id, row] : _rows)
         widest = std::max(widest, row->minimumSizeHint().width());
     const QMargins margins = _linesColumn->contentsMargins();
     _linesArea->setMinimumWidth(
-        widest ? widest + margins.left() + margins.right() + _linesArea->verticalScrollBar()->sizeHint().width() : 0);
+        widest + margins.left() + margins.right() + _linesArea->verticalScrollBar()->sizeHint().width());
 }
 
 void AddProductSalePage::_onToPayEdited(const QString &text)

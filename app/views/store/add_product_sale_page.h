@@ -96,6 +96,8 @@ private:
     QDateTime _saleDate;
     QString _saleDateLabel;
     std::map<qint64, LineRow *> _rows;
+    /** The width a line of a large sale needs; 0 until measured. */
+    int _lineWidth = 0;
     std::optional<Transaction> _transaction;
     bool _isSaving = false;
     /** The customer picker is open: a second press must not open another. */
