@@ -21,8 +21,8 @@
 #include "app/services/store/product_service.h"
 #include "app/services/transaction/transaction_service.h"
 #include "app/services/user/auth_service.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/dash_figures.h"
+#include "app/views/kit/value_texts.h"
 #include "support/demo_data.h"
 #include "support/fake_backend.h"
 

@@ -1,7 +1,7 @@
 #include "app/views/dash/latest_transactions_model.h"
 
-#include "app/views/kit/constants.h"
 #include "app/views/kit/dash_figures.h"
+#include "app/views/kit/value_texts.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "app/models/shipment.h"
 #include "app/services/shipment/distribution_service.h"
-#include "app/views/kit/constants.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/ui/theme.h"
 
 #include <set>

@@ -1,7 +1,7 @@
 #include "app/views/employee/employee_history_model.h"
 
 #include "app/views/employee/employee_figures.h"
-#include "app/views/kit/constants.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/theme.h"
 

@@ -1,10 +1,10 @@
 #include "app/views/finance/finances_page.h"
 
 #include "app/providers/transaction_provider.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/finance_transactions_model.h"
 #include "app/views/kit/finance_widgets.h"
 #include "app/views/kit/kit.h"
+#include "app/views/kit/value_texts.h"
 #include "app/views/kit/widgets/round_icon_button.h"
 #include "app/views/routes.h"
 #include "platform/ui/bottom_sheet.h"

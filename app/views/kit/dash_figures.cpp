@@ -1,8 +1,8 @@
 #include "app/views/kit/dash_figures.h"
 
 #include "app/models/payment.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/server_date.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/ui/theme.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/views/kit/export_page.h"
 
-#include "app/views/kit/constants.h"
 #include "app/views/kit/kit.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/files/files.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_bar.h"

@@ -51,7 +51,7 @@ private:
     QTimeZone _zone;
 };
 
-/** One row (`_FinanceTransactionTile`): the direction disc, the category, two lines of description, the status
+/** One row of the money list: the direction disc, the category, two lines of description, the status
     line and the latest payment; on the right the signed amount over a chevron. Rows are drawn as one white block
     with a light border and rounded outer corners, with thin dividers between rows. */
 class FinanceTransactionTileDelegate : public ui::ItemDelegate

@@ -70,7 +70,7 @@ struct MoneyBody
 MoneyBody moneyBody(const QString &prefix, const QList<QWidget *> &blocks, QAbstractItemModel *model,
     ui::ItemDelegate *delegate, ui::PullToRefresh::Refresh reload);
 
-/** `_SummaryCard`: the icon in a tinted disc, the label in small grey type, the amount in bold on one line (its
+/** A summary card: the icon in a tinted disc, the label in small grey type, the amount in bold on one line (its
     label is handed back in `amount`, named objectName + "Amount"). */
 QWidget *summaryCard(
     const QString &objectName, const QString &label, const QString &icon, const QColor &colour, QLabel *&amount);

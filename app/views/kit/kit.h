@@ -9,10 +9,10 @@
 // as a QuickAddSheet whose save is the notifier's write, pick records with pickRecord, and report through
 // simpleSnackBarMethod with the bar's kind. No setStyleSheet and no colour literal: tones and tokens only.
 
-#include "app/views/kit/constants.h"
 #include "app/views/kit/field_decoration.h"
 #include "app/views/kit/quick_sheet.h"
 #include "app/views/kit/snack_bars.h"
+#include "app/views/kit/value_texts.h"
 #include "app/views/kit/widgets/back_button_widget.h"
 #include "app/views/kit/widgets/page_title_bar.h"
 #include "app/views/kit/widgets/picker_field.h"

@@ -1,9 +1,9 @@
 #include "app/views/kit/payment_sheet.h"
 
 #include "app/models/payment_method.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/field_decoration.h"
 #include "app/views/kit/kit.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"

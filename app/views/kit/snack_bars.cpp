@@ -107,3 +107,9 @@ void showSnackBar(QWidget *context, ui::MessageBar bar)
     if (context)
         ui::MessageBarHost::of(context)->show(std::move(bar));
 }
+
+void showSnackBar(QWidget *context, ui::MessageBar bar, std::chrono::milliseconds duration)
+{
+    bar.duration = duration;
+    showSnackBar(context, std::move(bar));
+}

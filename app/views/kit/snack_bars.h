@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QString>
 
+#include <chrono>
+
 /** What a bar reports; its colour comes from it: a failure is red, a success green, an information (something
     that differs or waits) amber. */
 enum class BarKind { Failure, Success, Information };
@@ -49,3 +51,6 @@ ui::MessageBar snackBarMethod(const QString &message);
 
 /** Hands the bar to the message-bar host of the widget's window. */
 void showSnackBar(QWidget *context, ui::MessageBar bar);
+
+/** The same, the bar shown for `duration` instead of its own display time (the shipment forms' refusals stay 4 s). */
+void showSnackBar(QWidget *context, ui::MessageBar bar, std::chrono::milliseconds duration);

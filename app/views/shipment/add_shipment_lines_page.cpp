@@ -6,18 +6,17 @@
 #include "app/providers/shipment_cart_provider.h"
 #include "app/providers/shipment_provider.h"
 #include "app/views/kit/article_grid.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/kit.h"
 #include "app/views/kit/quantity_sheet.h"
+#include "app/views/kit/value_texts.h"
 #include "app/views/routes.h"
-#include "app/views/shipment/parcel_draft.h"
 #include "app/views/shipment/directory_pickers.h"
+#include "app/views/shipment/parcel_draft.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
-#include "platform/ui/message_bar.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/search_field.h"
 #include "platform/ui/theme.h"
@@ -303,10 +302,7 @@ QuantitySheet *lineQuantitySheet(const Article &article, qint64 initialQtyDepart
     options.submitName = u"addToShipmentButton"_s;
     options.submitColor = ui::color::brandGreen;
     options.showRefusal = [](QWidget *sheet) {
-        ui::MessageBar bar;
-        bar.text = u"Vérifiez les quantités et le prix."_s;
-        bar.duration = std::chrono::seconds(4);
-        ui::MessageBarHost::of(sheet)->show(bar);
+        showSnackBar(sheet, plainSnackBar(u"Vérifiez les quantités et le prix."_s), std::chrono::seconds(4));
     };
     options.submit = [onSubmit = std::move(onSubmit)](QWidget *, const QStringList &texts) {
         onSubmit(*readWholeNumber(texts.value(0)), *readWholeNumber(texts.value(1)), *readAmount(texts.value(2)));
@@ -321,9 +317,9 @@ QList<ShipmentParcelEntry> parcelEntries(const std::vector<std::unique_ptr<Parce
 {
     QList<ShipmentParcelEntry> entries;
     for (const auto &parcel : parcels)
-        entries.append(
-            {*parcel->customer->id, parcel->descriptionController.trimmed(), *readWholeNumber(parcel->qtyDepartureController),
-                *readWholeNumber(parcel->qtyArrivalController), *readAmount(parcel->unitPriceController)});
+        entries.append({*parcel->customer->id, parcel->descriptionController.trimmed(),
+            *readWholeNumber(parcel->qtyDepartureController), *readWholeNumber(parcel->qtyArrivalController),
+            *readAmount(parcel->unitPriceController)});
     return entries;
 }
 
@@ -416,9 +412,8 @@ QWidget *AddShipmentLinesPage::buildArticlesTab()
     ui::setUpListView(_articleList, true);
     auto *model = new ArticleGridModel(_articleList);
     model->setUnnamedText(u"Article sans nom"_s);
-    model->setSubtitle([](const Article &article) {
-        return u"Prix indicatif : "_s + plainDecimal(article.defaultPrice);
-    });
+    model->setSubtitle(
+        [](const Article &article) { return u"Prix indicatif : "_s + plainDecimal(article.defaultPrice); });
     _articleList->setModel(model);
     _articleList->setItemDelegate(new ArticleRowDelegate(_articleList));
     connect(_articleList, &QListView::clicked, this,
@@ -652,10 +647,9 @@ QCoro::Task<> AddShipmentLinesPage::saveLines()
     for (int i = 0; i < _parcelColumn->count(); ++i)
         allValid &= static_cast<LinesParcelCard *>(_parcelColumn->itemAt(i)->widget())->showErrors();
     if (!allValid) {
-        ui::MessageBar bar
-            = plainSnackBar(u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s);
-        bar.duration = std::chrono::seconds(4);
-        ui::MessageBarHost::of(this)->show(bar);
+        showSnackBar(this,
+            plainSnackBar(u"Vérifiez le client, la description, la quantité et le prix de chaque colis."_s),
+            std::chrono::seconds(4));
         setTab(1);
         co_return;
     }

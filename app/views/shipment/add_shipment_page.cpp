@@ -3,8 +3,8 @@
 #include "app/providers/article_provider.h"
 #include "app/providers/shipment_cart_provider.h"
 #include "app/views/kit/article_grid.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/kit.h"
+#include "app/views/kit/value_texts.h"
 #include "app/views/routes.h"
 #include "app/views/shipment/add_shipment_recap_page.h"
 #include "platform/ui/async_value_view.h"
@@ -207,10 +207,9 @@ QuantitySheetOptions articleSheet(const Article &article, const std::optional<Sh
         const std::optional<qint64> quantity = ArticleQuantitySheet::readQuantity(texts.value(0));
         const std::optional<double> unitPrice = ArticleQuantitySheet::readPrice(texts.value(1));
         if (!quantity || !unitPrice) {
-            ui::MessageBar bar
-                = simpleSnackBarMethod(QStringLiteral("Vérifiez les quantités et le prix."), BarKind::Failure);
-            bar.duration = std::chrono::seconds(4);
-            showSnackBar(sheet, bar);
+            showSnackBar(sheet,
+                simpleSnackBarMethod(QStringLiteral("Vérifiez les quantités et le prix."), BarKind::Failure),
+                std::chrono::seconds(4));
             return false;
         }
         shipmentCartProvider().addOrUpdate(article, *quantity, *unitPrice);

@@ -1,7 +1,7 @@
 #include "app/views/shipment/export_stockage_page.h"
 
 #include "app/services/shipment/shipment_service.h"
-#include "app/views/kit/constants.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/ui/theme.h"
 
 using namespace Qt::StringLiterals;

@@ -2,8 +2,8 @@
 
 #include "app/providers/shipment_bodies.h"
 #include "app/providers/shipment_provider.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/kit.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/ui/bottom_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/message_bar.h"

@@ -2,8 +2,8 @@
 
 #include "app/providers/shipment_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/kit.h"
+#include "app/views/kit/value_texts.h"
 #include "app/views/kit/widgets/detail_app_bar.h"
 #include "app/views/routes.h"
 #include "app/views/shipment/add_shipment_lines_page.h"
@@ -106,7 +106,8 @@ QWidget *paymentAmountRow(const QString &labelText, double amount, bool isRemain
 }
 
 /** The reference over the status pill, the loading date, and "Modifier le chargement". */
-void addHeaderTitle(QVBoxLayout *column, const Shipment &shipment, QObject *receiver, const std::function<void()> &onEdit)
+void addHeaderTitle(
+    QVBoxLayout *column, const Shipment &shipment, QObject *receiver, const std::function<void()> &onEdit)
 {
     auto *top = new QHBoxLayout;
     const QString reference = shipment.sheetNumber

@@ -1,6 +1,6 @@
 #include "app/views/store/product_transactions_model.h"
 
-#include "app/views/kit/constants.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/theme.h"
 

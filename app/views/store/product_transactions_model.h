@@ -45,7 +45,7 @@ private:
     std::vector<int> _rows;
 };
 
-/** One row (`_ProductTransactionTile`): the direction disc; the category, the description and the date line, one
+/** One row of the shop's transactions: the direction disc; the category, the description and the date line, one
     line each; on the right the signed paid amount. The block, its border and dividers are the finances screen's. */
 class ProductTransactionTileDelegate : public FinanceTransactionTileDelegate
 {

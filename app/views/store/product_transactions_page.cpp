@@ -1,9 +1,9 @@
 #include "app/views/store/product_transactions_page.h"
 
 #include "app/providers/store/product_transaction_provider.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/finance_figures.h"
 #include "app/views/kit/finance_widgets.h"
+#include "app/views/kit/value_texts.h"
 #include "app/views/kit/widgets/back_button_widget.h"
 #include "app/views/kit/widgets/round_icon_button.h"
 #include "app/views/routes.h"

@@ -1,6 +1,6 @@
 #include "app/views/transaction/transaction_detail_cards.h"
 
-#include "app/views/kit/constants.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/ui/icon_label.h"
 #include "platform/ui/kit.h"
 #include "platform/ui/theme.h"

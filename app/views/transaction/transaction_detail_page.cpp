@@ -10,9 +10,9 @@
 #include "app/providers/store/product_order_provider.h"
 #include "app/providers/store/product_transaction_provider.h"
 #include "app/providers/transaction_provider.h"
-#include "app/views/kit/constants.h"
 #include "app/views/kit/kit.h"
 #include "app/views/kit/payment_sheet.h"
+#include "app/views/kit/value_texts.h"
 #include "app/views/kit/widgets/detail_app_bar.h"
 #include "app/views/transaction/transaction_detail_cards.h"
 #include "platform/ui/async_value_view.h"
@@ -331,7 +331,6 @@ QWidget *_buildPaymentsSection(const Transaction &transaction)
     return section;
 }
 
-
 /** The amount as typed, "," read as ".": a number above 0 and at most what remains. */
 std::variant<double, QString> checkTypedAmount(const QString &text, double remaining, const QString &)
 {
@@ -543,9 +542,13 @@ QCoro::Task<> TransactionDetailPage::_openPaymentSheet(Transaction transaction)
     payment.refType = transaction.refType.value_or(QString());
     payment.date = paymentDate;
     // The page's messages: white on a red strip for a refusal, on green for a success.
-    payment.refusalBar = [](const QString &text) { return plainSnackBar(text, BarKind::Failure); };
+    payment.refusalBar = [](const QString &text) {
+        return plainSnackBar(text, BarKind::Failure);
+    };
     payment.failureBar = payment.refusalBar;
-    payment.successBar = [](const QString &text) { return plainSnackBar(text, BarKind::Success); };
+    payment.successBar = [](const QString &text) {
+        return plainSnackBar(text, BarKind::Success);
+    };
     payment.page = this;
     ui::SheetOptions options;
     options.objectName = u"paymentBottomSheet"_s;

@@ -6,7 +6,7 @@
 #include "app/services/shipment/distribution_service.h"
 #include "app/views/distribution/distribution_detail_page.h"
 #include "app/views/distribution/export_distribution_page.h"
-#include "app/views/kit/constants.h"
+#include "app/views/kit/value_texts.h"
 #include "platform/files/files.h"
 #include "platform/ui/button.h"
 #include "platform/ui/theme.h"

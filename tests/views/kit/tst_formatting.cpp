@@ -4,7 +4,7 @@
 // formatter that follows the locale (narrow no-break spaces, a decimal comma) shows up here.
 
 #include "app/models/transaction.h"
-#include "app/views/kit/constants.h"
+#include "app/views/kit/value_texts.h"
 #include "support/ui_testing.h"
 
 #include <QTest>

@@ -4,10 +4,10 @@
 // the text is a date at all and, for a zoned one, on its instant. Guards against the readers drifting apart again
 // (an offset whose hours are out of range taken by one as a date, refused by another).
 
-#include "app/views/kit/constants.h"
 #include "app/views/kit/dash_figures.h"
 #include "app/views/kit/finance_figures.h"
 #include "app/views/kit/server_date.h"
+#include "app/views/kit/value_texts.h"
 #include "support/ui_testing.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/views/kit/constants.h"
+#include "app/views/kit/value_texts.h"
 
 #include "app/models/employee.h"
 #include "app/models/transaction.h"
