@@ -2,6 +2,7 @@
 
 #include "app/providers/user_provider.h"
 #include "app/views/routes.h"
+#include "platform/speed/speed_work.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/navigation_stack.h"
 #include "platform/ui/theme.h"
@@ -252,6 +253,7 @@ void SplashScreen::showEvent(QShowEvent *event)
     _started = true;
     _animationController->start();
     new FirstScreensWarmUp(this);
+    speed::startWorkers(); // the first load's long list finds its readers waiting
     QTimer::singleShot(_delay, this, [this] { _loadUserInfo(); });
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -209,6 +210,34 @@ QThreadPool &readingPool()
 }
 
 } // namespace
+
+void startWorkers()
+{
+    if (!enabled(Trick::Workers))
+        return;
+    static std::once_flag started;
+    std::call_once(started, [] {
+        QThreadPool &pool = readingPool();
+        const int threads = int(std::min<std::size_t>(mostWorkers, std::max(1u, std::thread::hardware_concurrency())));
+        // Each task waits until every task has begun, so that no thread runs two and each has a thread of its own;
+        // the wait is bounded, so that a pool that could not start them all is never held.
+        struct Start
+        {
+            std::mutex mutex;
+            std::condition_variable all;
+            int begun = 0;
+        };
+        const auto start = std::make_shared<Start>();
+        for (int i = 1; i < threads; ++i)
+            pool.start([start, threads] {
+                std::unique_lock lock(start->mutex);
+                if (++start->begun == threads - 1)
+                    start->all.notify_all();
+                else
+                    start->all.wait_for(lock, std::chrono::seconds(1), [&] { return start->begun == threads - 1; });
+            });
+    });
+}
 
 void runOnWorkers(std::size_t workers, const std::function<void(std::size_t)> &work)
 {

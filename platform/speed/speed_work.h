@@ -74,6 +74,11 @@ void returnFreedMemory();
 /// workers are off.
 std::size_t workersFor(std::size_t items, std::size_t leastEach);
 
+/// Starts the threads that read long lists, each waiting for its first list from then on, and returns at once:
+/// called at start-up, so that the first list, the first load's, is not read by a caller alone while they start.
+/// Nothing is done when the workers are off, or where the threads are started already.
+void startWorkers();
+
 /**
  * Runs `work(worker)` once for each worker in [0, workers), at once where threads are free, and returns once
  * every one ran: worker 0 on the caller's thread, the others queued on a pool of threads kept for long lists alone

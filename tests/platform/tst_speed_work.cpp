@@ -23,6 +23,7 @@ private Q_SLOTS:
     void eachWorkerRunsOnce();
     void returnsOnceEveryWorkerIsOver();
     void listsReadAtOnceEachRunEveryWorker();
+    void startedThreadsReadAListTogether();
     void workersForSharesOutTheItems();
 };
 
@@ -114,6 +115,25 @@ void TestSpeedWork::listsReadAtOnceEachRunEveryWorker()
     for (std::size_t list = 0; list < lists; ++list)
         for (std::size_t worker = 0; worker < workers; ++worker)
             QCOMPARE(runs[list][worker].load(), 1);
+}
+
+void TestSpeedWork::startedThreadsReadAListTogether()
+{
+    // The threads started ahead are left waiting for a list, not held by their start: a list's workers each get
+    // one at once (the second call starts nothing more).
+    speed::startWorkers();
+    speed::startWorkers();
+    const std::size_t workers = speed::workersFor(std::size_t(1) << 20, 1);
+    std::atomic<std::size_t> running {0};
+    std::atomic<int> together {0};
+    speed::runOnWorkers(workers, [&](std::size_t) {
+        ++running;
+        for (int waited = 0; running.load() < workers && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (running.load() == workers)
+            ++together;
+    });
+    QCOMPARE(together.load(), int(workers));
 }
 
 void TestSpeedWork::workersForSharesOutTheItems()
