@@ -3,6 +3,7 @@
 #include "app/providers/list_holder.h"
 
 #include "app/services/bases/base_service.h"
+#include "app/services/bases/transfer.h"
 #include "app/services/user/user_service.h"
 #include "platform/store/key_value_store.h"
 
@@ -222,6 +223,11 @@ QCoro::Task<bool> UserNotifier::hasStoredSignIn()
     } catch (...) {
         co_return false; // getToken never throws; an unreadable store counts as no sign-in
     }
+}
+
+void UserNotifier::prepareRequests()
+{
+    api::prepareTransfers();
 }
 
 QCoro::Task<ApiResponse<>> UserNotifier::changePassword(

@@ -56,6 +56,9 @@ public:
     static QCoro::Task<bool> storeSignIn(QString token, User user);
     /** Whether the sign-in store holds a token, that is whether the last run ended signed in. Never throws. */
     static QCoro::Task<bool> hasStoredSignIn();
+    /** Makes the transport ready for the session's first request (the sign-in's or the first lists'), sending
+        nothing: called while the splash screen shows. */
+    static void prepareRequests();
     /** Sends the password change and returns the server's answer; reloads nothing. Never throws. */
     static QCoro::Task<ApiResponse<>> changePassword(
         QString currentPassword, QString newPassword, QString confirmation);

@@ -194,6 +194,9 @@ private:
                  "arrow_upward", "receipt_long"})
             ui::drawIcon(painter, QRectF(0, 0, 24, 24), QString::fromLatin1(icon), ui::color::ink);
         _timer.stop();
+        // Last, once the window's first frames and its text set-up are past: libcurl loaded then held the window
+        // 10-20 ms as the shell came, each first call the window made waiting for the loader meanwhile.
+        UserNotifier::prepareRequests();
     }
 
     QTimer _timer;

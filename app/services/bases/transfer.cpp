@@ -535,11 +535,9 @@ void stopCarrier()
     carrierInstance.reset();
 }
 
-} // namespace
-
-QFuture<std::shared_ptr<Exchange>> transfer(WireRequest request)
+/// The carrier, made with its thread at the first call; to be called with carrierMutex held.
+Carrier &carrier()
 {
-    const std::lock_guard lock(carrierMutex);
     if (!carrierInstance) {
         carrierInstance = std::make_unique<Carrier>();
         // Stopped with the application, while Qt's own objects still stand.
@@ -548,7 +546,21 @@ QFuture<std::shared_ptr<Exchange>> transfer(WireRequest request)
             stopsWithTheApplication = true;
         }
     }
-    return carrierInstance->add(std::move(request));
+    return *carrierInstance;
+}
+
+} // namespace
+
+void prepareTransfers()
+{
+    const std::lock_guard lock(carrierMutex);
+    static_cast<void>(carrier());
+}
+
+QFuture<std::shared_ptr<Exchange>> transfer(WireRequest request)
+{
+    const std::lock_guard lock(carrierMutex);
+    return carrier().add(std::move(request));
 }
 
 } // namespace api

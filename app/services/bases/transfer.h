@@ -37,4 +37,12 @@ struct WireRequest
  */
 QFuture<std::shared_ptr<Exchange>> transfer(WireRequest request);
 
+/**
+ * Makes the transport ready for the first exchange without sending anything: its thread starts and loads and sets
+ * up libcurl, and the call returns at once. Loading libcurl and its TLS libraries holds the dynamic loader for
+ * 10-20 ms, during which any thread that binds a call for the first time waits (the window's did, making the first
+ * screens); called while nothing waits for the window, the first exchange finds it done.
+ */
+void prepareTransfers();
+
 } // namespace api
