@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -217,24 +218,24 @@ void startWorkers()
         return;
     static std::once_flag started;
     std::call_once(started, [] {
-        QThreadPool &pool = readingPool();
-        const int threads = int(std::min<std::size_t>(mostWorkers, std::max(1u, std::thread::hardware_concurrency())));
-        // Each task waits until every task has begun, so that no thread runs two and each has a thread of its own;
-        // the wait is bounded, so that a pool that could not start them all is never held.
+        // As many as the longest list's workers but its caller's own: one thread each.
+        const std::size_t helpers = workersFor(std::numeric_limits<std::size_t>::max(), 1) - 1;
+        // Each task waits until every task has begun, so that no thread runs two; the wait is bounded, so that a
+        // pool that could not start them all is never held.
         struct Start
         {
             std::mutex mutex;
             std::condition_variable all;
-            int begun = 0;
+            std::size_t begun = 0;
         };
         const auto start = std::make_shared<Start>();
-        for (int i = 1; i < threads; ++i)
-            pool.start([start, threads] {
+        for (std::size_t i = 0; i < helpers; ++i)
+            readingPool().start([start, helpers] {
                 std::unique_lock lock(start->mutex);
-                if (++start->begun == threads - 1)
+                if (++start->begun == helpers)
                     start->all.notify_all();
                 else
-                    start->all.wait_for(lock, std::chrono::seconds(1), [&] { return start->begun == threads - 1; });
+                    start->all.wait_for(lock, std::chrono::seconds(1), [&] { return start->begun == helpers; });
             });
     });
 }
