@@ -8,6 +8,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -237,7 +238,12 @@ void MessageBarHost::showNext()
     _currentBar = _queue.dequeue();
     auto *bar = new BarWidget(_currentBar, _window, [this] { hideCurrent(); });
     _current = bar;
+    // A refused form shows its fields' messages in the turn that shows its bar, and the sheet moves its fields only
+    // once its layout has run and the sheet has taken its new height, a turn later: the layouts waiting are run
+    // now, and the bar placed again once the sheet has moved, so that it keeps clear of where the fields stand.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     place();
+    QTimer::singleShot(0, bar, [this] { place(); });
     bar->show();
     bar->raise();
     _timer.start(std::max(_currentBar.duration, std::chrono::milliseconds(1)));

@@ -12,12 +12,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <QCoroTask>
 
@@ -214,6 +215,56 @@ private Q_SLOTS:
         QTRY_VERIFY(!host->currentBar()->geometry().intersects(button));
         QVERIFY(host->currentBar()->geometry().bottom() < button.top());
         QVERIFY(host->currentBar()->geometry().top() >= 0);
+        ui::closeSheet(content);
+        QCoro::waitFor(sheet);
+        host->clear();
+    }
+
+    void barLeavesTheFieldsClearOnceTheSheetHasGrown()
+    {
+        // A refused form shows its fields' messages, which grow the sheet upwards once its layout runs, and its
+        // bar in the same turn: the bar is placed where the fields then stand, not where they stood.
+        auto window = shownWindow({800, 600});
+        auto *host = ui::MessageBarHost::of(window.get());
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(new QLabel(QStringLiteral("Sac de riz 50 kg")));
+        QList<QLineEdit *> fields;
+        QList<QLabel *> messages;
+        for (const char *name : {"Quantité au départ", "Quantité à l'arrivée", "Prix unitaire"}) {
+            column->addWidget(new QLabel(QString::fromUtf8(name)));
+            auto *field = new QLineEdit;
+            field->setFixedHeight(40);
+            column->addWidget(field);
+            fields << field;
+            auto *message = new QLabel(QStringLiteral("Saisissez une valeur."));
+            message->hide();
+            column->addWidget(message);
+            messages << message;
+        }
+        auto *add = new QPushButton(QStringLiteral("Ajouter au chargement"));
+        add->setFixedHeight(48);
+        ui::markPrimary(add);
+        column->addWidget(add);
+        auto sheet = ui::showModalBottomSheet<bool>(window.get(), content);
+        settle();
+
+        messages[0]->show();
+        messages[2]->show();
+        host->show(::kind(QStringLiteral("plain")));
+        settle();
+        const QRect bar = host->currentBar()->geometry();
+        for (QLineEdit *field : std::as_const(fields)) {
+            const QRect box(field->mapTo(window.get(), QPoint(0, 0)), field->size());
+            QVERIFY2(!bar.intersects(box),
+                qPrintable(QStringLiteral("bar %1,%2 %3x%4 over a field at %5,%6")
+                               .arg(bar.x())
+                               .arg(bar.y())
+                               .arg(bar.width())
+                               .arg(bar.height())
+                               .arg(box.x())
+                               .arg(box.y())));
+        }
         ui::closeSheet(content);
         QCoro::waitFor(sheet);
         host->clear();
