@@ -73,11 +73,13 @@ void decodeShipments(benchmark::State &state)
         }
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
-        // The records let go and what was freed given back to the system, outside the timings, as the program
-        // does after a decode and after a list is replaced: the next decode takes its pages from the system
-        // again, as the program's next load does, and not from what this one left in the arenas.
+        // The records let go and, for a long list, what was freed given back to the system, outside the timings,
+        // as the program does after it decodes a long list and after it lets one go: the next decode of a long
+        // list takes its pages from the system again, as the program's next load does, and that of a shorter one
+        // the pages this one left in the arenas, as the program's does.
         response.reset();
-        speed::returnFreedMemory();
+        if (std::size_t(count) >= speed::longListFrom)
+            speed::returnFreedMemory();
     }
     bench::report(state, bench::median(floors), bench::median(ours), "ms", {.ratio = 4.0, .max = {}});
     state.counters["json_MB"] = double(bytes.size()) / (1024.0 * 1024.0);

@@ -70,6 +70,12 @@ private:
 /// a worker thread.
 void returnFreedMemory();
 
+/// A list of this many records or more is a long list: once it is decoded, and once it is let go, what was freed
+/// is returned to the system (returnFreedMemory). A shorter list leaves little behind it, which the next read of
+/// a list takes again, where after a return it would take its pages from the system one first touch at a time
+/// (a thousand shipments: 3 of their 6 ms on a virtual machine).
+inline constexpr std::size_t longListFrom = 1024;
+
 /// How many threads to share `items` among, at least `leastEach` each, at most one per core and eight: 1 when the
 /// workers are off.
 std::size_t workersFor(std::size_t items, std::size_t leastEach);

@@ -37,7 +37,7 @@ public:
     {
         if constexpr (IsList<T>::value) {
             const T *held = _value.valueOrNull();
-            if (!held || held->size() < 1024)
+            if (!held || std::size_t(held->size()) < speed::longListFrom)
                 return;
             T list = *held;
             _value = AsyncValue<T>::loading();

@@ -51,12 +51,13 @@ QCoro::Task<ApiResponse<T>> respondAside(Family family, Exchange exchange, ReadD
               promise.finish();
           });
     ApiResponse<T> response = co_await reading;
-    // What the decode freed is returned to the system on a worker (at ten thousand records, 6 to 35 ms), once this
-    // thread has handed the records on and its loop turns again, after the paints they called for (posted events,
-    // which a timer's comes after; a call queued at once would come before them): the trim holds each of glibc's
-    // arenas while it works, and started as the records were handed over, it held up the window's own first use
-    // of them by 1.5 to 4 ms.
-    QTimer::singleShot(1, [] { QThreadPool::globalInstance()->start(speed::returnFreedMemory); });
+    // What the decode of a long list (or of an answer refused) freed is returned to the system on a worker (at ten
+    // thousand records, 6 to 35 ms), once this thread has handed the records on and its loop turns again, after the
+    // paints they called for (posted events, which a timer's comes after; a call queued at once would come before
+    // them): the trim holds each of glibc's arenas while it works, and started as the records were handed over, it
+    // held up the window's own first use of them by 1.5 to 4 ms.
+    if (!response.data || std::size_t(response.data->size()) >= speed::longListFrom)
+        QTimer::singleShot(1, [] { QThreadPool::globalInstance()->start(speed::returnFreedMemory); });
     co_return response;
 }
 
