@@ -5,20 +5,17 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -34,8 +31,8 @@ unsigned offByTheSwitch()
     const QString value = qEnvironmentVariable("TRAMELO_NO_SPEED_WORK");
     if (value.isEmpty() || value == u"0")
         return 0;
-    static const QStringList names {QStringLiteral("hugepages"), QStringLiteral("apart"), QStringLiteral("prefault"),
-        QStringLiteral("trim"), QStringLiteral("workers"), QStringLiteral("readahead")};
+    static const QStringList names {QStringLiteral("hugepages"), QStringLiteral("apart"), QStringLiteral("trim"),
+        QStringLiteral("workers"), QStringLiteral("readahead")};
     unsigned off = 0;
     for (const QString &name : value.split(u',', Qt::SkipEmptyParts)) {
         const qsizetype at = names.indexOf(name.trimmed());
@@ -77,50 +74,6 @@ std::size_t longBufferCapacity(std::size_t length)
         return aboveMmapCeiling;
 #endif
     return length;
-}
-
-struct Prefault::Thread
-{
-    std::atomic<bool> stop {false};
-    std::thread thread;
-};
-
-Prefault::Prefault([[maybe_unused]] char *start, [[maybe_unused]] std::size_t length)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (!enabled(Trick::Prefault))
-        return;
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    if (page == 0 || (page & (page - 1)) != 0)
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(start);
-    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
-    const std::uintptr_t last = (begin + length) & ~(page - 1);
-    if (last <= first)
-        return;
-    auto thread = std::make_unique<Thread>();
-    try {
-        thread->thread = std::thread([stop = &thread->stop, first, last] {
-            // A huge page at a time, so that a stop comes soon.
-            constexpr std::uintptr_t step = std::uintptr_t(2) << 20;
-            for (std::uintptr_t at = first; at < last && !stop->load(std::memory_order_relaxed); at += step)
-                if (madvise(reinterpret_cast<void *>(at), std::min(step, last - at), MADV_POPULATE_WRITE) != 0)
-                    return; // refused (a system older than the call): the pages come as they are written
-        });
-    } catch (const std::system_error &) {
-        return; // no thread to be had: the same
-    }
-    _thread = thread.release();
-#endif
-}
-
-Prefault::~Prefault()
-{
-    if (!_thread)
-        return;
-    _thread->stop = true;
-    _thread->thread.join();
-    delete _thread;
 }
 
 void returnFreedMemory()

@@ -5,7 +5,7 @@
 // library other than glibc).
 //
 // One switch turns them off, the environment variable TRAMELO_NO_SPEED_WORK, read once: unset or "0", all are on;
-// a list of their names ("prefault,apart"), those are off, each then taking its plain fallback; anything else
+// a list of their names ("hugepages,apart"), those are off, each then taking its plain fallback; anything else
 // ("1"), all are off. So a benchmark measures each side by side with and without it, and a fault or a figure is
 // told to come from here or not.
 
@@ -18,7 +18,6 @@ namespace speed {
 enum class Trick {
     HugePages, ///< "hugepages": long buffers in huge pages (adviseHugePages)
     Apart, ///< "apart": long buffers asked so that glibc maps them apart (longBufferCapacity)
-    Prefault, ///< "prefault": a long answer's buffer prefaulted while its bytes arrive (Prefault)
     ReturnFreed, ///< "trim": freed memory returned to the system (returnFreedMemory)
     Workers, ///< "workers": a long list read on several threads (workersFor, runOnWorkers)
     ReadAhead, ///< "readahead": a long answer's JSON read on a thread of its own while it arrives
@@ -43,26 +42,6 @@ std::size_t longBufferCapacity(std::size_t length);
 /// work that fills it on a virtual machine (an answer of 17 MB arrived in 60-84 ms that way, 10-14 ms in huge
 /// pages). Advice only: Linux may refuse it; elsewhere nothing is done.
 void adviseHugePages(void *start, std::size_t length);
-
-/**
- * Prefaults the whole pages of the buffer [start, start + length) on a thread of its own, from the start on, as
- * writing them would but leaving what they hold as it is: whoever fills the buffer meanwhile then seldom waits for
- * the system at a first touch. Stops, and waits for its thread, when destroyed, which must come before the buffer
- * moves or is freed. Linux 5.14 and later (MADV_POPULATE_WRITE); elsewhere, or when no thread can be had, nothing
- * is done, and the pages come as they are written.
- */
-class Prefault
-{
-public:
-    Prefault(char *start, std::size_t length);
-    ~Prefault();
-    Prefault(const Prefault &) = delete;
-    Prefault &operator=(const Prefault &) = delete;
-
-private:
-    struct Thread;
-    Thread *_thread = nullptr;
-};
 
 /// Returns freed memory to the system. glibc keeps what a long decode or a replaced list freed in its arenas, and
 /// the process then holds it until it ends (malloc_trim gives it back); other allocators (Windows' heap) give

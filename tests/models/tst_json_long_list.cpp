@@ -10,7 +10,6 @@
 #include "app/models/shipment_line.h"
 #include "app/services/bases/answer_reading.h"
 #include "fuzz/json_outline.h"
-#include "platform/speed/speed_work.h"
 
 #include <QTest>
 
@@ -174,8 +173,6 @@ private Q_SLOTS:
     void readAgainTakesTheUnchangedRecords();
     void repeatedValuesAreMadeOnce_data();
     void repeatedValuesAreMadeOnce();
-    void pagesGivenAheadKeepWhatTheyHold_data();
-    void pagesGivenAheadKeepWhatTheyHold();
 };
 
 void TestJsonLongList::readsAsTheWholeParse_data()
@@ -665,50 +662,4 @@ void TestJsonLongList::repeatedValuesAreMadeOnce()
     QVERIFY(a.type->isSharedWith(*c.type));
     QCOMPARE(a.article.shared() == b.article.shared(), shared);
     QCOMPARE(a.article.shared() == c.article.shared(), kept);
-}
-
-void TestJsonLongList::pagesGivenAheadKeepWhatTheyHold_data()
-{
-    // A long answer's room is given its pages on another thread while the bytes are written into it: what is
-    // written, before or meanwhile, stays as written, up to the last byte, whenever the giving stops.
-    QTest::addColumn<double>("writtenBefore"); // the share of the room written before the giving starts
-    QTest::addColumn<bool>("stoppedAtOnce");
-    QTest::newRow("written meanwhile") << 0.0 << false;
-    QTest::newRow("half written before") << 0.5 << false;
-    QTest::newRow("stopped at once, then written") << 0.0 << true;
-}
-
-void TestJsonLongList::pagesGivenAheadKeepWhatTheyHold()
-{
-    QFETCH(double, writtenBefore);
-    QFETCH(bool, stoppedAtOnce);
-    // Not a whole number of pages, and at an offset into the room as an answer's bytes stand.
-    const std::size_t length = (std::size_t(9) << 20) + 12345;
-    QByteArray room;
-    room.reserve(qsizetype(speed::longBufferCapacity(length)));
-    speed::adviseHugePages(room.data(), length);
-    char *const bytes = room.data();
-    const auto byteAt = [](std::size_t i) {
-        return char((i * 31 + i / 4096) % 251);
-    };
-    const auto write = [&](std::size_t from, std::size_t to) {
-        for (std::size_t at = from; at < to; at += 65536) {
-            const std::size_t end = std::min(to, at + 65536);
-            for (std::size_t i = at; i < end; ++i)
-                bytes[i] = byteAt(i);
-        }
-    };
-    const auto before = std::size_t(double(length) * writtenBefore);
-    write(0, before);
-    {
-        speed::Prefault ahead(bytes, length);
-        if (!stoppedAtOnce)
-            write(before, length);
-    }
-    if (stoppedAtOnce)
-        write(before, length);
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        wrong += bytes[i] != byteAt(i);
-    QCOMPARE(wrong, std::size_t(0));
 }

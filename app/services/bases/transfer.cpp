@@ -120,15 +120,12 @@ const Curl &curl()
 }
 
 /// Makes the buffer for an answer that declares `length` bytes: a long answer's in huge pages up to the last one
-/// it fills. Gives what prefaults the buffer beside the transfer, to be let go before the buffer moves or is freed
-/// (none for a short answer).
-std::unique_ptr<speed::Prefault> makeBuffer(QByteArray &body, qint64 length)
+/// it fills.
+void makeBuffer(QByteArray &body, qint64 length)
 {
     body.reserve(qsizetype(speed::longBufferCapacity(std::size_t(length) + std::size_t(readerPadding))));
-    if (std::size_t(length) < speed::longBufferFrom)
-        return nullptr;
-    speed::adviseHugePages(body.data(), std::size_t(length));
-    return std::make_unique<speed::Prefault>(body.data(), std::size_t(length));
+    if (std::size_t(length) >= speed::longBufferFrom)
+        speed::adviseHugePages(body.data(), std::size_t(length));
 }
 
 /** One request under way: what libcurl reads from and writes into. */
@@ -141,8 +138,6 @@ struct Transfer
     curl_slist *headers = nullptr;
     qint64 declaredLength = -1;
     bool hasContentType = false;
-    /// Prefaults a long body's buffer ahead of the bytes; it stops before the buffer moves or is freed.
-    std::unique_ptr<speed::Prefault> prefault;
     /// Reads a long body while it arrives; it stops before the body's buffer moves or is freed (so it stands last).
     std::unique_ptr<JsonArrival> arrival;
 
@@ -156,7 +151,6 @@ struct Transfer
 
     void finish()
     {
-        prefault.reset();
         promise.addResult(std::move(exchange));
         promise.finish();
     }
@@ -164,7 +158,6 @@ struct Transfer
     void fail(const QString &description)
     {
         arrival.reset();
-        prefault.reset();
         exchange->fault = description;
         exchange->answer = Answer();
         finish();
@@ -212,14 +205,12 @@ size_t takeBody(char *data, size_t size, size_t count, void *user)
     QByteArray &body = transfer->exchange->answer.body;
     try {
         if (body.isEmpty() && transfer->declaredLength > 0 && transfer->declaredLength <= maxReservedAnswer) {
-            transfer->prefault = makeBuffer(body, transfer->declaredLength);
+            makeBuffer(body, transfer->declaredLength);
             transfer->arrival = readWhileArriving(body, transfer->declaredLength);
         }
         // More than the buffer holds (a longer body than declared, or one decoded as it comes): the buffer moves.
-        if (body.size() + qsizetype(length) > body.capacity()) {
+        if (body.size() + qsizetype(length) > body.capacity())
             transfer->arrival.reset();
-            transfer->prefault.reset();
-        }
         body.append(data, qsizetype(length));
         if (transfer->arrival)
             transfer->arrival->arrived(std::size_t(body.size()));
