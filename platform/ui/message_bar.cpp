@@ -46,7 +46,8 @@ void colourText(QLabel *label, const QColor &color)
 }
 
 /** The boxes a bar must not lie over, in the window's coordinates: the main action of the top sheet, dialog or
-    page, and every field of the sheet or dialog on top (its whole box when a decorated field holds it). */
+    page, and every field and text of the sheet or dialog on top (a field's whole box when a decorated field holds
+    it). */
 QList<QRect> keepClear(QWidget *window)
 {
     QList<QRect> boxes;
@@ -61,6 +62,13 @@ QList<QRect> keepClear(QWidget *window)
     QWidget *panel = open.last()->panel();
     const QRect shown = inWindow(panel);
     for (QWidget *widget : panel->findChildren<QWidget *>()) {
+        // The sheet's texts (its title, a field's label, a field's message) are read with its fields.
+        if (const auto *label = qobject_cast<QLabel *>(widget)) {
+            const QRect at = inWindow(label) & shown;
+            if (!label->text().isEmpty() && label->isVisibleTo(window) && !at.isEmpty())
+                boxes << at;
+            continue;
+        }
         const bool field = qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
             || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget);
         if (!field || !widget->isVisibleTo(window) || qobject_cast<QComboBox *>(widget->parentWidget())

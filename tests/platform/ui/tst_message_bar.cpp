@@ -22,6 +22,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 using namespace uitesting;
 
@@ -74,6 +76,52 @@ ui::MessageBar kind(const QString &name)
     }
     return kind;
 }
+
+/** The line sheet of a form, three fields under a title with their labels, refused: the first and last fields show
+    their messages and the window its bar. Closed again when it goes. */
+struct RefusedSheet
+{
+    explicit RefusedSheet(QWidget *window) : host(ui::MessageBarHost::of(window)), content(new QWidget)
+    {
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(new QLabel(QStringLiteral("Sac de riz 50 kg")));
+        QList<QLabel *> messages;
+        for (const char *name : {"Quantité au départ", "Quantité à l'arrivée", "Prix unitaire"}) {
+            column->addWidget(new QLabel(QString::fromUtf8(name)));
+            auto *field = new QLineEdit;
+            field->setFixedHeight(40);
+            column->addWidget(field);
+            fields << field;
+            auto *message = new QLabel(QStringLiteral("Saisissez une valeur."));
+            message->hide();
+            column->addWidget(message);
+            messages << message;
+        }
+        auto *add = new QPushButton(QStringLiteral("Ajouter au chargement"));
+        add->setFixedHeight(48);
+        ui::markPrimary(add);
+        column->addWidget(add);
+        sheet.emplace(ui::showModalBottomSheet<bool>(window, content));
+        settle();
+        messages[0]->show();
+        messages[2]->show();
+        host->show(::kind(QStringLiteral("plain")));
+        settle();
+    }
+    ~RefusedSheet()
+    {
+        ui::closeSheet(content);
+        QCoro::waitFor(*sheet);
+        host->clear();
+    }
+    RefusedSheet(const RefusedSheet &) = delete;
+    RefusedSheet &operator=(const RefusedSheet &) = delete;
+
+    ui::MessageBarHost *host;
+    QWidget *content;
+    QList<QLineEdit *> fields;
+    std::optional<QCoro::Task<std::optional<bool>>> sheet;
+};
 
 } // namespace
 
@@ -225,36 +273,9 @@ private Q_SLOTS:
         // A refused form shows its fields' messages, which grow the sheet upwards once its layout runs, and its
         // bar in the same turn: the bar is placed where the fields then stand, not where they stood.
         auto window = shownWindow({800, 600});
-        auto *host = ui::MessageBarHost::of(window.get());
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->addWidget(new QLabel(QStringLiteral("Sac de riz 50 kg")));
-        QList<QLineEdit *> fields;
-        QList<QLabel *> messages;
-        for (const char *name : {"Quantité au départ", "Quantité à l'arrivée", "Prix unitaire"}) {
-            column->addWidget(new QLabel(QString::fromUtf8(name)));
-            auto *field = new QLineEdit;
-            field->setFixedHeight(40);
-            column->addWidget(field);
-            fields << field;
-            auto *message = new QLabel(QStringLiteral("Saisissez une valeur."));
-            message->hide();
-            column->addWidget(message);
-            messages << message;
-        }
-        auto *add = new QPushButton(QStringLiteral("Ajouter au chargement"));
-        add->setFixedHeight(48);
-        ui::markPrimary(add);
-        column->addWidget(add);
-        auto sheet = ui::showModalBottomSheet<bool>(window.get(), content);
-        settle();
-
-        messages[0]->show();
-        messages[2]->show();
-        host->show(::kind(QStringLiteral("plain")));
-        settle();
-        const QRect bar = host->currentBar()->geometry();
-        for (QLineEdit *field : std::as_const(fields)) {
+        RefusedSheet refused(window.get());
+        const QRect bar = refused.host->currentBar()->geometry();
+        for (QLineEdit *field : std::as_const(refused.fields)) {
             const QRect box(field->mapTo(window.get(), QPoint(0, 0)), field->size());
             QVERIFY2(!bar.intersects(box),
                 qPrintable(QStringLiteral("bar %1,%2 %3x%4 over a field at %5,%6")
@@ -265,9 +286,28 @@ private Q_SLOTS:
                                .arg(box.x())
                                .arg(box.y())));
         }
-        ui::closeSheet(content);
-        QCoro::waitFor(sheet);
-        host->clear();
+    }
+
+    void barLeavesTheSheetsTextsReadable()
+    {
+        // The title, the fields' labels and their messages stay readable under a refusal's bar.
+        auto window = shownWindow({800, 600});
+        RefusedSheet refused(window.get());
+        const QRect bar = refused.host->currentBar()->geometry();
+        for (QLabel *text : refused.content->findChildren<QLabel *>()) {
+            if (!text->isVisible())
+                continue;
+            const QRect box(text->mapTo(window.get(), QPoint(0, 0)), text->size());
+            QVERIFY2(!bar.intersects(box),
+                qPrintable(QStringLiteral("bar %1,%2 %3x%4 over \"%5\" at %6,%7")
+                               .arg(bar.x())
+                               .arg(bar.y())
+                               .arg(bar.width())
+                               .arg(bar.height())
+                               .arg(text->text())
+                               .arg(box.x())
+                               .arg(box.y())));
+        }
     }
 
     void barIsPlacedAsItsKindSays_data()
