@@ -77,6 +77,19 @@ ui::MessageBar kind(const QString &name)
     return kind;
 }
 
+/** What a bar lying over something says: where the bar stands, what it covers and where. */
+QString barOver(const QRect &bar, const QString &what, const QRect &box)
+{
+    return QStringLiteral("bar %1,%2 %3x%4 over %5 at %6,%7")
+        .arg(bar.x())
+        .arg(bar.y())
+        .arg(bar.width())
+        .arg(bar.height())
+        .arg(what)
+        .arg(box.x())
+        .arg(box.y());
+}
+
 /** The line sheet of a form, three fields under a title with their labels, refused: the first and last fields show
     their messages and the window its bar. Closed again when it goes. */
 struct RefusedSheet
@@ -277,14 +290,7 @@ private Q_SLOTS:
         const QRect bar = refused.host->currentBar()->geometry();
         for (QLineEdit *field : std::as_const(refused.fields)) {
             const QRect box(field->mapTo(window.get(), QPoint(0, 0)), field->size());
-            QVERIFY2(!bar.intersects(box),
-                qPrintable(QStringLiteral("bar %1,%2 %3x%4 over a field at %5,%6")
-                               .arg(bar.x())
-                               .arg(bar.y())
-                               .arg(bar.width())
-                               .arg(bar.height())
-                               .arg(box.x())
-                               .arg(box.y())));
+            QVERIFY2(!bar.intersects(box), qPrintable(barOver(bar, QStringLiteral("a field"), box)));
         }
     }
 
@@ -298,15 +304,7 @@ private Q_SLOTS:
             if (!text->isVisible())
                 continue;
             const QRect box(text->mapTo(window.get(), QPoint(0, 0)), text->size());
-            QVERIFY2(!bar.intersects(box),
-                qPrintable(QStringLiteral("bar %1,%2 %3x%4 over \"%5\" at %6,%7")
-                               .arg(bar.x())
-                               .arg(bar.y())
-                               .arg(bar.width())
-                               .arg(bar.height())
-                               .arg(text->text())
-                               .arg(box.x())
-                               .arg(box.y())));
+            QVERIFY2(!bar.intersects(box), qPrintable(barOver(bar, u'"' + text->text() + u'"', box)));
         }
     }
 
