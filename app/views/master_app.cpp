@@ -274,26 +274,27 @@ void MasterApp::makeNextPage()
 void MasterApp::makePage(int index)
 {
     QWidget *page = nullptr;
+    QWidget *place = _places[index];
     switch (index) {
     case 0:
         // The dashboard is handed the tab handler, for its "Voir tout".
-        page = routes::homeDashPage([this](int tab) { _onDestinationSelected(tab); });
+        page = routes::homeDashPage([this](int tab) { _onDestinationSelected(tab); }, place);
         break;
     case 1:
-        page = routes::shipmentsPage();
+        page = routes::shipmentsPage(place);
         break;
     case 2:
-        page = routes::distributionsPage();
+        page = routes::distributionsPage(place);
         break;
     case 3:
-        page = routes::homeStorePage();
+        page = routes::homeStorePage(place);
         break;
     default:
-        page = routes::financesPage();
+        page = routes::financesPage(place);
         break;
     }
     _items[index].page = page;
-    _places[index]->layout()->addWidget(page);
+    place->layout()->addWidget(page);
     if (hasAllPages())
         Q_EMIT allPagesMade();
 }

@@ -34,29 +34,29 @@ QWidget *masterApp()
     return new MasterApp;
 }
 
-QWidget *homeDashPage(std::function<void(int)> onTabSelected)
+QWidget *homeDashPage(std::function<void(int)> onTabSelected, QWidget *place)
 {
-    return new HomeDashPage(std::move(onTabSelected));
+    return new HomeDashPage(std::move(onTabSelected), DashClock::system(), place);
 }
 
-QWidget *shipmentsPage()
+QWidget *shipmentsPage(QWidget *place)
 {
-    return new ShipmentsPage;
+    return new ShipmentsPage(place);
 }
 
-QWidget *distributionsPage()
+QWidget *distributionsPage(QWidget *place)
 {
-    return new DistributionsPage;
+    return new DistributionsPage(place);
 }
 
-QWidget *homeStorePage()
+QWidget *homeStorePage(QWidget *place)
 {
-    return new HomeStorePage;
+    return new HomeStorePage(&QDateTime::currentDateTime, place);
 }
 
-QWidget *financesPage()
+QWidget *financesPage(QWidget *place)
 {
-    return new FinancesPage;
+    return new FinancesPage(DashClock::system(), place);
 }
 
 QWidget *accountPage()

@@ -23,14 +23,15 @@ class QWidget;
 
 namespace routes {
 
-// The shell: the sign-in screen, the main navigation and its five destinations.
+// The shell: the sign-in screen, the main navigation and its five destinations, each made in the place that
+// holds it (moved in once made, a screen would have every widget it holds styled again).
 QWidget *loginPage();
 QWidget *masterApp();
-QWidget *homeDashPage(std::function<void(int)> onTabSelected);
-QWidget *shipmentsPage();
-QWidget *distributionsPage();
-QWidget *homeStorePage();
-QWidget *financesPage();
+QWidget *homeDashPage(std::function<void(int)> onTabSelected, QWidget *place);
+QWidget *shipmentsPage(QWidget *place);
+QWidget *distributionsPage(QWidget *place);
+QWidget *homeStorePage(QWidget *place);
+QWidget *financesPage(QWidget *place);
 
 // The directories and the account, opened from the dashboard's menu.
 QWidget *accountPage();

@@ -264,11 +264,25 @@ void HomeDashPage::_makeDashboardPart()
 {
     _partPending = false;
     if (!_content) {
-        // The top, what the first screen of the dashboard shows: the figures are written when a list comes.
-        // A hidden child until the scroll area takes it: the page deletes it if it goes first.
-        _content = new QWidget(this);
-        _content->hide();
+        // The page that holds it all and its scroll area come first, while they are empty, so that every part is
+        // made in place: a part made apart and moved in has each widget it holds styled anew, and the polished
+        // dashboard moved twice took longer than its making. The page stays out of sight until it is filled.
+        _scroll = new QScrollArea;
+        _scroll->setFrameShape(QFrame::NoFrame);
+        _scroll->setWidgetResizable(true);
+        _content = new QWidget;
         ui::fillBackground(_content, ui::color::background);
+        _scroll->setWidget(_content);
+        _refresher = new ui::PullToRefresh(_scroll);
+        _refresher->setObjectName(u"dashboard"_s);
+        _refresher->setIndicatorColor(ui::color::brandGreen);
+        _refresher->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
+        _pages->addWidget(_refresher);
+        // The first page of an empty stack is made its current one: it stays hidden until it is filled.
+        if (!_current)
+            _refresher->hide();
+
+        // The top, what the first screen of the dashboard shows: the figures are written when a list comes.
         _column = new QVBoxLayout(_content);
         _column->setContentsMargins(16, 16, 16, 24);
         _column->setSpacing(10);
@@ -325,22 +339,8 @@ void HomeDashPage::_makeDashboardPart()
         return;
     }
 
-    // The scroll area that holds it all, and the page.
-
-    _scroll = new QScrollArea;
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setWidget(_content);
-    auto *refresher = new ui::PullToRefresh(_scroll);
-    refresher->setObjectName(u"dashboard"_s);
-    refresher->setIndicatorColor(ui::color::brandGreen);
-    refresher->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
-    _dashboard = refresher;
-    _pages->addWidget(_dashboard);
-    // The first page of an empty stack is made its current one: it stays hidden until it is filled.
-    if (!_current)
-        _dashboard->hide();
-
+    // Made whole: the page can be shown.
+    _dashboard = _refresher;
     const TransactionNotifier::State &value = transactionProvider().state();
     if (!value.isLoading() && !value.hasError())
         build();

@@ -15,6 +15,9 @@ class QLabel;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
+namespace ui {
+class PullToRefresh;
+}
 
 class HomeDashPage : public QWidget
 {
@@ -44,9 +47,10 @@ private:
     DashClock _clock;
     QStackedLayout *_pages;
     QWidget *_current = nullptr;
-    // The dashboard, made once in three turns of the event loop (its top, its quick access, its scroll area) and
-    // kept: a new list only changes its greeting, its two totals and its latest transactions.
-    QWidget *_dashboard = nullptr;
+    // The dashboard, made once in three turns of the event loop (its page, scroll area and top; its quick access;
+    // its first filling) and kept: a new list only changes its greeting, its two totals and its latest transactions.
+    QWidget *_dashboard = nullptr; // the page below, once every part of it is made
+    ui::PullToRefresh *_refresher = nullptr;
     QWidget *_content = nullptr;
     QVBoxLayout *_column = nullptr;
     QScrollArea *_scroll = nullptr;
