@@ -2,8 +2,8 @@
 // kept alive while another is shown, the selected tab kept through a resize and under a pushed page, and the
 // making of the five screens: their lists loading from the start, the screens themselves on later turns of the
 // event loop, the shown one first. Guards against a navigation switched at the wrong width, pages rebuilt on a tab
-// change, a resize or a back press that falls back to the first tab, and a shell that holds the window while it
-// makes every screen at once.
+// change, a resize or a back press that falls back to the first tab, a shell that holds the window while it
+// makes every screen at once, and a screen styled twice as it is moved into its place.
 
 #include "app/providers/distribution_provider.h"
 #include "app/providers/shipment_provider.h"
@@ -19,6 +19,8 @@
 #include "views/screen_testing.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -63,6 +65,26 @@ struct Shell : screentesting::Window
     }
 
     MasterApp *master;
+};
+
+/** Every widget styled (polished) from now on, and those styled again after it: a widget moved into another
+    parent once polished is unpolished and polished anew, its children with it. */
+struct RestyleWatch : QObject
+{
+    RestyleWatch() { qApp->installEventFilter(this); }
+    ~RestyleWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (!object->isWidgetType())
+            return false;
+        if (event->type() == QEvent::Polish)
+            polished.insert(object);
+        else if (event->type() == QEvent::StyleChange && polished.contains(object))
+            restyled.insert(object);
+        return false;
+    }
+    QSet<QObject *> polished; // compared, never followed: some are gone by the end
+    QSet<QObject *> restyled;
 };
 
 } // namespace
@@ -171,6 +193,27 @@ private Q_SLOTS:
         QVERIFY2(made.size() > 1, "the five screens were made in one turn");
         QCOMPARE(allMade.count(), 1);
         QVERIFY(master->page(0)->isVisible());
+    }
+
+    // A widget moved into another parent once styled is styled again, with all it holds: the screens are made in
+    // their places, and the dashboard in the page that shows it (its scroll area before the parts it scrolls), so
+    // that no screen, and not the dashboard, is styled twice.
+    void noScreenIsStyledTwiceAsItIsMade()
+    {
+        RestyleWatch watch;
+        Shell shell(900);
+        QTRY_VERIFY(shell.master->findChild<QWidget *>(QStringLiteral("dashboard")));
+        settle();
+        auto *dashboard = shell.master->findChild<QWidget *>(QStringLiteral("dashboard"));
+        auto *scroll = dashboard->findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->widget());
+        QList<QWidget *> whole {dashboard, scroll, scroll->widget()};
+        for (int i = 0; i < 5; ++i)
+            whole << shell.master->page(i);
+        for (QWidget *widget : std::as_const(whole)) {
+            QVERIFY(watch.polished.contains(widget));
+            QVERIFY2(!watch.restyled.contains(widget), widget->metaObject()->className());
+        }
     }
 
     // A tab chosen before its screen was made shows it at once, and the other screens still come.

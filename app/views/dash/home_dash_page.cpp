@@ -270,14 +270,14 @@ void HomeDashPage::_makeDashboardPart()
         _scroll = new QScrollArea;
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setWidgetResizable(true);
-        _content = new QWidget;
-        ui::fillBackground(_content, ui::color::background);
-        _scroll->setWidget(_content);
-        _refresher = new ui::PullToRefresh(_scroll);
+        _refresher = new ui::PullToRefresh(_scroll, _pages->parentWidget());
         _refresher->setObjectName(u"dashboard"_s);
         _refresher->setIndicatorColor(ui::color::brandGreen);
         _refresher->setOnRefresh([] { return transactionProvider().getAllTransactions(); });
         _pages->addWidget(_refresher);
+        _content = new QWidget;
+        ui::fillBackground(_content, ui::color::background);
+        _scroll->setWidget(_content); // styled here, in place
         // The first page of an empty stack is made its current one: it stays hidden until it is filled.
         if (!_current)
             _refresher->hide();
