@@ -7,6 +7,7 @@
 #include "app/views/routes.h"
 
 #include "platform/ui/icon.h"
+#include "platform/ui/later_turns.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/theme.h"
 
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QPainter>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -244,8 +244,9 @@ MasterApp::MasterApp(QWidget *parent) : QWidget(parent)
     bottomBar->setSelected(0);
     applyWidth();
     // Made in one block with the shell, the five screens held the window 80–155 ms; one per turn, each of them
-    // holds it for its own making only, and the window answers and paints between them.
-    QTimer::singleShot(0, this, &MasterApp::makeNextPage);
+    // holds it for its own making only, and the window answers and paints between them. They take their turns
+    // with the dashboard's parts, one step a turn.
+    ui::onLaterTurn(this, [this] { makeNextPage(); });
 }
 
 QWidget *MasterApp::page(int index) const
@@ -267,8 +268,11 @@ void MasterApp::makeNextPage()
     if (next < 0)
         return; // a tab chosen meanwhile made the last one
     makePage(next);
+    // Styled on a turn of its own, a screen shown for the first time (a tab chosen) is only laid out and painted.
+    QWidget *page = _items[next].page;
+    ui::onLaterTurn(page, [page] { page->ensurePolished(); });
     if (!hasAllPages())
-        QTimer::singleShot(0, this, &MasterApp::makeNextPage);
+        ui::onLaterTurn(this, [this] { makeNextPage(); });
 }
 
 void MasterApp::makePage(int index)

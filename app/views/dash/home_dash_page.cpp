@@ -15,6 +15,7 @@
 #include "platform/ui/kit.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/navigation_stack.h"
+#include "platform/ui/later_turns.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/spinner.h"
 #include "platform/ui/theme.h"
@@ -29,7 +30,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -227,7 +227,7 @@ void HomeDashPage::build()
     const TransactionNotifier::State &value = transactionProvider().state();
     if (!_dashboard && !_partPending) {
         _partPending = true;
-        QTimer::singleShot(0, this, [this] { _makeDashboardPart(); });
+        ui::onLaterTurn(this, [this] { _makeDashboardPart(); });
     }
     if (value.isLoading()) {
         _dates.clear();
@@ -323,7 +323,7 @@ void HomeDashPage::_makeDashboardPart()
         _column->addWidget(_latest);
 
         _partPending = true;
-        QTimer::singleShot(0, this, [this] { _makeDashboardPart(); });
+        ui::onLaterTurn(this, [this] { _makeDashboardPart(); });
         return;
     }
 
@@ -335,7 +335,7 @@ void HomeDashPage::_makeDashboardPart()
         _menuMade = true;
         _content->ensurePolished();
         _partPending = true;
-        QTimer::singleShot(0, this, [this] { _makeDashboardPart(); });
+        ui::onLaterTurn(this, [this] { _makeDashboardPart(); });
         return;
     }
 
