@@ -9,6 +9,7 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/later_turns.h"
 #include "platform/ui/message_bar.h"
+#include "platform/ui/stray_input.h"
 #include "platform/ui/theme.h"
 
 #include <QAbstractButton>
@@ -308,8 +309,13 @@ void MasterApp::_onDestinationSelected(int index)
     // A tab chosen before its screen was made has it made now.
     if (!_items[index].page)
         makePage(index);
+    const bool changed = index != _selected;
     _selected = index;
     _pages->setCurrentIndex(index);
+    // As a page pushed on the stack: the second click of a double click on a destination (or on "Voir tout") never
+    // lands in the screen the first one showed.
+    if (changed)
+        ui::noteAppeared(_places[index]);
     static_cast<Navigation *>(_rail)->setSelected(index);
     static_cast<Navigation *>(_bottomBar)->setSelected(index);
 }

@@ -19,6 +19,7 @@
 #include "views/screen_testing.h"
 
 #include <QAbstractButton>
+#include <QListView>
 #include <QScrollArea>
 #include <QSet>
 #include <QSignalSpy>
@@ -95,7 +96,11 @@ class TestMasterApp : public QObject
 
 private Q_SLOTS:
     void init() { uitesting::failOnAnyWarning(); }
-    void initTestCase() { ui::applyTheme(*qApp); }
+    void initTestCase()
+    {
+        screentesting::useTestFolders();
+        ui::applyTheme(*qApp);
+    }
     void cleanup() { QVERIFY(noWindowLeft()); }
 
     void navigationFollowsTheWidth_data()
@@ -214,6 +219,39 @@ private Q_SLOTS:
             QVERIFY(watch.polished.contains(widget));
             QVERIFY2(!watch.restyled.contains(widget), widget->metaObject()->className());
         }
+    }
+
+    // "Voir tout" shows the finances tab; the second click of a double click on it meets a transaction there and
+    // opens nothing: input begun before a tab's screen appeared does nothing in it, as in a page pushed.
+    void aDoubleClickOnSeeAllOpensNothingInTheTabItShows()
+    {
+        screentesting::Backend backend;
+        // Four sales paid today: the latest of the dashboard, and rows of the finances' month under its button.
+        nlohmann::ordered_json sales = nlohmann::ordered_json::array();
+        const std::string today = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+        for (int id = 1; id <= 4; ++id)
+            sales.push_back({{"id", id}, {"direction", "credit"}, {"category", "sale"}, {"amount", "1000"},
+                {"paid_amount", "1000"}, {"status", "paid"}, {"notes", ""}, {"ref_type", "shipment"}, {"ref_id", "1"},
+                {"payments", {{{"amount", "1000"}, {"payment_date", today}}}}});
+        backend.backend.script(
+            FakeBackend::Method::Get, QStringLiteral("/transactions"), FakeResponse::json({{"transactions", sales}}));
+        Shell shell(900);
+        QAbstractButton *seeAll = nullptr;
+        QTRY_VERIFY((seeAll = shell.master->findChild<QAbstractButton *>(QStringLiteral("seeAllButton")))
+            && seeAll->isVisible() && shell.master->findChild<QWidget *>(QStringLiteral("dashboardContent")));
+        settle();
+        const QPoint at = seeAll->mapTo(shell.window.get(), seeAll->rect().center());
+        auto *list = shell.master->page(4)->findChild<QListView *>(QStringLiteral("financeTransactionList"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+
+        QTest::mouseDClick(shell.window->windowHandle(), Qt::LeftButton, {}, at);
+        settle();
+        QCOMPARE(shell.master->selectedIndex(), 4);
+        QVERIFY2(list->indexAt(list->viewport()->mapFrom(shell.window.get(), at)).isValid(),
+            "the second click does not meet a transaction");
+        QCOMPARE(shell.stack->depth(), 1);
+        QVERIFY(backend.drain());
     }
 
     // A tab chosen before its screen was made shows it at once, and the other screens still come.
